@@ -1,0 +1,45 @@
+# Grinmark: set-up, build, test and run on a Debian machine.
+#   make run [FILE=path]     install what is missing, build, start the desktop program
+#   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
+#   make bench               install, build in release mode, run the benchmarks
+
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE    ?= cmake
+
+ifeq ($(SANITIZE),1)
+  TEST_BUILD := $(BUILD)-sanitize
+  TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DGRINMARK_SANITIZE=ON -DGRINMARK_BUILD_GUI=OFF
+else
+  TEST_BUILD := $(BUILD)
+  TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+
+.PHONY: deps run test bench clean format
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run: deps
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	@bash scripts/run.sh "$(BUILD)" "$(FILE)"
+
+test: deps
+	$(CMAKE) -S . -B $(TEST_BUILD) $(TEST_FLAGS)
+	$(CMAKE) --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	$(CMAKE) -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_BENCH=ON -DGRINMARK_BUILD_TESTS=OFF
+	$(CMAKE) --build $(BUILD)-release -j $(JOBS)
+	@bash bench/run.sh "$(BUILD)-release"
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release

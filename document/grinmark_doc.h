@@ -1,0 +1,77 @@
+// The one document: owns the active smile mode and the undo snapshot, runs the
+// input filters and the smile pass over the text shown in the view, and carries
+// the commands that change the text, the settings command and the HTML save.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "../encoding/encoded_text.h"
+#include "../engine/smile_mode.h"
+#include "document_host.h"
+
+namespace grinmark {
+
+class CGrinmarkDoc {
+ public:
+  // Makes the stored start-up directory current and reads the smile-mode
+  // settings (loading the stored smile-mode file). host must outlive the document.
+  explicit CGrinmarkDoc(CDocumentHost& host);
+  // Writes the smile-mode settings to the settings store.
+  virtual ~CGrinmarkDoc();
+  CGrinmarkDoc(const CGrinmarkDoc&) = delete;
+  CGrinmarkDoc& operator=(const CGrinmarkDoc&) = delete;
+
+  // --- Files.
+  // Reads the file into the view (refusing files over the view's limit and
+  // reporting errors with the file's name and reason), then smiles it once the
+  // view is ready. False when the file could not be read; the view keeps its text.
+  virtual bool OnOpenDocument(const std::string& path);
+  // Save As: writes the view's text to path in the encoding it was read in
+  // (code page 932 byte for byte, UTF-8 with every character restored) and makes
+  // it the path name. False, after a message naming the file and the reason,
+  // when the file cannot be written.
+  bool OnSaveDocument(const std::string& path);
+  const std::string& GetPathName() const { return m_strPathName; }
+  // Sets the path name; with addToRecent also enters it in the recent-file list.
+  void SetPathName(const std::string& path, bool addToRecent);
+  // "無題" for a new document, else the file name of the path.
+  std::string GetTitle() const;
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified) { m_bModified = modified; }
+
+  // --- The smile driver: filters and smile pass with mode; true when the
+  // smiled text was put into the view.
+  bool DoSmile(CSmileMode& mode);
+
+  // --- Commands.
+  void OnReload();
+  void OnSmileAgain();
+  void OnSmileOtherFile();
+  void OnUndo();
+  bool OnUpdateUndo() const { return m_bCanUndo; }
+  void OnMask();
+  void OnReverse();
+  void OnRandomDelete();
+  // True when the selection is not empty (the three effect commands are enabled).
+  bool OnUpdateSelectionEffect() const;
+  void OnSearchDown();
+  void OnSearchUp();
+  void OnSettings();
+  void OnSaveHtml();
+
+  // Set by the view on its first initial update; never reset.
+  bool m_bViewReady = false;
+  CSmileMode m_smileMode;
+  std::string m_strUndoText;
+  CSmileMode m_undoMode;
+
+ private:
+  CDocumentHost& m_host;
+  std::string m_strPathName;
+  bool m_bModified = false;
+  bool m_bCanUndo = false;
+  CEncodedText m_fileForm;  // encoding and stand-ins of the text shown
+};
+
+}  // namespace grinmark

@@ -1,0 +1,67 @@
+// A text file's content as the engine works on it (code page 932 bytes), with
+// what is needed to write it back in the file's own encoding without loss.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace grinmark {
+
+enum class ETextEncoding { Cp932, Utf8 };
+enum class EEncodingChoice { Auto, Cp932, Utf8 };
+
+// A file whose bytes cannot be taken as the encoding it is read in. what() is
+// a UTF-8 message for the user; ByteOffset() the first offending byte, if any.
+class CEncodingError : public std::runtime_error {
+ public:
+  static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+  explicit CEncodingError(const std::string& message, std::size_t offset = kNoOffset)
+      : std::runtime_error(message), m_nOffset(offset) {}
+  std::size_t ByteOffset() const { return m_nOffset; }
+
+ private:
+  std::size_t m_nOffset;
+};
+
+// UTF-8 when the bytes start with a UTF-8 byte-order mark, or are valid UTF-8
+// holding a byte of 0x80 or more; code page 932 otherwise (pure ASCII is both).
+ETextEncoding DetectEncoding(std::string_view bytes);
+
+class CEncodedText {
+ public:
+  CEncodedText() = default;
+
+  // Converts a file's bytes. Code page 932 passes byte for byte. UTF-8 is
+  // converted; a character that code page 932 cannot hold (or holds only
+  // through a one-way best fit) is replaced by an unused user-defined character
+  // (lead bytes 0xF0-0xF9) that ToFile turns back. Throws CEncodingError for
+  // invalid UTF-8 (with its offset) or when the stand-ins run out.
+  static CEncodedText FromFile(std::string_view bytes, EEncodingChoice choice = EEncodingChoice::Auto);
+
+  ETextEncoding Encoding() const { return m_encoding; }
+  bool HasByteOrderMark() const { return m_bByteOrderMark; }
+  // The engine's text: code page 932 bytes.
+  const std::string& Text() const { return m_strText; }
+  std::string& Text() { return m_strText; }
+
+  // The bytes of a file holding cp932Text in this text's encoding: code page
+  // 932 unchanged; UTF-8 with every stand-in restored and the byte-order mark
+  // kept. A code page 932 byte sequence that does not decode is written as U+FFFD.
+  std::string ToFile(std::string_view cp932Text) const;
+
+  // Stand-ins in use: the 2-byte code page 932 code (lead << 8 | trail) to the
+  // Unicode code point it stands for. Shared with the display decoding.
+  const std::map<std::uint16_t, char32_t>& StandIns() const { return m_standIns; }
+
+ private:
+  ETextEncoding m_encoding = ETextEncoding::Cp932;
+  bool m_bByteOrderMark = false;
+  std::string m_strText;
+  std::map<std::uint16_t, char32_t> m_standIns;
+};
+
+}  // namespace grinmark

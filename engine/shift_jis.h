@@ -1,0 +1,21 @@
+// Character boundaries of code page 932 (Shift_JIS) byte strings.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace grinmark {
+
+// True for the first byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+
+// Length of the character at pos: 2 at a lead byte, else 1. A lead byte that is
+// the last byte of the text still counts 2, as the smile pass steps over it.
+constexpr std::size_t StepAt(std::string_view text, std::size_t pos) {
+  return IsLeadByte(text[pos]) ? 2 : 1;
+}
+
+}  // namespace grinmark

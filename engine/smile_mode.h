@@ -1,0 +1,128 @@
+// The smile mode: the rule set that the smile pass applies (filed by the first
+// byte of each pattern), the settings that steer the pass, the input filters
+// and the selection effects, and the places that the last pass smiled.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "message_sink.h"
+#include "progress_sink.h"
+#include "settings_store.h"
+#include "smile_rule.h"
+#include "smiled_place.h"
+#include "text_codec.h"
+
+namespace grinmark {
+
+class CSmileMode {
+ public:
+  using RuleGroup = std::vector<CSmileRule>;
+
+  CSmileMode();
+  virtual ~CSmileMode();
+  // Not copyable: rules are owned, places are copied explicitly (CopyPlacesFrom).
+  CSmileMode(const CSmileMode&) = delete;
+  CSmileMode& operator=(const CSmileMode&) = delete;
+
+  // Where the engine's messages go; not owned, must outlive this mode. Null
+  // (the default) writes them to standard error.
+  void SetMessageSink(CMessageSink* sink) { m_pMessageSink = sink; }
+  CMessageSink& MessageSink() const;
+  // Converter for UTF-8 smile-mode files and for the masks in the settings
+  // store; not owned. Null (the default) reads files as code page 932 only and
+  // passes stored masks through unchanged.
+  void SetTextCodec(const CTextCodec* codec) { m_pCodec = codec; }
+
+  // --- Settings. Texts are code page 932 bytes; the path is a native file path.
+  int Frequency() const { return m_nFrequency; }
+  void SetFrequency(int percent) { m_nFrequency = percent; }
+  bool ReturnCode() const { return m_bReturnCode; }
+  void SetReturnCode(bool on) { m_bReturnCode = on; }
+  bool CPPCut() const { return m_bCPPCut; }
+  void SetCPPCut(bool on) { m_bCPPCut = on; }
+  bool HTMLCut() const { return m_bHTMLCut; }
+  void SetHTMLCut(bool on) { m_bHTMLCut = on; }
+  const std::string& Zenkaku() const { return m_strZenkaku; }
+  void SetZenkaku(std::string mask) { m_strZenkaku = std::move(mask); }
+  const std::string& Hankaku() const { return m_strHankaku; }
+  void SetHankaku(std::string mask) { m_strHankaku = std::move(mask); }
+  // "????" means the built-in rule set.
+  const std::string& ModeFilePath() const { return m_strModeFilePath; }
+  const std::string& ModeName() const { return m_strModeName; }
+  const std::string& Separator() const { return m_strSeparator; }
+
+  // Reads the seven smile-mode settings, then loads the stored smile-mode file;
+  // returns that load's result.
+  bool ReadSettings(CSettingsStore& store);
+  void WriteSettings(CSettingsStore& store) const;
+
+  // --- Rules.
+  // Decodes both raw texts and files the rule under the first byte of its
+  // decoded pattern (the 0 byte for an empty pattern), behind the rules there.
+  void AddRule(std::string_view rawPattern, std::string_view rawReplacement);
+  void ClearRules();
+  // Names the mode "変わらぬ笑顔" and adds the eleven built-in rules behind
+  // whatever rules the mode holds.
+  void SetDefaultRules();
+  // The rules filed under a byte, in the order added; null when there are none.
+  const RuleGroup* GroupOf(unsigned char byte) const;
+  std::size_t RuleCount() const;
+
+  // --- Smile-mode files.
+  // Replaces the rules by those of the file at path ("????": the built-in set).
+  // False when the file cannot be opened (no message) or has a bad line (its
+  // line-numbered message, then the built-in rules behind the earlier ones).
+  bool LoadModeFile(const std::string& path);
+  // Interprets one line (code page 932, without its line end); false on error.
+  bool ParseModeLine(std::string_view line);
+
+  // --- Smile pass.
+  // Walks text once and, at positions drawn with the frequency, replaces a
+  // matching rule's place by its replacement, appending a smiled place for
+  // each. False when a replacement would make the text longer than capacity;
+  // the text then holds the replacements made before that point.
+  bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink);
+
+  // --- Smiled places.
+  const std::vector<SmiledPlace>& Places() const { return m_places; }
+  void ClearPlaces() { m_places.clear(); }
+  void CopyPlacesFrom(const CSmileMode& other) { m_places = other.m_places; }
+  // The first place starting after caret; nullopt (with its message) if none.
+  std::optional<SmiledPlace> FindNextPlace(std::size_t caret) const;
+  // The last place starting before caret; nullopt (with its message) if none.
+  std::optional<SmiledPlace> FindPrevPlace(std::size_t caret) const;
+
+  // --- Selection effects on a piece of text (defined by the transforms library).
+  // Masks characters at random with the masks, repairing masks of the wrong length.
+  bool Mask(std::string& text);
+  // Deletes characters at random.
+  bool RandomDelete(std::string& text);
+  // Reverses the characters, keeping CR LF line ends in their order.
+  bool Reverse(std::string& text);
+
+ private:
+  friend class CSmilePass;
+  void AppendPlace(std::size_t start, std::size_t length) { m_places.push_back({start, length}); }
+
+  std::string m_strZenkaku;
+  std::string m_strHankaku;
+  std::string m_strModeFilePath;
+  std::vector<SmiledPlace> m_places;
+  std::string m_strModeName;
+  int m_nFrequency;
+  bool m_bReturnCode;
+  bool m_bCPPCut;
+  bool m_bHTMLCut;
+  std::array<RuleGroup, 256> m_groups;
+  std::string m_strSeparator;
+
+  CMessageSink* m_pMessageSink = nullptr;
+  const CTextCodec* m_pCodec = nullptr;
+};
+
+}  // namespace grinmark

@@ -1,0 +1,39 @@
+// One smile rule: a pattern (with "#w" wildcards standing for one character)
+// and the replacement that the smile pass puts in its place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace grinmark {
+
+class CSmileRule {
+ public:
+  CSmileRule() = default;
+  virtual ~CSmileRule() = default;
+
+  // Decodes the '#' escapes of both raw texts (code page 932 bytes) and keeps the results.
+  void SetRule(std::string_view rawPattern, std::string_view rawReplacement);
+
+  // True when the pattern matches text from byte pos on. The byte at text.size()
+  // counts as the 0 end marker, and a 0 byte inside the text ends a match too.
+  // Sets the single-byte wildcard count; a match is Pattern().size() -
+  // SingleByteWildcards() bytes long. Requires pos <= text.size().
+  bool MatchAt(std::string_view text, std::size_t pos);
+
+  const std::string& Pattern() const { return m_strPattern; }
+  const std::string& Replacement() const { return m_strReplacement; }
+  int SingleByteWildcards() const { return m_nSingleWildcards; }
+  std::size_t MatchedLength() const { return m_strPattern.size() - m_nSingleWildcards; }
+
+  // Decoding of one raw text; a wildcard "#w" is kept only when isPattern.
+  static std::string Decode(std::string_view raw, bool isPattern);
+
+ private:
+  std::string m_strReplacement;
+  std::string m_strPattern;
+  int m_nSingleWildcards = 0;
+};
+
+}  // namespace grinmark

@@ -1,0 +1,27 @@
+// Fixed message and caption texts shown by the engine and its front ends (UTF-8).
+#pragma once
+
+namespace grinmark::texts {
+
+inline constexpr char kCapacityExceeded[] = "文字列の長さが限界を超えました。この変換は無効です。";
+inline constexpr char kOutOfMemory[] = "メモリに関する例外が発生しました。大変です。（笑）";
+inline constexpr char kLineReadError[] = "第%d行で読み込みエラーが起きました。";
+inline constexpr char kModeLoadFailed[] = "設定ファイルのロードに失敗しました。";
+inline constexpr char kCancelFailed[] = "キャンセル処理中にエラーが発生しました。";
+inline constexpr char kNoNextPlace[] = "もうここより後ろにはないヨ。";
+inline constexpr char kNoPrevPlace[] = "もうここより前にはないヨ。";
+inline constexpr char kFileTooLarge[] = "ﾌｧｲﾙが大きすぎて開けません。";
+
+inline constexpr char kCaptionSmile[] = "微笑んでいる最中で御座る。";
+inline constexpr char kCaptionGetText[] = "テキスト取得中で御座る。";
+inline constexpr char kCaptionSetText[] = "テキスト設定中で御座る。";
+inline constexpr char kCaptionHTMLCut[] = "ＨＴＭＬ処理中で御座る。";
+inline constexpr char kCaptionCPPCut[] = "Ｃ，Ｃ＋＋コメント処理中で御座る。";
+inline constexpr char kCaptionReturnCode[] = "改行コード処理中で御座る。";
+inline constexpr char kCaptionToHTML[] = "ＨＴＭＬに変換中で御座る。";
+
+// Mode names (code page 932 bytes, as the smile mode holds them).
+inline constexpr char kBuiltInModeName[] = "\x95\xCF\x82\xED\x82\xE7\x82\xCA\x8F\xCE\x8A\xE7";  // 変わらぬ笑顔
+inline constexpr char kUnnamedModeName[] = "\x8C\xA0\x95\xBA\x89\x71";  // 権兵衛
+
+}  // namespace grinmark::texts
