@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace grinmark {
 
@@ -52,6 +53,10 @@ class CEncodedText {
   // 932 unchanged; UTF-8 with every stand-in restored and the byte-order mark
   // kept. A code page 932 byte sequence that does not decode is written as U+FFFD.
   std::string ToFile(std::string_view cp932Text) const;
+  // The same, and fills offsets with cp932Text.size() + 1 entries: the offset
+  // in the result of each byte of cp932Text (a byte inside a character gets its
+  // character's offset), then the result's length.
+  std::string ToFile(std::string_view cp932Text, std::vector<std::size_t>& offsets) const;
 
   // Stand-ins in use: the 2-byte code page 932 code (lead << 8 | trail) to the
   // Unicode code point it stands for. Shared with the display decoding.
