@@ -106,7 +106,6 @@ class CSmileMode {
   bool Reverse(std::string& text);
 
  private:
-  friend class CSmilePass;
   void AppendPlace(std::size_t start, std::size_t length) { m_places.push_back({start, length}); }
 
   std::string m_strZenkaku;

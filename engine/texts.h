@@ -21,7 +21,8 @@ inline constexpr char kCaptionReturnCode[] = "改行コード処理中で御座�
 inline constexpr char kCaptionToHTML[] = "ＨＴＭＬに変換中で御座る。";
 
 // Mode names (code page 932 bytes, as the smile mode holds them).
-inline constexpr char kBuiltInModeName[] = "\x95\xCF\x82\xED\x82\xE7\x82\xCA\x8F\xCE\x8A\xE7";  // 変わらぬ笑顔
+inline constexpr char kBuiltInModeName[] =
+    "\x95\xCF\x82\xED\x82\xE7\x82\xCA\x8F\xCE\x8A\xE7";                 // 変わらぬ笑顔
 inline constexpr char kUnnamedModeName[] = "\x8C\xA0\x95\xBA\x89\x71";  // 権兵衛
 
 }  // namespace grinmark::texts

@@ -1,0 +1,31 @@
+// Searching the smiled places of the last pass from a caret offset.
+#include <algorithm>
+
+#include "smile_mode.h"
+#include "texts.h"
+
+namespace grinmark {
+
+std::optional<SmiledPlace> CSmileMode::FindNextPlace(std::size_t caret) const {
+  const auto found =
+      std::find_if(m_places.begin(), m_places.end(),
+                   [caret](const SmiledPlace& place) { return place.start > caret; });
+  if (found == m_places.end()) {
+    MessageSink().ShowMessage(texts::kNoNextPlace);
+    return std::nullopt;
+  }
+  return *found;
+}
+
+std::optional<SmiledPlace> CSmileMode::FindPrevPlace(std::size_t caret) const {
+  const auto found =
+      std::find_if(m_places.rbegin(), m_places.rend(),
+                   [caret](const SmiledPlace& place) { return place.start < caret; });
+  if (found == m_places.rend()) {
+    MessageSink().ShowMessage(texts::kNoPrevPlace);
+    return std::nullopt;
+  }
+  return *found;
+}
+
+}  // namespace grinmark

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "smile_mode.h"
+#include "test_support.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+using namespace test;
+
+// The rules of a mode as (pattern, replacement) pairs, group by group in byte order.
+std::vector<std::pair<std::string, std::string>> RulesOf(const CSmileMode& mode) {
+  std::vector<std::pair<std::string, std::string>> rules;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(byte))) {
+      for (const CSmileRule& rule : *group) rules.emplace_back(rule.Pattern(), rule.Replacement());
+    }
+  }
+  return rules;
+}
+
+using Rules = std::vector<std::pair<std::string, std::string>>;
+
+struct LineCase {
+  std::string line;
+  bool accepted;
+  Rules rules;
+};
+
+class ParseModeLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseModeLineTest, ParsesOneLine) {
+  CSmileMode mode;
+  ASSERT_TRUE(mode.LoadModeFile("/nonexistent/file.sml") == false);  // resets the separator
+  EXPECT_EQ(mode.ParseModeLine(GetParam().line), GetParam().accepted);
+  EXPECT_EQ(RulesOf(mode), GetParam().rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseModeLineTest,
+    testing::Values(
+        LineCase{"", true, {}}, LineCase{"cat", true, {}}, LineCase{"c", true, {}},
+        LineCase{"r", false, {}}, LineCase{"rx a b", false, {}}, LineCase{"R a b", false, {}},
+        LineCase{"e a b", false, {}}, LineCase{"r a b c", true, {{"a", "b c"}}},
+        LineCase{"r a", true, {{"a", ""}}}, LineCase{"d a", true, {{"a", ""}}},
+        LineCase{"r  x", false, {}}, LineCase{"r ", true, {{"", ""}}},
+        LineCase{"a " + kMaru + " (x)", true, {{kMaru, kMaru + "(x)"}}},
+        LineCase{"b " + kMaru + " (x)", true, {{kMaru, "(x)" + kMaru}}},
+        LineCase{"w A B", true, {{"A", "B"}, {"B", "A"}}},
+        LineCase{"w A", true, {{"", "A"}, {"A", ""}}}, LineCase{"r a#w b#w", true, {{"a#w", "b"}}},
+        // For "a" the fields are joined before decoding: the wildcard leaves the replacement.
+        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}));
+
+TEST(ParseModeLineTest, SwapFilesBothRulesInOrder) {
+  CSmileMode mode;
+  mode.LoadModeFile("????");  // a load sets the separator to one space
+  mode.ClearRules();
+  const std::string osaka = "\x91\xE5\x8D\xE3", tokyo = "\x93\x8C\x8B\x9E";  // 大阪, 東京
+  ASSERT_TRUE(mode.ParseModeLine("w " + osaka + " " + tokyo));
+  ASSERT_NE(mode.GroupOf(0x93), nullptr);
+  EXPECT_EQ((*mode.GroupOf(0x93))[0].Replacement(), osaka);
+  EXPECT_EQ((*mode.GroupOf(0x91))[0].Replacement(), tokyo);
+}
+
+TEST(ParseModeLineTest, SeparatorLinesChangeTheSplit) {
+  CSmileMode mode;
+  mode.LoadModeFile("????");
+  mode.ClearRules();
+  ASSERT_TRUE(mode.ParseModeLine("s ,"));
+  EXPECT_TRUE(mode.ParseModeLine("r,a,b"));
+  ASSERT_TRUE(mode.ParseModeLine("s,=>"));
+  EXPECT_TRUE(mode.ParseModeLine("r=>c=>d"));
+  EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}, {"c", "d"}}));
+  ASSERT_TRUE(mode.ParseModeLine("s=>"));  // empty separator: every command line fails
+  EXPECT_EQ(mode.Separator(), "");
+  EXPECT_FALSE(mode.ParseModeLine("r a b"));
+  EXPECT_TRUE(mode.ParseModeLine("c still a comment"));
+}
+
+// --- Whole files.
+
+class ModeFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("grinmark-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    mode.SetMessageSink(&messages);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string Write(const std::string& content) {
+    const std::string path = (dir / "mode.sml").string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::filesystem::path dir;
+  CSmileMode mode;
+  CRecordingMessages messages;
+};
+
+TEST_F(ModeFileTest, ExampleFileGivesSixRules) {
+  const std::string inu = "\x8C\xA2", neko = "\x94\x4C", o = "\x82\xA8", ne = "\x82\xCB";
+  const std::string desu = "\x82\xC5\x82\xB7\x81\x42";  // です。
+  const std::string mihon = "\x8C\xA9\x96\x7B";         // 見本
+  const std::string path =
+      Write("c x\r\nn " + mihon + "\r\nr " + desu + " y\r\nd " + kTen + "\r\na " + kMaru +
+            " #n\r\n\r\ns ,\r\nw," + inu + "," + neko + "\r\nr," + o + "#w" + ne + ",z");
+  ASSERT_TRUE(mode.LoadModeFile(path));
+  EXPECT_EQ(mode.ModeName(), mihon);
+  EXPECT_EQ(mode.RuleCount(), 6u);
+  EXPECT_EQ(mode.ModeFilePath(), path);
+  EXPECT_EQ((*mode.GroupOf(0x81))[1].Replacement(), kMaru + "\r\n");
+  EXPECT_EQ((*mode.GroupOf(0x82))[1].Pattern(), o + "#w" + ne);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ModeFileTest, EmptyFileHasNoRulesAndTheDefaultName) {
+  ASSERT_TRUE(mode.LoadModeFile(Write("c only\n\n")));
+  EXPECT_EQ(mode.RuleCount(), 0u);
+  EXPECT_EQ(mode.ModeName(), texts::kUnnamedModeName);
+}
+
+TEST_F(ModeFileTest, BadLineReportsItsNumberAndFallsBack) {
+  const std::string path = Write("r a b\r\nc x\r\n\r\nn name\r\nX bad\r\nr c d\r\n");
+  EXPECT_FALSE(mode.LoadModeFile(path));
+  EXPECT_EQ(messages.messages, std::vector<std::string>{"第5行で読み込みエラーが起きました。"});
+  EXPECT_EQ(mode.ModeName(), texts::kBuiltInModeName);
+  EXPECT_EQ(mode.RuleCount(), 12u);  // the rule of line 1 and the eleven built-in ones
+  EXPECT_EQ((*mode.GroupOf('a'))[0].Replacement(), "b");
+  EXPECT_EQ(mode.ModeFilePath(), path);
+}
+
+TEST_F(ModeFileTest, MissingFileLeavesNoRulesAndThePath) {
+  mode.LoadModeFile("????");
+  EXPECT_FALSE(mode.LoadModeFile((dir / "missing.sml").string()));
+  EXPECT_EQ(mode.RuleCount(), 0u);
+  EXPECT_EQ(mode.ModeName(), texts::kUnnamedModeName);
+  EXPECT_EQ(mode.ModeFilePath(), "");
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ModeFileTest, LineEndsAndCtrlZ) {
+  // LF ends a line, a lone CR is part of it, Ctrl-Z ends the file, the last line needs no end.
+  ASSERT_TRUE(mode.LoadModeFile(Write("r a b\nr c\rd e\r\nr f g")));
+  EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}, {"c\rd", "e"}, {"f", "g"}}));
+  ASSERT_TRUE(mode.LoadModeFile(Write("r a b\x1AX bad line")));
+  EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}}));
+}
+
+TEST_F(ModeFileTest, LongLinesAreReadWhole) {
+  const std::string longReplacement(100000, 'z');
+  ASSERT_TRUE(mode.LoadModeFile(Write("r a " + longReplacement + "\r\n")));
+  EXPECT_EQ((*mode.GroupOf('a'))[0].Replacement(), longReplacement);
+}
+
+TEST_F(ModeFileTest, BuiltInPathKeepsTheModePath) {
+  ASSERT_TRUE(mode.LoadModeFile(Write("r a b")));
+  ASSERT_TRUE(mode.LoadModeFile("????"));
+  EXPECT_EQ(mode.RuleCount(), 11u);
+  EXPECT_EQ(mode.ModeName(), texts::kBuiltInModeName);
+  EXPECT_EQ(mode.ModeFilePath(), (dir / "mode.sml").string());
+}
+
+}  // namespace
+}  // namespace grinmark

@@ -1,0 +1,89 @@
+// The smile pass as a plain in-place walk over one buffer, kept in test code
+// only, as the reference that the linear pass is compared against.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "random_source.h"
+#include "shift_jis.h"
+#include "smile_mode.h"
+
+namespace grinmark::test {
+
+struct ReferenceResult {
+  std::string text;
+  std::vector<SmiledPlace> places;
+  std::vector<int> positions;  // consecutive repeats folded
+  bool succeeded = true;
+};
+
+// Walks text in place exactly as described for the pass: moves the rest of the
+// buffer for every replacement. Uses mode's rules and frequency (via a copy of
+// its rule groups; wildcard counts are the only state MatchAt changes).
+inline ReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
+                                      std::size_t capacity) {
+  ReferenceResult result;
+  std::size_t a = text.size();
+  std::vector<char> buffer(std::max(capacity, a) + 1, '\0');
+  std::memcpy(buffer.data(), text.data(), a);
+  buffer[a] = '\0';
+  CRandomSource& random = CRandomSource::Shared();
+  auto report = [&](int percent) {
+    if (result.positions.empty() || result.positions.back() != percent)
+      result.positions.push_back(percent);
+  };
+  auto stepOver = [&](std::size_t b) { return IsLeadByte(buffer[b]) ? b + 2 : b + 1; };
+
+  std::size_t b = 0;
+  while (b <= a) {
+    report(a == 0 ? 100 : static_cast<int>(b * 100 / a));
+    if (random.Draw() % 100 >= mode.Frequency()) {
+      b = stepOver(b);
+      continue;
+    }
+    const CSmileMode::RuleGroup* group = mode.GroupOf(static_cast<unsigned char>(buffer[b]));
+    if (!group) {
+      b = stepOver(b);
+      continue;
+    }
+    CSmileRule chosen;
+    bool hasChosen = false;
+    int d = 1;
+    for (CSmileRule rule : *group) {
+      if (b + rule.Pattern().size() / 2 > a) continue;
+      if (!rule.MatchAt(std::string_view(buffer.data(), a), b)) continue;
+      if (random.Draw() % d == 0) {
+        chosen = rule;
+        hasChosen = true;
+      }
+      ++d;
+    }
+    if (!hasChosen) {
+      b = stepOver(b);
+      continue;
+    }
+    const std::size_t m = chosen.MatchedLength();
+    const std::string& replacement = chosen.Replacement();
+    const std::size_t r = replacement.size();
+    if (m == 0 && r == 0) {
+      b = stepOver(b);
+      continue;
+    }
+    const std::size_t n = a - m + r;
+    if (n > capacity) {
+      result.succeeded = false;
+      break;
+    }
+    std::memmove(buffer.data() + b + r, buffer.data() + b + m, a - b - m + 1);
+    std::memcpy(buffer.data() + b, replacement.data(), r);
+    result.places.push_back({b, r});
+    b += r;
+    a = n;
+  }
+  result.text.assign(buffer.data(), a);
+  return result;
+}
+
+}  // namespace grinmark::test

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference_smile.h"
+#include "smile_mode.h"
+#include "test_support.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+using namespace test;
+
+class SmilePassTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mode.SetMessageSink(&messages);
+    CRandomSource::Shared().Seed(1);
+  }
+
+  bool Smile(std::string& text, std::size_t capacity = 524287) {
+    return mode.Smile(text, capacity, progress);
+  }
+
+  CSmileMode mode;
+  CRecordingMessages messages;
+  CRecordingProgress progress;
+};
+
+// --- Worked examples.
+
+TEST_F(SmilePassTest, BuiltInRulesAtFullFrequency) {
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  std::string text = kHare + kMa + kSu + kMaru;  // 晴れます。
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, kHare + kMa + kSe + kN + kMaru);  // 晴れません。
+  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{4, 8}}));
+  EXPECT_EQ(progress.captions, std::vector<std::string>{texts::kCaptionSmile});
+  EXPECT_EQ(progress.positions.front(), 0);
+  EXPECT_EQ(progress.positions.back(), 100);
+}
+
+TEST_F(SmilePassTest, WildcardTakesSingleAndDoubleByteCharacters) {
+  mode.AddRule("A#wC", "X");
+  mode.SetFrequency(100);
+  std::string text = "xAbCy";
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "xXy");
+  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 1}}));
+
+  mode.ClearPlaces();
+  text = "xA" + kA + "Cy";
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "xXy");
+}
+
+TEST_F(SmilePassTest, ReplacementIsNotSmiledAgainInTheSamePass) {
+  mode.AddRule(kMaru, "(" + kMaru + ")");
+  mode.SetFrequency(100);
+  std::string text = kMaru + kMaru;
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "(" + kMaru + ")(" + kMaru + ")");
+  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{0, 4}, {4, 4}}));
+  ASSERT_TRUE(Smile(text));  // a second pass may smile them again
+  EXPECT_EQ(text, "((" + kMaru + "))((" + kMaru + "))");
+}
+
+TEST_F(SmilePassTest, FrequencyZeroChangesNothingButReportsProgress) {
+  mode.SetDefaultRules();
+  mode.SetFrequency(0);
+  std::string text = kMa + kSu + kMaru;
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, kMa + kSu + kMaru);
+  EXPECT_TRUE(mode.Places().empty());
+  EXPECT_EQ(progress.positions.back(), 100);
+}
+
+TEST_F(SmilePassTest, EmptyTextReportsWithoutDividingByZero) {
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  std::string text;
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(progress.positions, std::vector<int>{100});
+}
+
+// --- Capacity.
+
+TEST_F(SmilePassTest, ReplacementUpToCapacitySucceedsOneByteMoreFails) {
+  mode.AddRule("a", "bb");
+  mode.SetFrequency(100);
+  std::string text = "aa";  // grows to 4 bytes
+  ASSERT_TRUE(Smile(text, 4));
+  EXPECT_EQ(text, "bbbb");
+
+  mode.ClearPlaces();
+  text = "aa";
+  EXPECT_FALSE(Smile(text, 3));
+  EXPECT_EQ(text, "bba");  // the replacement before the failing one stays
+  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{0, 2}}));
+}
+
+TEST_F(SmilePassTest, TextLongerThanCapacityIsNeverCut) {
+  mode.AddRule("a", "");
+  mode.AddRule("b", "bb");
+  mode.SetFrequency(100);
+  std::string text = "aaab";  // a deletion that leaves it longer than 2 bytes fails
+  EXPECT_FALSE(Smile(text, 2));
+  EXPECT_EQ(text, "aaab");
+  text = "aab";  // shrinks to the capacity, then grows back to it
+  EXPECT_TRUE(Smile(text, 2));
+  EXPECT_EQ(text, "bb");
+}
+
+// --- Termination and the end of the text.
+
+TEST_F(SmilePassTest, EmptyPatternAppendsAtTheEndUntilCapacity) {
+  mode.AddRule("", "Z");
+  mode.SetFrequency(100);
+  std::string text = "ab";
+  EXPECT_FALSE(Smile(text, 5));
+  EXPECT_EQ(text, "abZZZ");
+  EXPECT_EQ(mode.Places().size(), 3u);
+}
+
+TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
+  mode.AddRule("#x", "#x");  // both decode to nothing
+  mode.SetFrequency(100);
+  std::string text = "ab";
+  CRandomSource::Shared().Seed(7);
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "ab");
+  EXPECT_TRUE(mode.Places().empty());
+  // Draws: one per visited position (0, 1, 2) and one for the matching rule at the end.
+  CRandomSource expected;
+  expected.Seed(7);
+  for (int i = 0; i < 4; ++i) expected.Draw();
+  EXPECT_EQ(CRandomSource::Shared().State(), expected.State());
+}
+
+TEST_F(SmilePassTest, MatchAtTheEndIsReplacedAndTheEndVisitedAgain) {
+  mode.AddRule("b", "c");
+  mode.AddRule("", "!");
+  mode.SetFrequency(100);
+  std::string text = "ab";
+  EXPECT_FALSE(Smile(text, 4));
+  EXPECT_EQ(text, "ac!!");
+}
+
+TEST_F(SmilePassTest, LoneLeadByteAtTheEndSkipsTheEndPosition) {
+  mode.AddRule("", "!");
+  mode.SetFrequency(100);
+  std::string text = "a\x82";
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "a\x82");
+}
+
+TEST_F(SmilePassTest, NulByteInsideTheTextUsesTheGroupOfTheZeroByte) {
+  mode.AddRule("a", "b");
+  mode.SetFrequency(100);
+  std::string text("a\0a", 3);
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, std::string("b\0b", 3));
+}
+
+TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
+  mode.SetDefaultRules();
+  mode.SetDefaultRules();
+  ASSERT_EQ(mode.GroupOf(0x81)->size(), 16u);
+  mode.SetFrequency(100);
+  std::string text = kMaru;
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(mode.Places().size(), 1u);
+}
+
+// --- The linear pass against the in-place walk.
+
+std::string RandomText(std::mt19937& gen, std::size_t length) {
+  static const std::vector<std::string> pieces = {
+      kMaru,      kTen,  kMa, kSu, kA, "a", "b", "C", "\r", "\n", " ", "\x82", std::string(1, '\0'),
+      "\x83\x5C", "\xB1"};
+  std::string text;
+  while (text.size() < length) text += pieces[gen() % pieces.size()];
+  return text;
+}
+
+void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
+  static const std::vector<std::string> raw = {
+      "a",    "a#wb", "#w", kMaru,  kTen + kA, "b#w#wC", "", "ab", kMa + kSu + kMaru,
+      "\r\n", "C",    "#x", "a##w", kA};
+  const int count = 1 + gen() % 6;
+  for (int i = 0; i < count; ++i) {
+    mode.AddRule(raw[gen() % raw.size()], raw[gen() % raw.size()]);
+  }
+}
+
+TEST(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
+  std::mt19937 gen(20261220);
+  for (int round = 0; round < 3000; ++round) {
+    CSmileMode mode;
+    CRecordingMessages messages;
+    mode.SetMessageSink(&messages);
+    AddRandomRules(mode, gen);
+    mode.SetFrequency(static_cast<int>(gen() % 120) - 10);
+    const std::string text = RandomText(gen, gen() % 60);
+    const std::size_t capacity = gen() % 2 ? 1000 : text.size() + gen() % 12;
+    const std::uint32_t seed = gen();
+
+    CRandomSource::Shared().Seed(seed);
+    const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
+    const std::uint32_t expectedState = CRandomSource::Shared().State();
+
+    CRandomSource::Shared().Seed(seed);
+    std::string actual = text;
+    CRecordingProgress progress;
+    const bool succeeded = mode.Smile(actual, capacity, progress);
+
+    ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
+    ASSERT_EQ(actual, expected.text) << "round " << round;
+    ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
+    ASSERT_EQ(CRandomSource::Shared().State(), expectedState) << "round " << round;
+    ASSERT_EQ(progress.positions, expected.positions) << "round " << round;
+  }
+}
+
+TEST(SmilePassReferenceTest, MatchesTheInPlaceWalkOnACorpusText) {
+  const std::string path = std::string(GRINMARK_CORPUS_DIR) + "/sjis/127_rashomon.txt";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) GTEST_SKIP() << "corpus not found: " << path;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+
+  for (int frequency : {80, 100}) {
+    CSmileMode mode;
+    mode.SetDefaultRules();
+    mode.SetFrequency(frequency);
+    CRandomSource::Shared().Seed(42);
+    const ReferenceResult expected = ReferenceSmile(mode, text, 524287);
+    CRandomSource::Shared().Seed(42);
+    std::string actual = text;
+    CRecordingProgress progress;
+    ASSERT_TRUE(mode.Smile(actual, 524287, progress));
+    EXPECT_EQ(actual, expected.text);
+    EXPECT_EQ(mode.Places(), expected.places);
+    EXPECT_GT(mode.Places().size(), 100u);
+  }
+}
+
+}  // namespace
+}  // namespace grinmark

@@ -1,0 +1,89 @@
+#include "smile_rule.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace grinmark {
+namespace {
+
+using test::kA;
+
+struct DecodeCase {
+  std::string raw;
+  bool isPattern;
+  std::string decoded;
+};
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, DecodesEscapes) {
+  EXPECT_EQ(CSmileRule::Decode(GetParam().raw, GetParam().isPattern), GetParam().decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, DecodeTest,
+    testing::Values(DecodeCase{"a##b", true, "a#b"}, DecodeCase{"a#nb", true, "a\r\nb"},
+                    DecodeCase{"a#wb", true, "a#wb"}, DecodeCase{"#wab", true, "ab"},
+                    DecodeCase{"a#w#wb", true, "a#wb"}, DecodeCase{"a#n#wb", true, "a\r\nb"},
+                    DecodeCase{"a#xb", true, "ab"}, DecodeCase{"ab#", true, "ab"},
+                    DecodeCase{"##w", true, "#w"}, DecodeCase{"#x", true, ""},
+                    DecodeCase{"x#wy", false, "xy"}, DecodeCase{"x##wy", false, "x#wy"},
+                    // '#' before a double-byte character drops the '#' and the lead byte only.
+                    DecodeCase{"a#" + kA + "b", true,
+                               "a\xA0"
+                               "b"},
+                    // A '#' is never searched for inside a double-byte character.
+                    DecodeCase{"\x81#w", true, "\x81#w"}));
+
+struct MatchCase {
+  std::string pattern;
+  std::string text;
+  std::size_t pos;
+  bool matches;
+  int singleWildcards;
+  std::size_t length;
+};
+
+class MatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchTest, MatchesAtPosition) {
+  const MatchCase& c = GetParam();
+  CSmileRule rule;
+  rule.SetRule(c.pattern, "X");
+  ASSERT_EQ(rule.MatchAt(c.text, c.pos), c.matches);
+  if (c.matches) {
+    EXPECT_EQ(rule.SingleByteWildcards(), c.singleWildcards);
+    EXPECT_EQ(rule.MatchedLength(), c.length);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wildcards, MatchTest,
+    testing::Values(
+        MatchCase{"A#wC", "ABC", 0, true, 1, 3}, MatchCase{"A#wC", "A" + kA + "C", 0, true, 0, 4},
+        MatchCase{"A#wC", "A\rC", 0, false, 0, 0}, MatchCase{"A#wC", "A\nC", 0, false, 0, 0},
+        MatchCase{"A#wC", "AB", 0, false, 0, 0}, MatchCase{"A#wC", "A\tC", 0, true, 1, 3},
+        MatchCase{"A#wC",
+                  "A\xB1"
+                  "C",
+                  0, true, 1, 3},  // half-width katakana
+        MatchCase{"A#wC", "xABCy", 1, true, 1, 3},
+        // A wildcard that reaches a lead byte at the very end does not match.
+        MatchCase{"A#w", "A\x82", 0, false, 0, 0}, MatchCase{"A#w", "A\x82\x00", 0, false, 0, 0},
+        // A 0 byte inside the text ends every match.
+        MatchCase{"AB", std::string("A\0B", 3), 0, false, 0, 0},
+        MatchCase{"#x", "abc", 1, true, 0, 0},  // empty pattern: at once, length 0
+        MatchCase{"ab", "aB", 0, false, 0, 0},  // no case folding
+        MatchCase{"abc", "ab", 0, false, 0, 0}));
+
+TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
+  CSmileRule rule;
+  rule.SetRule("##w", "");
+  ASSERT_TRUE(rule.MatchAt("z", 0));
+  EXPECT_EQ(rule.SingleByteWildcards(), 1);
+  EXPECT_EQ(rule.MatchedLength(), 1u);
+}
+
+}  // namespace
+}  // namespace grinmark

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "smile_mode.h"
+#include "test_support.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+// Places are made only by the pass: build them from a text with one rule per byte.
+class SmiledPlacesTest : public testing::Test {
+ protected:
+  void SetUp() override { mode.SetMessageSink(&messages); }
+
+  // Smiles text at frequency 100 with rules from single bytes to replacements.
+  void SmileWith(std::string text, const std::vector<std::pair<std::string, std::string>>& rules) {
+    for (const auto& [pattern, replacement] : rules) mode.AddRule(pattern, replacement);
+    mode.SetFrequency(100);
+    test::CRecordingProgress progress;
+    ASSERT_TRUE(mode.Smile(text, 1 << 20, progress));
+  }
+
+  std::optional<std::size_t> NextStart(std::size_t caret) {
+    auto place = mode.FindNextPlace(caret);
+    return place ? std::optional(place->start) : std::nullopt;
+  }
+  std::optional<std::size_t> PrevStart(std::size_t caret) {
+    auto place = mode.FindPrevPlace(caret);
+    return place ? std::optional(place->start) : std::nullopt;
+  }
+
+  CSmileMode mode;
+  test::CRecordingMessages messages;
+};
+
+TEST_F(SmiledPlacesTest, EmptyListShowsBothMessages) {
+  EXPECT_EQ(NextStart(0), std::nullopt);
+  EXPECT_EQ(PrevStart(0), std::nullopt);
+  EXPECT_EQ(messages.messages,
+            (std::vector<std::string>{texts::kNoNextPlace, texts::kNoPrevPlace}));
+}
+
+TEST_F(SmiledPlacesTest, SearchesSkipThePlaceAtTheCaret) {
+  // Places at 4 (length 8) and 20 (length 2).
+  SmileWith("xxxxAxxxxxxxxB", {{"A", "12345678"}, {"B", "zz"}});
+  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{4, 8}, {20, 2}}));
+  EXPECT_EQ(NextStart(0), 4u);
+  EXPECT_EQ(NextStart(4), 20u);
+  EXPECT_EQ(NextStart(6), 20u);
+  EXPECT_EQ(NextStart(20), std::nullopt);
+  EXPECT_EQ(PrevStart(20), 4u);
+  EXPECT_EQ(PrevStart(6), 4u);
+  EXPECT_EQ(PrevStart(4), std::nullopt);
+  EXPECT_EQ(PrevStart(100), 20u);
+  EXPECT_EQ(messages.messages,
+            (std::vector<std::string>{texts::kNoNextPlace, texts::kNoPrevPlace}));
+}
+
+TEST_F(SmiledPlacesTest, TwoDeletionsInARowShareTheirStart) {
+  SmileWith("xAAy", {{"A", ""}});
+  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 0}, {1, 0}}));
+  EXPECT_EQ(mode.FindNextPlace(0), (SmiledPlace{1, 0}));
+  EXPECT_EQ(NextStart(1), std::nullopt);
+  EXPECT_EQ(mode.FindPrevPlace(2), (SmiledPlace{1, 0}));
+}
+
+TEST_F(SmiledPlacesTest, PlacesBeyondSixteenBitsKeepFullOffsets) {
+  std::string text(70000, 'x');
+  text += "A";
+  text += std::string(10, 'x');
+  SmileWith(text, {{"A", std::string(70000, 'y')}});
+  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{70000, 70000}}));
+  EXPECT_EQ(mode.FindNextPlace(65536), (SmiledPlace{70000, 70000}));
+  EXPECT_EQ(mode.FindPrevPlace(140000), (SmiledPlace{70000, 70000}));
+}
+
+TEST_F(SmiledPlacesTest, CopyPlacesFromCopiesExactlyAndEmpties) {
+  SmileWith("AbA", {{"A", "z"}});
+  CSmileMode other;
+  other.CopyPlacesFrom(mode);
+  EXPECT_EQ(other.Places(), mode.Places());
+  CSmileMode empty;
+  other.CopyPlacesFrom(empty);
+  EXPECT_TRUE(other.Places().empty());
+}
+
+}  // namespace
+}  // namespace grinmark

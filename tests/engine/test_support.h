@@ -1,0 +1,38 @@
+// Helpers shared by the engine tests: code page 932 literals, sinks that record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "message_sink.h"
+#include "progress_sink.h"
+
+namespace grinmark::test {
+
+// Code page 932 bytes of a few characters used throughout the tests.
+inline const std::string kMaru = "\x81\x42";          // 。
+inline const std::string kTen = "\x81\x41";           // 、
+inline const std::string kA = "\x82\xA0";             // あ
+inline const std::string kMa = "\x82\xDC";            // ま
+inline const std::string kSu = "\x82\xB7";            // す
+inline const std::string kSe = "\x82\xB9";            // せ
+inline const std::string kN = "\x82\xF1";             // ん
+inline const std::string kHare = "\x90\xB0\x82\xEA";  // 晴れ
+
+class CRecordingMessages final : public CMessageSink {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+class CRecordingProgress final : public CProgressSink {
+ public:
+  void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+  void SetPos(int percent) override {
+    if (positions.empty() || positions.back() != percent) positions.push_back(percent);
+  }
+  std::vector<std::string> captions;
+  std::vector<int> positions;  // consecutive repeats folded
+};
+
+}  // namespace grinmark::test
