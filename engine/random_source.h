@@ -21,10 +21,29 @@ class CRandomSource {
   // system clock. Used by the batch front end (--seed) and by tests.
   void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
 
-  int Draw() {
-    m_state = m_state * 214013u + 2531011u;
-    return static_cast<int>((m_state >> 16) & 0x7FFF);
+  int Draw() { return Step(m_state); }
+
+  // Advances a state by one draw and returns the draw; lets a hot loop keep the
+  // state in a register (see CRandomSource::CLocalState).
+  static int Step(std::uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
   }
+
+  // A copy of the shared state for a loop that draws often; written back when
+  // it goes out of scope, so the sequence is the same as with Draw().
+  class CLocalState {
+   public:
+    explicit CLocalState(CRandomSource& source) : m_source(source), m_nState(source.m_state) {}
+    ~CLocalState() { m_source.m_state = m_nState; }
+    CLocalState(const CLocalState&) = delete;
+    CLocalState& operator=(const CLocalState&) = delete;
+    int Draw() { return Step(m_nState); }
+
+   private:
+    CRandomSource& m_source;
+    std::uint32_t m_nState;
+  };
 
   std::uint32_t State() const { return m_state; }
 

@@ -3,7 +3,11 @@
 // not yet visited text, so the result is the output so far followed by the
 // unvisited rest of the input, and a replacement never moves the rest.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "random_source.h"
 #include "shift_jis.h"
@@ -39,6 +43,118 @@ class CPassProgress {
   std::size_t m_nNextB = 0;
 };
 
+// The rules of each group that can match at a position, by the byte after the
+// group's first byte: a rule whose pattern has a literal second byte can match
+// only where the text has that byte. Candidates keep their group order, and a
+// rule left out could not have matched, so the draws are those of a walk
+// through the whole group. A filter by the first four bytes lets the walk skip
+// most positions without looking at the rules at all.
+class CCandidateIndex {
+ public:
+  using Span = std::pair<CSmileRule* const*, CSmileRule* const*>;
+
+  explicit CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups) : m_filters(65536) {
+    for (int first = 0; first < 256; ++first) {
+      if (groups[first].empty()) continue;
+      m_groups[first] = BuildGroup(groups[first]);
+      for (int second = 0; second < 256; ++second)
+        m_filters[first << 8 | second] = BuildFilter(first, second);
+    }
+  }
+
+  // False when no rule can match where the text holds first, second, then the
+  // two bytes of third (third byte in the low half; 0 past the text's end).
+  bool MayMatch(unsigned char first, unsigned char second, unsigned third) const {
+    const SFilter filter = m_filters[first << 8 | second];
+    return (filter.kind == kAny) | ((filter.kind == kThird) & (third == filter.third));
+  }
+
+  // Requires a group under first.
+  Span Candidates(int first, int second) const {
+    const SGroup& group = *m_groups[first];
+    CSmileRule* const* base = group.rules.data();
+    return {base + group.offsets[second], base + group.offsets[second + 1]};
+  }
+
+ private:
+  enum : std::uint8_t { kNone, kAny, kThird };
+  struct SFilter {
+    std::uint8_t kind = kNone;
+    std::uint16_t third = 0;  // with kThird: the bytes 2 and 3 every candidate needs
+  };
+  struct SGroup {
+    std::vector<std::uint32_t> offsets;  // 257 entries into rules
+    std::vector<CSmileRule*> rules;
+  };
+
+  // True when the rule may match with text byte second after its first byte.
+  static bool MayMatchSecond(const CSmileRule& rule, unsigned char second) {
+    const std::string& pattern = rule.Pattern();
+    if (pattern.size() < 2) return true;
+    if (pattern[1] == '#' && pattern.size() > 2 && pattern[2] == 'w') return true;
+    return static_cast<unsigned char>(pattern[1]) == second;
+  }
+
+  // The bytes 2 and 3 of a pattern when they are literal and not 0.
+  static std::optional<std::uint16_t> LiteralThird(const CSmileRule& rule) {
+    const std::string& p = rule.Pattern();
+    if (p.size() < 4 || p.find('\0') != std::string::npos) return std::nullopt;
+    if (p.find("#w") < 5) return std::nullopt;  // a wildcard among the first four bytes
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[2]) |
+                                      static_cast<unsigned char>(p[3]) << 8);
+  }
+
+  SFilter BuildFilter(int first, int second) const {
+    const auto [begin, end] = Candidates(first, second);
+    if (begin == end) return {};
+    const std::optional<std::uint16_t> third = LiteralThird(**begin);
+    for (auto rule = begin; rule != end; ++rule) {
+      if (!third || LiteralThird(**rule) != third) return {kAny, 0};
+    }
+    return {kThird, *third};
+  }
+
+  static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules) {
+    auto group = std::make_unique<SGroup>();
+    group->offsets.reserve(257);
+    for (int second = 0; second < 256; ++second) {
+      group->offsets.push_back(static_cast<std::uint32_t>(group->rules.size()));
+      for (CSmileRule& rule : rules) {
+        if (MayMatchSecond(rule, static_cast<unsigned char>(second))) group->rules.push_back(&rule);
+      }
+    }
+    group->offsets.push_back(static_cast<std::uint32_t>(group->rules.size()));
+    return group;
+  }
+
+  std::array<std::unique_ptr<SGroup>, 256> m_groups;
+  std::vector<SFilter> m_filters;  // by first << 8 | second
+};
+
+// draw % d without a division for the small d of a rule group: with
+// M = ceil(2^32 / d), the remainder of x < 2^16 is ((M * x mod 2^32) * d) >> 32.
+class CSmallModulo {
+ public:
+  CSmallModulo() {
+    for (std::uint32_t d = 2; d < kTableSize; ++d) m_magic[d] = 0xFFFFFFFFu / d + 1;
+  }
+  unsigned Mod(unsigned x, unsigned d) const {
+    if (d == 1) return 0;
+    if (d >= kTableSize) return x % d;
+    const std::uint32_t low = m_magic[d] * x;
+    return static_cast<unsigned>((static_cast<std::uint64_t>(low) * d) >> 32);
+  }
+
+ private:
+  static constexpr std::uint32_t kTableSize = 256;
+  std::array<std::uint32_t, kTableSize> m_magic{};
+};
+
+const CSmallModulo& SmallModulo() {
+  static const CSmallModulo modulo;
+  return modulo;
+}
+
 }  // namespace
 
 bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink) {
@@ -54,36 +170,46 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   const std::string_view in = text;
   const std::size_t n = in.size();
-  CRandomSource& random = CRandomSource::Shared();
+  CRandomSource::CLocalState random(CRandomSource::Shared());
   CPassProgress progress(sink);
   const int frequency = m_nFrequency;
+  const CCandidateIndex candidates(m_groups);
+  const CSmallModulo& modulo = SmallModulo();
 
   std::size_t i = 0;         // walk position in the input
   std::size_t copyFrom = 0;  // in[copyFrom, i) is visited but not yet copied to out
   std::size_t a = n;         // length of the text as the walk sees it
   bool succeeded = true;
 
+  const char* data = text.data();  // data[n] is the 0 end marker
   while (i <= n) {
-    const std::size_t b = out.size() + (i - copyFrom);
-    progress.Report(b, a);
-    const unsigned char c = i < n ? static_cast<unsigned char>(in[i]) : 0;
-    const std::size_t step = IsLeadByte(c) ? 2 : 1;
-    if (static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) >= frequency) {
-      i += step;
-      continue;
+    progress.Report(out.size() + (i - copyFrom), a);
+    // The byte at i and the one after it (both 0 at the end position).
+    unsigned char c = 0;
+    unsigned char next = 0;
+    unsigned third = 0;
+    if (i < n) {
+      c = static_cast<unsigned char>(data[i]);
+      next = static_cast<unsigned char>(data[i + 1]);
+      if (i + 3 <= n) {
+        third = static_cast<unsigned char>(data[i + 2]) |
+                static_cast<unsigned>(static_cast<unsigned char>(data[i + 3])) << 8;
+      }
     }
-    RuleGroup& group = m_groups[c];
-    if (group.empty()) {
+    const std::size_t step = 1 + static_cast<std::size_t>(IsLeadByte(c));
+    // One draw at every position; the rules are tried only when it passes.
+    const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
+    if (!(tried & candidates.MayMatch(c, next, third))) {
       i += step;
       continue;
     }
 
     CSmileRule* chosen = nullptr;
     unsigned d = 1;
-    for (CSmileRule& rule : group) {
-      if (i + rule.Pattern().size() / 2 > n) continue;
-      if (!rule.MatchAt(in, i)) continue;
-      if (static_cast<unsigned>(random.Draw()) % d == 0) chosen = &rule;
+    for (auto [rule, end] = candidates.Candidates(c, next); rule != end; ++rule) {
+      if (i + (*rule)->Pattern().size() / 2 > n) continue;
+      if (!(*rule)->MatchAt(in, i)) continue;
+      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0) chosen = *rule;
       ++d;
     }
     if (!chosen) {

@@ -47,10 +47,11 @@ std::string CSmileRule::Decode(std::string_view raw, bool isPattern) {
 void CSmileRule::SetRule(std::string_view rawPattern, std::string_view rawReplacement) {
   m_strPattern = Decode(rawPattern, true);
   m_strReplacement = Decode(rawReplacement, false);
+  m_bLiteral =
+      m_strPattern.find("#w") == std::string::npos && m_strPattern.find('\0') == std::string::npos;
 }
 
-bool CSmileRule::MatchAt(std::string_view text, std::size_t pos) {
-  m_nSingleWildcards = 0;
+bool CSmileRule::MatchWithWildcards(std::string_view text, std::size_t pos) {
   const std::size_t patternLength = m_strPattern.size();
   const char* pattern = m_strPattern.data();  // pattern[patternLength] is 0
   auto byteAt = [&](std::size_t k) -> unsigned char {

@@ -20,7 +20,20 @@ class CSmileRule {
   // counts as the 0 end marker, and a 0 byte inside the text ends a match too.
   // Sets the single-byte wildcard count; a match is Pattern().size() -
   // SingleByteWildcards() bytes long. Requires pos <= text.size().
-  bool MatchAt(std::string_view text, std::size_t pos);
+  bool MatchAt(std::string_view text, std::size_t pos) {
+    m_nSingleWildcards = 0;
+    if (!m_bLiteral) return MatchWithWildcards(text, pos);
+    // A pattern without wildcards and 0 bytes matches exactly its own bytes.
+    const std::size_t length = m_strPattern.size();
+    if (length == 0) return true;
+    if (pos + length > text.size()) return false;
+    const char* at = text.data() + pos;
+    const char* pattern = m_strPattern.data();
+    for (std::size_t k = 0; k < length; ++k) {
+      if (at[k] != pattern[k]) return false;
+    }
+    return true;
+  }
 
   const std::string& Pattern() const { return m_strPattern; }
   const std::string& Replacement() const { return m_strReplacement; }
@@ -31,9 +44,12 @@ class CSmileRule {
   static std::string Decode(std::string_view raw, bool isPattern);
 
  private:
+  bool MatchWithWildcards(std::string_view text, std::size_t pos);
+
   std::string m_strReplacement;
   std::string m_strPattern;
   int m_nSingleWildcards = 0;
+  bool m_bLiteral = true;  // no "#w" and no 0 byte in the pattern
 };
 
 }  // namespace grinmark
