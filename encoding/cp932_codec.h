@@ -2,19 +2,52 @@
 // the ICU converter with its fall-backs off (round-trip mappings only).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "../engine/shift_jis.h"
 #include "../engine/text_codec.h"
 
 namespace grinmark {
 
+// The second byte of a double-byte character in code page 932.
+constexpr bool IsTrailByte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+namespace cp932_detail {
+inline constexpr unsigned char kLeadClass = 1;
+inline constexpr unsigned char kTrailClass = 2;
+inline constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    classes[c] = (IsLeadByte(byte) ? kLeadClass : 0) | (IsTrailByte(byte) ? kTrailClass : 0);
+  }
+  return classes;
+}();
+}  // namespace cp932_detail
+
+// How a code page 932 text is cut into characters for decoding: a lead byte and
+// a following trail byte (0x40-0x7E, 0x80-0xFC) form one double-byte character,
+// assigned or not, so an unassigned pair decodes as ONE replacement character.
+// A lead byte at the end of the text, or before a byte that cannot be a trail
+// byte, is a character of its own that does not decode; the next byte is then
+// decoded on its own (it is never a lead byte, so the cut stays in step).
 class CCp932Codec final : public CTextCodec {
  public:
   static const CCp932Codec& Instance();
 
+  // As DetectEncoding: a UTF-8 byte-order mark, or valid UTF-8 with a byte of
+  // 0x80 or more.
   bool IsUtf8(std::string_view bytes) const override;
+  // A leading UTF-8 byte-order mark is dropped.
   std::optional<std::string> Utf8ToCp932(std::string_view utf8) const override;
   std::string Cp932ToUtf8(std::string_view cp932) const override;
 
@@ -25,10 +58,73 @@ class CCp932Codec final : public CTextCodec {
   // nullopt when there is no round-trip mapping.
   std::optional<unsigned> EncodeCodePoint(char32_t cp) const;
 
+  // --- Bulk conversion for the encoding layer.
+  static constexpr char32_t kNoChar = 0xFFFFFFFF;
+  static constexpr char32_t kReplacementChar = 0xFFFD;
+
+  // The code of the character at p (p < end, both in one text): a double-byte
+  // code (length 2) or a single byte (length 1), as the cut above says.
+  static unsigned CodeAt(const unsigned char* p, const unsigned char* end, std::size_t& length) {
+    const unsigned char c = *p;
+    using namespace cp932_detail;
+    if ((kByteClass[c] & kLeadClass) && end - p >= 2 && (kByteClass[p[1]] & kTrailClass)) {
+      length = 2;
+      return (c << 8) | p[1];
+    }
+    length = 1;
+    return c;
+  }
+
+  // The code point of a code from CodeAt, or kNoChar when it does not decode.
+  char32_t CharOf(unsigned code) const { return m_pDecode[code]; }
+
+  // Code points that stand-in codes show instead of their own decoding, indexed
+  // by code - kUserAreaFirst; 0 where a code decodes as usual.
+  static constexpr unsigned kUserAreaFirst = 0xF000;
+  static constexpr unsigned kUserAreaEnd = 0xFA00;
+  using UserAreaMap = std::array<char32_t, kUserAreaEnd - kUserAreaFirst>;
+  static void FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standIns, UserAreaMap& map);
+  // What code stands in for under userArea (may be null); 0 when nothing.
+  static char32_t StandInFor(const UserAreaMap* userArea, unsigned code) {
+    if (!userArea || code < kUserAreaFirst || code >= kUserAreaEnd) return 0;
+    return (*userArea)[code - kUserAreaFirst];
+  }
+
+  // The user-defined codes (lead bytes 0xF0-0xF9) that round-trip to U+E000..
+  // U+E757, in ascending order: the codes a stand-in may take.
+  const std::vector<std::uint16_t>& UserAreaCodes() const;
+
+  // A character of a UTF-8 text with no round-trip code page 932 form.
+  struct SUnmapped {
+    std::size_t nTextOffset;    // where its two placeholder bytes are in the output
+    std::size_t nSourceOffset;  // where it starts in the UTF-8 input
+    char32_t cp;
+  };
+  // Appends the conversion of utf8 (taken as it is, a byte-order mark included)
+  // to out. A character without a round-trip form is written as two placeholder
+  // bytes outside the user-defined area and listed in unmapped. Returns the
+  // offset in utf8 of the first sequence that is not well-formed UTF-8 (out then
+  // holds the conversion up to it), or npos. Sets nonAscii when a character
+  // of U+0080 or more came before that point.
+  std::size_t EncodeUtf8(std::string_view utf8, std::string& out, std::vector<SUnmapped>& unmapped,
+                         bool& nonAscii) const;
+
+  // Appends the UTF-8 form of cp932 to out; a character that does not decode is
+  // written as U+FFFD; a code with a non-zero entry in userArea (may be null) as
+  // that code point. When offsets is not null it receives cp932.size() + 1
+  // entries: for each byte the position in out of its character's first output
+  // byte, then out.size().
+  void DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
+                    std::size_t* offsets) const;
+
  private:
   CCp932Codec();
   struct Tables;
   const Tables* m_pTables;
+  // Views into *m_pTables, which lives as long as the program.
+  const char32_t* m_pDecode;       // 0x10000 entries by code
+  const std::uint16_t* m_pEncode;  // 0x10000 entries by BMP code point
+  const std::uint32_t* m_pUtf8;    // by code: UTF-8 bytes (first byte lowest), length << 24
 };
 
 }  // namespace grinmark

@@ -2,6 +2,7 @@
 // separator. A file is read as text: CR LF and LF end a line, a lone CR is a
 // byte of the line, and a Ctrl-Z byte ends the file.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -58,19 +59,27 @@ std::string Format(const char* pattern, int number) {
 
 bool CSmileMode::LoadModeFile(const std::string& path) {
   ClearRules();
-  m_strModeName = texts::kUnnamedModeName;
-  m_strSeparator = " ";
+  m_strModeName.assign(texts::kUnnamedModeName);
+  m_strSeparator.assign(1, ' ');
   if (path == keys::kBuiltInModePath) {
     SetDefaultRules();
     return true;
   }
 
+  // A folder, or a file that fails while it is read, counts as one that
+  // cannot be opened: the stream would otherwise throw from the read.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  m_strModeFilePath = path;
-  const std::string content((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+  std::string content;
+  try {
+    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return false;
+  }
   file.close();
+  m_strModeFilePath = path;
 
   // A UTF-8 file is converted line by line; a line that code page 932 cannot
   // hold is that line's load error.

@@ -9,6 +9,17 @@ CRandomSource& CRandomSource::Shared() {
   return source;
 }
 
+void CRandomSource::Skip(std::uint32_t& state, std::size_t count) {
+  // 2^j steps of the generator are state * a[j] + c[j] (mod 2^32).
+  std::uint32_t a = 214013u;
+  std::uint32_t c = 2531011u;
+  for (; count != 0; count >>= 1) {
+    if (count & 1) state = state * a + c;
+    c = c * (a + 1);
+    a = a * a;
+  }
+}
+
 void CRandomSource::SeedFromClock() {
   Seed(m_clock ? m_clock() : static_cast<std::uint32_t>(std::time(nullptr)));
 }

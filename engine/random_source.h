@@ -3,6 +3,7 @@
 // new state, 0..32767), so that a seed reproduces a run on every platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -30,6 +31,9 @@ class CRandomSource {
     return static_cast<int>((state >> 16) & 0x7FFF);
   }
 
+  // Advances a state by count draws at once (jump-ahead by powers of two).
+  static void Skip(std::uint32_t& state, std::size_t count);
+
   // A copy of the shared state for a loop that draws often; written back when
   // it goes out of scope, so the sequence is the same as with Draw().
   class CLocalState {
@@ -39,6 +43,7 @@ class CRandomSource {
     CLocalState(const CLocalState&) = delete;
     CLocalState& operator=(const CLocalState&) = delete;
     int Draw() { return Step(m_nState); }
+    void Skip(std::size_t count) { CRandomSource::Skip(m_nState, count); }
 
    private:
     CRandomSource& m_source;

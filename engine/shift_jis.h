@@ -7,10 +7,19 @@
 namespace grinmark {
 
 // True for the first byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+// Branch-free: c ^ 0x20 maps 0x81-0x9F and 0xE0-0xFC onto the one range 0xA1-0xDC.
 constexpr bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+  return static_cast<unsigned char>((c ^ 0x20) - 0xA1) < 0x3C;
 }
 constexpr bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+
+static_assert([] {
+  for (int c = 0; c < 256; ++c) {
+    if (IsLeadByte(static_cast<unsigned char>(c)) != ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)))
+      return false;
+  }
+  return true;
+}());
 
 // Length of the character at pos: 2 at a lead byte, else 1. A lead byte that is
 // the last byte of the text still counts 2, as the smile pass steps over it.

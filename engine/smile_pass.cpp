@@ -4,6 +4,7 @@
 // unvisited rest of the input, and a replacement never moves the rest.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -36,6 +37,8 @@ class CPassProgress {
   }
   // The length changed: the next position recomputes its percentage.
   void LengthChanged() { m_nNextB = 0; }
+  // The smallest position that may report a new value.
+  std::size_t NextB() const { return m_nNextB; }
 
  private:
   CProgressSink& m_sink;
@@ -65,8 +68,8 @@ class CCandidateIndex {
   // False when no rule can match where the text holds first, second, then the
   // two bytes of third (third byte in the low half; 0 past the text's end).
   bool MayMatch(unsigned char first, unsigned char second, unsigned third) const {
-    const SFilter filter = m_filters[first << 8 | second];
-    return (filter.kind == kAny) | ((filter.kind == kThird) & (third == filter.third));
+    const std::uint32_t filter = m_filters[first << 8 | second];
+    return (filter == kAny) | (filter == (third | kThird));
   }
 
   // Requires a group under first.
@@ -77,11 +80,11 @@ class CCandidateIndex {
   }
 
  private:
-  enum : std::uint8_t { kNone, kAny, kThird };
-  struct SFilter {
-    std::uint8_t kind = kNone;
-    std::uint16_t third = 0;  // with kThird: the bytes 2 and 3 every candidate needs
-  };
+  // A filter is kNone, kAny, or kThird with the bytes 2 and 3 that every
+  // candidate needs in its low half.
+  static constexpr std::uint32_t kNone = 0;
+  static constexpr std::uint32_t kAny = 1;
+  static constexpr std::uint32_t kThird = 0x10000;
   struct SGroup {
     std::vector<std::uint32_t> offsets;  // 257 entries into rules
     std::vector<CSmileRule*> rules;
@@ -99,19 +102,19 @@ class CCandidateIndex {
   static std::optional<std::uint16_t> LiteralThird(const CSmileRule& rule) {
     const std::string& p = rule.Pattern();
     if (p.size() < 4 || p.find('\0') != std::string::npos) return std::nullopt;
-    if (p.find("#w") < 5) return std::nullopt;  // a wildcard among the first four bytes
+    if (p.find("#w") < 4) return std::nullopt;  // a wildcard among the first four bytes
     return static_cast<std::uint16_t>(static_cast<unsigned char>(p[2]) |
                                       static_cast<unsigned char>(p[3]) << 8);
   }
 
-  SFilter BuildFilter(int first, int second) const {
+  std::uint32_t BuildFilter(int first, int second) const {
     const auto [begin, end] = Candidates(first, second);
-    if (begin == end) return {};
+    if (begin == end) return kNone;
     const std::optional<std::uint16_t> third = LiteralThird(**begin);
     for (auto rule = begin; rule != end; ++rule) {
-      if (!third || LiteralThird(**rule) != third) return {kAny, 0};
+      if (!third || LiteralThird(**rule) != third) return kAny;
     }
-    return {kThird, *third};
+    return kThird | *third;
   }
 
   static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules) {
@@ -128,7 +131,7 @@ class CCandidateIndex {
   }
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
-  std::vector<SFilter> m_filters;  // by first << 8 | second
+  std::vector<std::uint32_t> m_filters;  // by first << 8 | second
 };
 
 // draw % d without a division for the small d of a rule group: with
@@ -153,6 +156,49 @@ class CSmallModulo {
 const CSmallModulo& SmallModulo() {
   static const CSmallModulo modulo;
   return modulo;
+}
+
+// Bytes 2 and 3 of a position, byte 2 in the low half. Requires 4 readable bytes.
+inline unsigned ThirdAt(const char* at) {
+  return static_cast<unsigned char>(at[2]) | static_cast<unsigned>(static_cast<unsigned char>(at[3])) << 8;
+}
+
+// Steps i over the positions inside the text where no rule can match and no
+// new percentage is due, consuming their frequency draws at once. outAhead is
+// the output position minus the input position (b - i); nextB the position
+// from which a percentage may change.
+inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i, std::ptrdiff_t outAhead,
+                               std::size_t nextB, const CCandidateIndex& candidates,
+                               CRandomSource::CLocalState& random) {
+  const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(nextB) - outAhead;
+  if (n < 3 || reportAt <= static_cast<std::ptrdiff_t>(i)) return;
+  const std::size_t end = std::min(n - 3, static_cast<std::size_t>(reportAt));
+  std::size_t skipped = 0;
+  auto quiet = [&](std::size_t at) {
+    return !candidates.MayMatch(static_cast<unsigned char>(data[at]),
+                                static_cast<unsigned char>(data[at + 1]), ThirdAt(data + at));
+  };
+  // Two positions a round: the second one's lead byte is already among the four
+  // bytes read at the first, which keeps the walk's chain of loads short.
+  while (i + 2 < end) {
+    const unsigned char b0 = static_cast<unsigned char>(data[i]);
+    const std::size_t first = 1 + static_cast<std::size_t>(IsLeadByte(b0));
+    const unsigned char b1 = static_cast<unsigned char>(first == 2 ? data[i + 2] : data[i + 1]);
+    const std::size_t second = 1 + static_cast<std::size_t>(IsLeadByte(b1));
+    if (!quiet(i)) break;
+    if (!quiet(i + first)) {
+      i += first;
+      ++skipped;
+      break;
+    }
+    i += first + second;
+    skipped += 2;
+  }
+  while (i < end && quiet(i)) {
+    i += 1 + static_cast<std::size_t>(IsLeadByte(data[i]));
+    ++skipped;
+  }
+  random.Skip(skipped);
 }
 
 }  // namespace
@@ -183,18 +229,19 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   const char* data = text.data();  // data[n] is the 0 end marker
   while (i <= n) {
+    SkipQuietPositions(data, n, i,
+                       static_cast<std::ptrdiff_t>(out.size()) - static_cast<std::ptrdiff_t>(copyFrom),
+                       progress.NextB(), candidates, random);
     progress.Report(out.size() + (i - copyFrom), a);
-    // The byte at i and the one after it (both 0 at the end position).
+    // The byte at i and the one after it (both 0 at the end position), and the
+    // two after those (0 where the text has ended).
     unsigned char c = 0;
     unsigned char next = 0;
     unsigned third = 0;
     if (i < n) {
       c = static_cast<unsigned char>(data[i]);
       next = static_cast<unsigned char>(data[i + 1]);
-      if (i + 3 <= n) {
-        third = static_cast<unsigned char>(data[i + 2]) |
-                static_cast<unsigned>(static_cast<unsigned char>(data[i + 3])) << 8;
-      }
+      if (i + 3 <= n) third = ThirdAt(data + i);
     }
     const std::size_t step = 1 + static_cast<std::size_t>(IsLeadByte(c));
     // One draw at every position; the rules are tried only when it passes.

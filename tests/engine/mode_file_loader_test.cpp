@@ -146,6 +146,14 @@ TEST_F(ModeFileTest, MissingFileLeavesNoRulesAndThePath) {
   EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(ModeFileTest, FolderCountsAsUnopenable) {
+  mode.LoadModeFile("????");
+  EXPECT_FALSE(mode.LoadModeFile(dir.string()));
+  EXPECT_EQ(mode.RuleCount(), 0u);
+  EXPECT_EQ(mode.ModeFilePath(), "");
+  EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(ModeFileTest, LineEndsAndCtrlZ) {
   // LF ends a line, a lone CR is part of it, Ctrl-Z ends the file, the last line needs no end.
   ASSERT_TRUE(mode.LoadModeFile(Write("r a b\nr c\rd e\r\nr f g")));

@@ -31,3 +31,20 @@ TEST(RandomSourceTest, InstalledClockSeedsReproducibly) {
 
 }  // namespace
 }  // namespace grinmark
+
+namespace grinmark {
+namespace {
+
+TEST(RandomSourceTest, SkipEqualsThatManyDraws) {
+  for (std::size_t count : {0u, 1u, 2u, 3u, 7u, 64u, 1000u, 123457u}) {
+    CRandomSource stepped;
+    stepped.Seed(99);
+    for (std::size_t i = 0; i < count; ++i) stepped.Draw();
+    std::uint32_t state = 99;
+    CRandomSource::Skip(state, count);
+    EXPECT_EQ(state, stepped.State()) << count;
+  }
+}
+
+}  // namespace
+}  // namespace grinmark

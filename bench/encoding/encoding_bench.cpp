@@ -1,0 +1,100 @@
+// Conversion speed on Japanese prose: UTF-8 files read and written, and code
+// page 932 text decoded for display.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display_text.h"
+#include "encoded_text.h"
+#include "shift_jis.h"
+
+namespace grinmark {
+namespace {
+
+const std::filesystem::path kCorpus = GRINMARK_CORPUS_DIR;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sources repeated up to size bytes, cut back to a character boundary.
+std::string Repeat(const std::string& source, std::size_t size, bool utf8) {
+  if (source.empty()) return {};
+  std::string text;
+  while (text.size() < size) text += source;
+  std::size_t end = 0;
+  if (utf8) {
+    end = size;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  } else {
+    while (end + StepAt(text, end) <= size) end += StepAt(text, end);
+  }
+  text.resize(end);
+  return text;
+}
+
+std::string Utf8Prose(std::size_t size) {
+  return Repeat(ReadFile(kCorpus / "utf8/773_kokoro.utf8.txt"), size, true);
+}
+
+std::string Cp932Prose(std::size_t size) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(kCorpus / "sjis")) {
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / "sjis")) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::string all;
+  for (const auto& file : files) all += ReadFile(file);
+  return Repeat(all, size, false);
+}
+
+const CEncodedText& Utf8File() {
+  static const CEncodedText text = CEncodedText::FromFile("あ");
+  return text;
+}
+
+template <class Convert>
+void Measure(benchmark::State& state, std::string (*prose)(std::size_t), Convert convert) {
+  const std::string text = prose(static_cast<std::size_t>(state.range(0)));
+  if (text.empty()) {
+    state.SkipWithError("no corpus text");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(convert(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void FromFileUtf8(benchmark::State& state) {
+  Measure(state, Utf8Prose, [](const std::string& t) { return CEncodedText::FromFile(t); });
+}
+void ToFileUtf8(benchmark::State& state) {
+  Measure(state, Cp932Prose, [](const std::string& t) { return Utf8File().ToFile(t); });
+}
+void ToFileUtf8WithOffsets(benchmark::State& state) {
+  std::vector<std::size_t> offsets;
+  Measure(state, Cp932Prose, [&](const std::string& t) { return Utf8File().ToFile(t, offsets); });
+}
+void DecodeForDisplay(benchmark::State& state) {
+  Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20); }
+
+BENCHMARK(FromFileUtf8)->Apply(Sizes);
+BENCHMARK(ToFileUtf8)->Apply(Sizes);
+BENCHMARK(ToFileUtf8WithOffsets)->Apply(Sizes);
+BENCHMARK(DecodeForDisplay)->Apply(Sizes);
+
+}  // namespace
+}  // namespace grinmark
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#include "display_text.h"
+
+#include <algorithm>
+
+#include "cp932_codec.h"
+
+namespace grinmark {
+
+CDisplayText CDisplayText::Decode(std::string_view text,
+                                  const std::map<std::uint16_t, char32_t>* standIns) {
+  const CCp932Codec& codec = CCp932Codec::Instance();
+  CCp932Codec::UserAreaMap userAreaMap;
+  const CCp932Codec::UserAreaMap* userArea = nullptr;
+  if (standIns && !standIns->empty()) {
+    CCp932Codec::FillUserAreaMap(*standIns, userAreaMap);
+    userArea = &userAreaMap;
+  }
+
+  // A character takes at least as many bytes as UTF-16 units.
+  CDisplayText display;
+  display.m_text.resize(text.size());
+  display.m_byteToUnit.resize(text.size() + 1);
+  display.m_unitToByte.resize(text.size() + 1);
+  char16_t* const units = display.m_text.data();
+  std::uint32_t* const byteToUnit = display.m_byteToUnit.data();
+  std::uint32_t* const unitToByte = display.m_unitToByte.data();
+
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = begin + text.size();
+  std::uint32_t unit = 0;
+  for (const unsigned char* p = begin; p < end;) {
+    const auto at = static_cast<std::uint32_t>(p - begin);
+    std::size_t length;
+    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    char32_t cp = CCp932Codec::StandInFor(userArea, code);
+    if (cp == 0) cp = codec.CharOf(code);
+    if (cp == CCp932Codec::kNoChar) cp = CCp932Codec::kReplacementChar;
+    byteToUnit[at] = unit;
+    if (length == 2) byteToUnit[at + 1] = unit;
+    if (cp < 0x10000) {
+      unitToByte[unit] = at;
+      units[unit++] = static_cast<char16_t>(cp);
+    } else {
+      unitToByte[unit] = at;
+      unitToByte[unit + 1] = at;
+      units[unit++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units[unit++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+    p += length;
+  }
+  byteToUnit[text.size()] = unit;
+  unitToByte[unit] = static_cast<std::uint32_t>(text.size());
+  display.m_text.resize(unit);
+  display.m_unitToByte.resize(unit + 1);
+  return display;
+}
+
+std::size_t CDisplayText::ByteToUnit(std::size_t byteOffset) const {
+  if (m_byteToUnit.empty()) return 0;  // never decoded
+  return m_byteToUnit[std::min(byteOffset, m_byteToUnit.size() - 1)];
+}
+
+std::size_t CDisplayText::UnitToByte(std::size_t unit) const {
+  if (m_unitToByte.empty()) return 0;
+  return m_unitToByte[std::min(unit, m_unitToByte.size() - 1)];
+}
+
+}  // namespace grinmark

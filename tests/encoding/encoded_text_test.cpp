@@ -1,0 +1,214 @@
+#include "encoded_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp932_codec.h"
+#include "utf8.h"
+
+namespace grinmark {
+namespace {
+
+#define BOM "\xEF\xBB\xBF"
+#define FFFD "\xEF\xBF\xBD"
+
+std::string Utf8Of(std::u32string_view cps) {
+  std::string out(cps.size() * 4, '\0');
+  char* end = out.data();
+  for (const char32_t cp : cps) end = utf8::Write(end, cp);
+  out.resize(std::size_t(end - out.data()));
+  return out;
+}
+
+// The message of the CEncodingError that FromFile throws, with its offset.
+struct Refusal {
+  std::string message;
+  std::size_t offset = CEncodingError::kNoOffset;
+};
+std::optional<Refusal> RefusalOf(std::string_view bytes, EEncodingChoice choice) {
+  try {
+    CEncodedText::FromFile(bytes, choice);
+  } catch (const CEncodingError& error) {
+    return Refusal{error.what(), error.ByteOffset()};
+  }
+  return std::nullopt;
+}
+
+// --- Detection.
+
+TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
+  const struct {
+    std::string bytes;
+    ETextEncoding expected;
+  } cases[] = {
+      {"", ETextEncoding::Cp932},
+      {"plain ASCII\r\n", ETextEncoding::Cp932},
+      {BOM, ETextEncoding::Utf8},
+      {BOM "abc", ETextEncoding::Utf8},
+      {BOM "\x82\xA0", ETextEncoding::Utf8},  // marked, though not valid
+      {"あいう", ETextEncoding::Utf8},
+      {"0123456789abcdefあ", ETextEncoding::Utf8},
+      {"\x82\xA0\x82\xA2", ETextEncoding::Cp932},
+      {"\x82\xA0", ETextEncoding::Cp932},
+      {"あ\xE3\x81", ETextEncoding::Cp932},        // truncated at the end
+      {"\xC0\xAF", ETextEncoding::Cp932},          // overlong
+      {"\xED\xA0\x80", ETextEncoding::Cp932},      // surrogate
+      {"\xF4\x90\x80\x80", ETextEncoding::Cp932},  // past U+10FFFF
+      {"\xF0\x9F\x93\x99", ETextEncoding::Utf8},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::Utf8);
+  }
+}
+
+// --- Reading.
+
+TEST(EncodedTextTest, Cp932PassesEveryByteThrough) {
+  const struct {
+    std::string bytes;
+    EEncodingChoice choice;
+  } cases[] = {
+      {"\x82\xA0\x82\xA2\r\n", EEncodingChoice::Auto},
+      {"\x82", EEncodingChoice::Auto},
+      {std::string("a\0\xFF\x80", 4), EEncodingChoice::Auto},
+      {"あ", EEncodingChoice::Cp932},
+      {BOM "\x82\xA0", EEncodingChoice::Cp932},
+  };
+  for (const auto& c : cases) {
+    const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
+    EXPECT_EQ(text.Encoding(), ETextEncoding::Cp932);
+    EXPECT_EQ(text.Text(), c.bytes);
+    EXPECT_FALSE(text.HasByteOrderMark());
+    EXPECT_EQ(text.ToFile(text.Text()), c.bytes);
+  }
+}
+
+TEST(EncodedTextTest, Utf8IsConvertedAndWrittenBackAsItWas) {
+  const struct {
+    std::string bytes;
+    EEncodingChoice choice;
+    std::string cp932;
+    bool byteOrderMark;
+  } cases[] = {
+      {"あい。", EEncodingChoice::Auto, "\x82\xA0\x82\xA2\x81\x42", false},
+      {BOM "ｱ\r\n", EEncodingChoice::Auto, "\xB1\r\n", true},
+      {BOM, EEncodingChoice::Auto, "", true},
+      {"abc", EEncodingChoice::Utf8, "abc", false},
+      {"～－＼", EEncodingChoice::Auto, "\x81\x60\x81\x7C\x81\x5F", false},
+      {"\xEE\x80\x80", EEncodingChoice::Auto, "\xF0\x40", false},  // U+E000 is not a stand-in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
+    EXPECT_EQ(text.Encoding(), ETextEncoding::Utf8);
+    EXPECT_EQ(text.Text(), c.cp932);
+    EXPECT_EQ(text.HasByteOrderMark(), c.byteOrderMark);
+    EXPECT_TRUE(text.StandIns().empty());
+    EXPECT_EQ(text.ToFile(text.Text()), c.bytes);
+  }
+}
+
+TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffset) {
+  const struct {
+    std::string bytes;
+    EEncodingChoice choice;
+    std::size_t offset;
+  } cases[] = {
+      {"ab\xFF", EEncodingChoice::Utf8, 2},           {"\x82\xA0", EEncodingChoice::Utf8, 0},
+      {BOM "\x82\xA0", EEncodingChoice::Auto, 3},     {BOM "あ\xE3\x81", EEncodingChoice::Auto, 6},
+      {"a\xC0\xAF", EEncodingChoice::Utf8, 1},        {"あ\xED\xA0\x80", EEncodingChoice::Utf8, 3},
+      {"\xF4\x90\x80\x80", EEncodingChoice::Utf8, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const auto refusal = RefusalOf(c.bytes, c.choice);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "UTF-8 として正しくないバイトがあります（オフセット " +
+                                    std::to_string(c.offset) + "）。");
+    EXPECT_EQ(refusal->offset, c.offset);
+  }
+}
+
+// --- Stand-ins.
+
+TEST(EncodedTextTest, WaveDashGetsAStandInAndComesBackAsItself) {
+  const std::string file = "〜と～";  // U+301C, then U+FF5E which code page 932 holds
+  const CEncodedText text = CEncodedText::FromFile(file);
+  EXPECT_EQ(text.Text(), "\xF0\x40\x82\xC6\x81\x60");
+  EXPECT_EQ(text.StandIns(), (std::map<std::uint16_t, char32_t>{{0xF040, U'〜'}}));
+  EXPECT_EQ(text.ToFile(text.Text()), file);
+}
+
+TEST(EncodedTextTest, StandInsSkipUsedCodesAndStayOnePerCodePoint) {
+  // U+E000 (0xF040) appears after the first emoji: it is still not handed out.
+  const std::string file = "😀\xEE\x80\x80😀傪\u200D";
+  CEncodedText text = CEncodedText::FromFile(file);
+  EXPECT_EQ(text.Text(), "\xF0\x41\xF0\x40\xF0\x41\xF0\x42\xF0\x43");
+  EXPECT_EQ(text.StandIns(), (std::map<std::uint16_t, char32_t>{
+                                 {0xF041, U'😀'}, {0xF042, U'傪'}, {0xF043, char32_t(0x200D)}}));
+  EXPECT_EQ(text.ToFile(text.Text()), file);
+  // The engine moves stand-ins around like any double-byte character.
+  text.Text() = "\x81\x69\xF0\x42\x81\x6A\xF0\x41";
+  EXPECT_EQ(text.ToFile(text.Text()), "（傪）😀");
+}
+
+TEST(EncodedTextTest, TooManyDistinctCharactersWithoutCodeAreRefused) {
+  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  const auto distinctAstral = [](std::size_t count, std::u32string cps = U"") {
+    for (std::size_t i = 0; i < count; ++i) cps += char32_t(0x20000 + i);  // 4 UTF-8 bytes each
+    return cps;
+  };
+  const std::u32string fits = distinctAstral(kSlots) + distinctAstral(kSlots);
+  const CEncodedText full = CEncodedText::FromFile(Utf8Of(fits));
+  EXPECT_EQ(full.StandIns().size(), kSlots);
+  EXPECT_EQ(full.ToFile(full.Text()), Utf8Of(fits));
+
+  const struct {
+    std::u32string cps;
+    std::size_t needed;
+    std::size_t available;
+    std::size_t offset;
+  } cases[] = {
+      {distinctAstral(kSlots + 1), kSlots + 1, kSlots, kSlots * 4},
+      {distinctAstral(kSlots, U"\uE757"), kSlots, kSlots - 1, 3 + (kSlots - 1) * 4},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = RefusalOf(Utf8Of(c.cps), EEncodingChoice::Auto);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "Shift_JIS で表せない文字が多すぎます（" +
+                                    std::to_string(c.needed) + " 種類。外字で代わりに表せるのは " +
+                                    std::to_string(c.available) + " 種類までです）。");
+    EXPECT_EQ(refusal->offset, c.offset);
+  }
+}
+
+// --- Writing.
+
+TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
+  const struct {
+    std::string file;   // read as FromFile(Auto)
+    std::string cp932;  // the engine's text to write
+    std::string out;
+    std::vector<std::size_t> offsets;
+  } cases[] = {
+      {BOM "a😀", "a\x82\xA0\xF0\x40", BOM "aあ😀", {3, 4, 4, 7, 7, 11}},
+      {"😀", "\xF0\x40\xF0\x41", "😀\xEE\x80\x81", {0, 0, 4, 4, 7}},
+      {"あ", "x\x82", "x" FFFD, {0, 1, 4}},  // lead byte at the end
+      {"あ", "\x85\x40\x82\n", FFFD FFFD "\n", {0, 0, 3, 6, 7}},
+      {"\x82\xA0", "\x82\xA0\x85", "\x82\xA0\x85", {0, 1, 2, 3}},  // code page 932: unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.cp932));
+    const CEncodedText text = CEncodedText::FromFile(c.file);
+    std::vector<std::size_t> offsets;
+    EXPECT_EQ(text.ToFile(c.cp932, offsets), c.out);
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(text.ToFile(c.cp932), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace grinmark
