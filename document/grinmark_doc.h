@@ -67,6 +67,11 @@ class CGrinmarkDoc {
   CSmileMode m_undoMode;
 
  private:
+  // m_strUndoText becomes text, m_undoMode takes the active mode's places.
+  void TakeUndoSnapshot(const std::string& text);
+  // One of the selection effects of CSmileMode, applied to the selection.
+  void RunSelectionEffect(bool (CSmileMode::*effect)(std::string&));
+
   CDocumentHost& m_host;
   std::string m_strPathName;
   bool m_bModified = false;

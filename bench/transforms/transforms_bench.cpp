@@ -1,0 +1,112 @@
+// Throughput of the input filters and the HTML export on real Shift_JIS text:
+// prose (little or nothing for a filter to do) and the markup and C sources
+// each filter is made for, repeated or sampled to the size under test.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "html_export.h"
+#include "input_filters.h"
+
+namespace {
+
+using namespace grinmark;
+namespace fs = std::filesystem;
+
+using Transform = bool (*)(std::string&, std::size_t, CProgressSink&);
+
+// The files of a corpus folder with the given ending, in name order, joined.
+std::string Joined(const char* folder, const char* ending) {
+  const fs::path dir = fs::path(GRINMARK_CORPUS_DIR) / folder;
+  std::vector<fs::path> files;
+  if (fs::is_directory(dir)) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().string().ends_with(ending)) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::string joined;
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return joined;
+}
+
+// size bytes that sample source evenly: whole copies of it, then slices of
+// about 4 KiB taken at even steps, each starting after a line end. A plain
+// prefix would make the smaller sizes a different text from the larger ones.
+std::string Sized(const std::string& source, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (size - text.size() >= source.size()) text += source;
+  constexpr std::size_t kSlice = 4096;
+  const std::size_t slices = (size - text.size() + kSlice - 1) / kSlice;
+  for (std::size_t k = 0; k < slices; ++k) {
+    const std::size_t lineEnd = source.find('\n', k * (source.size() / slices));
+    const std::size_t start = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    text.append(source, start, std::min(kSlice, size - text.size()));
+  }
+  while (text.size() < size) text.append(source, 0, size - text.size());
+  return text;
+}
+
+const std::string& Source(const char* name) {
+  static const std::string prose = Joined("sjis", ".txt");
+  static const std::string html = Joined("html", ".html");
+  static const std::string crlfSources = Joined("csrc", ".crlf.h") + Joined("csrc", ".crlf.cc");
+  static const std::string lfSources = Joined("csrc", "lisp.h") + Joined("csrc", "ktab.cc");
+  const std::string_view n(name);
+  return n == "html"           ? html
+         : n == "crlf_sources" ? crlfSources
+         : n == "lf_sources"   ? lfSources
+                               : prose;
+}
+
+bool ToHTML(std::string& text, std::size_t capacity, CProgressSink& sink) {
+  return ConvertToHTML(text, capacity, sink);
+}
+
+void BM_Transform(benchmark::State& state, Transform transform, const char* source) {
+  const std::string& corpus = Source(source);
+  if (corpus.empty()) {
+    state.SkipWithError("corpus not found");
+    return;
+  }
+  const std::string input = Sized(corpus, static_cast<std::size_t>(state.range(0)));
+  // Room for FixReturnCode to pair every line end, and for the page.
+  const std::size_t capacity = 2 * input.size() + 1024;
+  CNullProgressSink sink;
+  // Kept across iterations, so that freeing the last result is not timed.
+  std::string text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    text = input;
+    state.ResumeTiming();
+    transform(text, capacity, sink);
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+
+#define SIZES Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Unit(benchmark::kMicrosecond)
+
+BENCHMARK_CAPTURE(BM_Transform, CutHTML_prose, CutHTML, "prose")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, CutHTML_html, CutHTML, "html")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, CutCPPComments_prose, CutCPPComments, "prose")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, CutCPPComments_crlf_sources, CutCPPComments, "crlf_sources")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, CutCPPComments_lf_sources, CutCPPComments, "lf_sources")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, FixReturnCode_prose, FixReturnCode, "prose")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, FixReturnCode_lf_sources, FixReturnCode, "lf_sources")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, ConvertToHTML_prose, ToHTML, "prose")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, ConvertToHTML_html, ToHTML, "html")->SIZES;
+
+}  // namespace
+
+BENCHMARK_MAIN();

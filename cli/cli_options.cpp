@@ -1,0 +1,272 @@
+#include "cli_options.h"
+
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <string_view>
+
+#include "cli_error.h"
+#include "cp932_codec.h"
+
+namespace grinmark {
+namespace {
+
+constexpr char kUsageLine[] =
+    "usage: grinmark-cli smile|mask|delete|reverse|html [options] [INPUT]  (--help for more)";
+
+// The subcommands an option belongs to, as a bit set.
+enum : unsigned {
+  kSmile = 1u << static_cast<int>(ECommand::kSmile),
+  kMask = 1u << static_cast<int>(ECommand::kMask),
+  kDelete = 1u << static_cast<int>(ECommand::kDelete),
+  kReverse = 1u << static_cast<int>(ECommand::kReverse),
+  kHtml = 1u << static_cast<int>(ECommand::kHtml),
+  kAll = kSmile | kMask | kDelete | kReverse | kHtml,
+};
+
+struct CSubcommand {
+  std::string_view name;
+  ECommand command;
+};
+
+constexpr CSubcommand kSubcommands[] = {
+    {"smile", ECommand::kSmile},     {"mask", ECommand::kMask}, {"delete", ECommand::kDelete},
+    {"reverse", ECommand::kReverse}, {"html", ECommand::kHtml},
+};
+
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text, std::uint64_t max) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > max) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::uint64_t RequireUnsigned(std::string_view option, std::string_view value, std::uint64_t max) {
+  if (auto number = ParseUnsigned(value, max)) return *number;
+  throw UsageError(std::string(option) + " wants a whole number from 0 to " + std::to_string(max) +
+                   ", not '" + std::string(value) + "'");
+}
+
+std::string RequireMask(std::string_view option, std::string_view value,
+                        const CTerminalEncoding& terminal) {
+  if (auto utf8 = terminal.ToUtf8(value)) {
+    if (auto cp932 = CCp932Codec::Instance().Utf8ToCp932(*utf8)) return *cp932;
+  }
+  throw UsageError(std::string(option) + " '" + std::string(value) + "' has no Shift_JIS form");
+}
+
+CByteRange RequireRange(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  const std::uint64_t max = std::numeric_limits<std::size_t>::max();
+  const auto begin =
+      colon == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(0, colon), max);
+  const auto end =
+      colon == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(colon + 1), max);
+  if (!begin || !end || *begin > *end) {
+    throw UsageError("--range wants A:B with byte offsets A <= B, not '" + std::string(value) +
+                     "'");
+  }
+  return {static_cast<std::size_t>(*begin), static_cast<std::size_t>(*end)};
+}
+
+EEncodingChoice RequireEncoding(std::string_view value) {
+  if (value == "cp932") return EEncodingChoice::Cp932;
+  if (value == "utf-8") return EEncodingChoice::Utf8;
+  if (value == "auto") return EEncodingChoice::Auto;
+  throw UsageError("--encoding wants cp932, utf-8 or auto, not '" + std::string(value) + "'");
+}
+
+using ApplyFn = void (*)(CCliOptions&, std::string_view name, std::string_view value,
+                         const CTerminalEncoding&);
+
+struct COptionEntry {
+  std::string_view name;
+  bool bTakesValue;
+  unsigned commands;
+  ApplyFn apply;
+};
+
+const COptionEntry kOptionTable[] = {
+    {"--seed", true, kAll,
+     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.nSeed = static_cast<std::uint32_t>(
+           RequireUnsigned(n, v, std::numeric_limits<std::uint32_t>::max()));
+     }},
+    {"-o", true, kAll,
+     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+       if (v.empty()) throw UsageError("-o wants a file name");
+       o.strOutput = v;
+     }},
+    {"--encoding", true, kAll,
+     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+       o.encoding = RequireEncoding(v);
+     }},
+    {"--limit", true, kAll,
+     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.nLimit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
+     }},
+    {"--frequency", true, kSmile | kMask | kDelete,
+     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.nFrequency = static_cast<int>(RequireUnsigned(n, v, 100));
+     }},
+    {"--mode", true, kSmile,
+     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+       o.strModeFile = v;
+     }},
+    {"--html-cut", false, kSmile,
+     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+       o.bHTMLCut = true;
+     }},
+    {"--cpp-cut", false, kSmile,
+     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+       o.bCPPCut = true;
+     }},
+    {"--no-return-code", false, kSmile,
+     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+       o.bReturnCode = false;
+     }},
+    {"--places", true, kSmile,
+     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+       if (v.empty()) throw UsageError("--places wants a file name");
+       o.strPlaces = v;
+     }},
+    {"--zenkaku", true, kMask,
+     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
+       o.strZenkaku = RequireMask(n, v, t);
+     }},
+    {"--hankaku", true, kMask,
+     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
+       o.strHankaku = RequireMask(n, v, t);
+     }},
+    {"--range", true, kMask | kDelete | kReverse,
+     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+       o.range = RequireRange(v);
+     }},
+};
+
+// An argument that names an option: its entry and the value written into it
+// ("--opt=value", "-oFILE"), if any.
+struct COptionMatch {
+  const COptionEntry* pEntry = nullptr;
+  std::optional<std::string_view> inlineValue;
+};
+
+COptionMatch MatchOption(std::string_view arg) {
+  for (const COptionEntry& entry : kOptionTable) {
+    if (arg == entry.name) return {&entry, std::nullopt};
+    if (!arg.starts_with(entry.name)) continue;
+    const std::string_view rest = arg.substr(entry.name.size());
+    if (entry.name.starts_with("--") && rest.starts_with('=')) return {&entry, rest.substr(1)};
+    if (!entry.name.starts_with("--")) return {&entry, rest};
+  }
+  return {};
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+ECommand RequireSubcommand(std::string_view name) {
+  for (const CSubcommand& sub : kSubcommands) {
+    if (sub.name == name) return sub.command;
+  }
+  throw UsageError("unknown subcommand '" + std::string(name) + "'");
+}
+
+}  // namespace
+
+CCliError UsageError(const std::string& message) {
+  return CCliError(EExitCode::kUsage, "grinmark-cli: " + message + "\n" + kUsageLine);
+}
+
+CCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal) {
+  CCliOptions options;
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "--help") options.bHelp = true;
+    if (std::string_view(argv[i]) == "--version") options.bVersion = true;
+  }
+  if (options.bHelp || options.bVersion) return options;
+  if (argc < 2 || IsOption(argv[1])) throw UsageError("no subcommand given");
+  options.command = RequireSubcommand(argv[1]);
+  const unsigned commandBit = 1u << static_cast<int>(options.command);
+
+  bool bSeedGiven = false;
+  bool bInputGiven = false;
+  bool bOptionsEnded = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!bOptionsEnded && arg == "--") {
+      bOptionsEnded = true;
+      continue;
+    }
+    if (bOptionsEnded || !IsOption(arg)) {
+      if (bInputGiven) throw UsageError("more than one input file: '" + std::string(arg) + "'");
+      options.strInput = arg;
+      bInputGiven = true;
+      continue;
+    }
+    const COptionMatch match = MatchOption(arg);
+    if (match.pEntry == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+    const COptionEntry& entry = *match.pEntry;
+    if ((entry.commands & commandBit) == 0) {
+      throw UsageError(std::string(entry.name) + " does not apply to " + argv[1]);
+    }
+    std::string_view value;
+    if (!entry.bTakesValue) {
+      if (match.inlineValue) throw UsageError(std::string(entry.name) + " takes no value");
+    } else if (match.inlineValue) {
+      value = *match.inlineValue;
+    } else {
+      if (i + 1 >= argc) throw UsageError(std::string(entry.name) + " wants a value");
+      value = argv[++i];
+    }
+    entry.apply(options, entry.name, value, terminal);
+    bSeedGiven = bSeedGiven || entry.name == "--seed";
+  }
+  if (!bSeedGiven) options.nSeed = static_cast<std::uint32_t>(std::time(nullptr));
+  return options;
+}
+
+std::string HelpText() {
+  return R"(grinmark-cli rewrites Japanese text for fun, in pipes and scripts.
+
+usage:
+  grinmark-cli smile   [COMMON] [--frequency P] [--mode FILE] [--html-cut] [--cpp-cut]
+                       [--no-return-code] [--places FILE] [INPUT]
+  grinmark-cli mask    [COMMON] [--frequency P] [--zenkaku M] [--hankaku M] [--range A:B] [INPUT]
+  grinmark-cli delete  [COMMON] [--frequency P] [--range A:B] [INPUT]
+  grinmark-cli reverse [COMMON] [--range A:B] [INPUT]
+  grinmark-cli html    [COMMON] [INPUT]
+
+COMMON:
+  --seed N        seed of the random source, 0 to 4294967295 (default: the current time in seconds)
+  -o FILE         write the result to FILE (default: standard output); a regular FILE is
+                  replaced only once the whole result is written
+  --encoding E    cp932, utf-8 or auto (default): how INPUT is read; the result is written in
+                  the same encoding. auto takes UTF-8 for a byte-order mark or for valid UTF-8
+                  with non-ASCII bytes, Shift_JIS (code page 932) otherwise
+  --limit BYTES   text limit (default 1048575): a larger INPUT is refused, the filters work
+                  within it, the smile pass within half of it, the HTML page within three times it
+  --help, --version
+
+smile    runs the enabled filters (HTML tags, C/C++ comments, lone line ends; only the last
+         is on by default), then the smile pass at frequency P percent (default 80) with the
+         rules of the smile-mode file FILE (default "????": the built-in rules).
+         --places FILE writes a line "START LENGTH" for each smiled place, in byte offsets
+         of the result as written.
+mask, delete, reverse
+         apply the effect to bytes [A, B) of INPUT (default: all of it). A and B are byte
+         offsets of the input file as read (for UTF-8 input: of the UTF-8 bytes, a byte-order
+         mark included) and must lie on character boundaries. P defaults to 80. The masks M
+         (default "●" and "*") are given in the terminal's encoding; a full-width mask that is
+         not 2 Shift_JIS bytes or a half-width mask that is not 1 byte is replaced by the default.
+html     writes the text as an HTML page, every line end as CR LF.
+
+INPUT omitted or "-": standard input. An option's value follows as the next argument or after
+"=" (--seed=7); "--" ends the options.
+Exit codes: 0 success, 1 input or output error, 2 smile-mode file error, 3 capacity exceeded,
+64 usage error.
+)";
+}
+
+}  // namespace grinmark

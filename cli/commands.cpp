@@ -1,0 +1,202 @@
+#include "commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ios>
+#include <new>
+#include <vector>
+
+#include "cli_error.h"
+#include "cp932_codec.h"
+#include "html_export.h"
+#include "input_filters.h"
+#include "random_source.h"
+#include "shift_jis.h"
+#include "smile_mode.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+constexpr char kBuiltInRules[] = "????";
+
+// A smile mode that reports through sink, reads UTF-8 smile-mode files and
+// takes the frequency and masks of the command line.
+void Prepare(CSmileMode& mode, const CCliOptions& options, CMessageSink& sink) {
+  mode.SetMessageSink(&sink);
+  mode.SetTextCodec(&CCp932Codec::Instance());
+  mode.SetFrequency(options.nFrequency);
+  if (!options.strZenkaku.empty()) mode.SetZenkaku(options.strZenkaku);
+  if (!options.strHankaku.empty()) mode.SetHankaku(options.strHankaku);
+}
+
+// The system's error for reading the file at path, or 0 when it can be read.
+int ReadError(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  ::close(fd);
+  return error;
+}
+
+// Loads the rules of path; a failure shows the loader's messages (and, for a
+// file that cannot be read, the system's reason), then the load message.
+void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& sink) {
+  if (path == kBuiltInRules) {
+    mode.LoadModeFile(path);
+    return;
+  }
+  const std::string cannotRead = "grinmark-cli: cannot read '" + path + "': ";
+  if (const int error = ReadError(path)) {
+    sink.ShowMessage(cannotRead + std::strerror(error));
+  } else {
+    try {
+      if (mode.LoadModeFile(path)) return;
+    } catch (const std::ios_base::failure& failure) {
+      sink.ShowMessage(cannotRead + failure.what());
+    }
+  }
+  throw CCliError(EExitCode::kModeFile, texts::kModeLoadFailed);
+}
+
+std::string PlacesText(const std::vector<SmiledPlace>& places,
+                       const std::vector<std::size_t>& offsets) {
+  std::string lines;
+  for (const SmiledPlace& place : places) {
+    const std::size_t start = offsets[place.start];
+    const std::size_t end = offsets[place.start + place.length];
+    lines += std::to_string(start) + ' ' + std::to_string(end - start) + '\n';
+  }
+  return lines;
+}
+
+CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+  CSmileMode mode;
+  Prepare(mode, options, sink);
+  LoadRules(mode, options.strModeFile, sink);
+  CRandomSource::Shared().SeedFromClock();
+
+  std::string& text = input.Text();
+  CNullProgressSink progress;
+  if (options.bHTMLCut) CutHTML(text, options.nLimit, progress);
+  if (options.bCPPCut) CutCPPComments(text, options.nLimit, progress);
+  if (options.bReturnCode) FixReturnCode(text, options.nLimit, progress);
+  bool bSmiled = false;
+  try {
+    bSmiled = mode.Smile(text, options.nLimit / 2, progress);
+  } catch (const std::bad_alloc&) {
+    throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
+  }
+  if (!bSmiled) throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
+
+  if (options.strPlaces.empty()) return {input.ToFile(text), {}};
+  std::vector<std::size_t> offsets;
+  CCommandOutput output{input.ToFile(text, offsets), {}};
+  output.strPlaces = PlacesText(mode.Places(), offsets);
+  return output;
+}
+
+// Character boundaries of a code page 932 text, as the effects step over it.
+bool IsBoundary(const std::string& text, std::size_t offset) {
+  std::size_t pos = 0;
+  while (pos < offset) pos += StepAt(text, pos);
+  return pos == offset || offset == text.size();
+}
+
+// The engine-text offset of a byte offset of a UTF-8 input file, given the
+// file offset of every engine byte; nullopt when it is not at a character
+// boundary.
+std::optional<std::size_t> EngineOffset(const std::vector<std::size_t>& fileOffsets,
+                                        std::size_t fileOffset) {
+  if (fileOffset == 0) return 0;
+  const auto it = std::lower_bound(fileOffsets.begin(), fileOffsets.end(), fileOffset);
+  if (it == fileOffsets.end() || *it != fileOffset) return std::nullopt;
+  return static_cast<std::size_t>(it - fileOffsets.begin());
+}
+
+// The engine-text range of options.range (whole text when none). Offsets of a
+// code page 932 file are those of the engine text.
+std::pair<std::size_t, std::size_t> EngineRange(const CCliOptions& options,
+                                                const CEncodedText& input) {
+  const std::string& text = input.Text();
+  if (!options.range) return {0, text.size()};
+  const CByteRange range = *options.range;
+  std::optional<std::size_t> begin = range.nBegin;
+  std::optional<std::size_t> end = range.nEnd;
+  std::size_t fileSize = text.size();
+  if (input.Encoding() == ETextEncoding::Utf8) {
+    std::vector<std::size_t> fileOffsets;
+    input.ToFile(text, fileOffsets);
+    fileSize = fileOffsets.back();
+    begin = EngineOffset(fileOffsets, range.nBegin);
+    end = EngineOffset(fileOffsets, range.nEnd);
+  }
+  if (range.nEnd > fileSize || !begin || !end || !IsBoundary(text, *begin) ||
+      !IsBoundary(text, *end)) {
+    throw UsageError("--range " + std::to_string(range.nBegin) + ":" + std::to_string(range.nEnd) +
+                     " does not lie on character boundaries of the " + std::to_string(fileSize) +
+                     "-byte input");
+  }
+  return {*begin, *end};
+}
+
+void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
+  if (piece.empty()) return;  // the effects work on a text of one byte or more
+  switch (command) {
+    case ECommand::kMask:
+      mode.Mask(piece);
+      break;
+    case ECommand::kDelete:
+      mode.RandomDelete(piece);
+      break;
+    default:
+      mode.Reverse(piece);
+      break;
+  }
+}
+
+CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+  CSmileMode mode;
+  Prepare(mode, options, sink);
+  const auto [begin, end] = EngineRange(options, input);
+  std::string& text = input.Text();
+  if (begin == 0 && end == text.size()) {
+    ApplyEffect(mode, options.command, text);
+  } else {
+    std::string piece = text.substr(begin, end - begin);
+    ApplyEffect(mode, options.command, piece);
+    text.replace(begin, end - begin, piece);
+  }
+  return {input.ToFile(text), {}};
+}
+
+CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
+  const bool bUtf8 = input.Encoding() == ETextEncoding::Utf8;
+  std::string& text = input.Text();
+  CNullProgressSink progress;
+  if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? "utf-8" : "x-sjis")) {
+    throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
+  }
+  return {input.ToFile(ToTextModeFile(text)), {}};
+}
+
+}  // namespace
+
+CCommandOutput RunCommand(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+  switch (options.command) {
+    case ECommand::kSmile:
+      return RunSmile(options, input, sink);
+    case ECommand::kHtml:
+      return RunHtml(options, input);
+    default:
+      return RunEffect(options, input, sink);
+  }
+}
+
+}  // namespace grinmark

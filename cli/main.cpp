@@ -1,0 +1,76 @@
+// grinmark-cli: the batch front end. Parses the command line, reads and
+// decodes the input, runs one operation and writes its result.
+#include <clocale>
+#include <cstdio>
+#include <new>
+
+#include "cli_error.h"
+#include "cli_options.h"
+#include "commands.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "random_source.h"
+#include "terminal_message_sink.h"
+#include "texts.h"
+
+#ifndef GRINMARK_VERSION
+#define GRINMARK_VERSION "0"
+#endif
+
+namespace grinmark {
+namespace {
+
+CEncodedText Decode(const std::string& bytes, const CCliOptions& options) {
+  try {
+    return CEncodedText::FromFile(bytes, options.encoding);
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput,
+                    "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
+  }
+}
+
+void WriteOutputs(const CCliOptions& options, const CCommandOutput& output) {
+  COutputFile text(options.strOutput);
+  text.Write(output.strBytes);
+  if (options.strPlaces.empty()) {
+    text.Commit();
+    return;
+  }
+  COutputFile places(options.strPlaces);
+  places.Write(output.strPlaces);
+  text.Commit();
+  places.Commit();
+}
+
+int Run(const CCliOptions& options, CMessageSink& sink) {
+  const std::uint32_t seed = options.nSeed;
+  CRandomSource::Shared().SetClock([seed] { return seed; });
+  CEncodedText input = Decode(ReadInputFile(options.strInput, options.nLimit), options);
+  WriteOutputs(options, RunCommand(options, input, sink));
+  return static_cast<int>(EExitCode::kSuccess);
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+}  // namespace grinmark
+
+int main(int argc, char** argv) {
+  using namespace grinmark;
+  std::setlocale(LC_ALL, "");
+  const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
+  CTerminalMessageSink sink(terminal);
+  try {
+    const CCliOptions options = ParseCliOptions(argc, argv, terminal);
+    if (options.bHelp) Print(terminal.FromUtf8(HelpText()));
+    if (options.bVersion) Print("grinmark-cli " GRINMARK_VERSION "\n");
+    if (options.bHelp || options.bVersion) return std::fflush(stdout) == 0 ? 0 : 1;
+    return Run(options, sink);
+  } catch (const CCliError& error) {
+    if (*error.what() != '\0') sink.ShowMessage(error.what());
+    return static_cast<int>(error.Code());
+  } catch (const std::bad_alloc&) {
+    sink.ShowMessage(texts::kOutOfMemory);
+    return static_cast<int>(EExitCode::kInput);
+  }
+}

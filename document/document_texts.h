@@ -1,0 +1,36 @@
+// Fixed texts of the document's commands (UTF-8), and the messages that name a
+// file and the system's reason.
+#pragma once
+
+#include <string>
+
+namespace grinmark::document_texts {
+
+inline constexpr char kUntitled[] = "無題";
+inline constexpr char kReloadQuestion[] =
+    "設定が変更されたかもしれません。ファイルを再ロードしますか？";
+
+inline constexpr char kSmileFileTitle[] = "「微笑み文書」を選んでください。";
+inline constexpr char kSmileFileFilter[] =
+    "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||";
+inline constexpr char kHtmlSaveTitle[] = "ＨＴＭＬ形式で保存";
+inline constexpr char kHtmlSaveFilter[] =
+    "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||";
+
+// Character sets named by the HTML page of a code page 932 and a UTF-8 document.
+inline constexpr char kSjisCharset[] = "x-sjis";
+inline constexpr char kUtf8Charset[] = "utf-8";
+
+// "「path」を読み込めませんでした。" and the reason on the next line.
+inline std::string ReadFailed(const std::string& path, const std::string& reason) {
+  return "「" + path + "」を読み込めませんでした。\n" + reason;
+}
+// "「path」に書き込めませんでした。" and the reason on the next line.
+inline std::string WriteFailed(const std::string& path, const std::string& reason) {
+  return "「" + path + "」に書き込めませんでした。\n" + reason;
+}
+inline std::string ReplaceQuestion(const std::string& path) {
+  return "「" + path + "」は既にあります。置き換えますか？";
+}
+
+}  // namespace grinmark::document_texts

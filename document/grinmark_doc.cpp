@@ -1,0 +1,190 @@
+// The document: construction and destruction with the settings store, files,
+// the smile driver and the commands that replace the whole text.
+#include "grinmark_doc.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "../encoding/cp932_codec.h"
+#include "../engine/random_source.h"
+#include "../engine/settings_keys.h"
+#include "../engine/texts.h"
+#include "../transforms/input_filters.h"
+#include "document_texts.h"
+#include "file_bytes.h"
+#include "progress_dlg.h"
+
+namespace grinmark {
+
+CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host) : m_host(host) {
+  m_smileMode.SetMessageSink(&m_host.MessageBox());
+  m_smileMode.SetTextCodec(&CCp932Codec::Instance());
+  m_undoMode.SetMessageSink(&m_host.MessageBox());
+
+  CSettingsStore& store = m_host.SettingsStore();
+  const std::string directory = store.GetProfileString(keys::kSettings, keys::kCurrentDirectory,
+                                                       keys::kCurrentDirectoryUnset);
+  if (directory != keys::kCurrentDirectoryUnset) {
+    std::error_code ignored;
+    std::filesystem::current_path(directory, ignored);
+  }
+  m_smileMode.ReadSettings(store);
+  m_bViewReady = false;
+}
+
+CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()); }
+
+// --- Files.
+
+bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return false;
+
+  std::string bytes;
+  std::string reason;
+  switch (ReadFileBytes(path, view->GetLimitText(), bytes, reason)) {
+    case EReadResult::Ok:
+      break;
+    case EReadResult::TooLarge:
+      m_host.MessageBox().ShowMessage(texts::kFileTooLarge);
+      return false;
+    case EReadResult::Failed:
+      m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, reason));
+      return false;
+  }
+
+  CEncodedText form;
+  try {
+    form = CEncodedText::FromFile(bytes, EEncodingChoice::Auto);
+  } catch (const CEncodingError& error) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
+    return false;
+  }
+
+  // The form keeps what writing back needs (encoding, byte-order mark,
+  // stand-ins); the text itself lives in the view.
+  std::string text = std::move(form.Text());
+  form.Text().clear();
+  m_fileForm = std::move(form);
+  view->SetStandIns(&m_fileForm.StandIns());
+  view->SetText(text);
+  SetModifiedFlag(false);
+  // Places of the text shown before say nothing about this one; a smile run
+  // that fails below restores these (none) rather than the earlier text's.
+  m_smileMode.ClearPlaces();
+
+  if (m_bViewReady) DoSmile(m_smileMode);
+  m_bCanUndo = false;
+  return true;
+}
+
+bool CGrinmarkDoc::OnSaveDocument(const std::string& path) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return false;
+
+  std::string reason;
+  if (!WriteFileAtomically(path, m_fileForm.ToFile(view->GetText()), reason)) {
+    m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
+    return false;
+  }
+  SetPathName(path, true);
+  SetModifiedFlag(false);
+  return true;
+}
+
+void CGrinmarkDoc::SetPathName(const std::string& path, bool addToRecent) {
+  std::error_code ec;
+  const std::filesystem::path full =
+      path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, ec);
+  m_strPathName = ec ? path : full.string();
+  if (addToRecent && !m_strPathName.empty()) m_host.AddToRecentFileList(m_strPathName);
+  m_host.OnTitleChanged();
+}
+
+std::string CGrinmarkDoc::GetTitle() const {
+  if (m_strPathName.empty()) return document_texts::kUntitled;
+  return std::filesystem::path(m_strPathName).filename().string();
+}
+
+// --- The smile driver.
+
+void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
+  m_strUndoText = text;
+  m_undoMode.CopyPlacesFrom(m_smileMode);
+  m_bCanUndo = true;
+}
+
+bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return false;
+
+  CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
+  CRandomSource::Shared().SeedFromClock();
+  progress.SetCaption(texts::kCaptionGetText);
+  std::string text = view->GetText();
+
+  TakeUndoSnapshot(text);
+  m_smileMode.ClearPlaces();
+
+  // The filters follow the active mode's flags, also for a temporary mode.
+  const std::size_t limit = view->GetLimitText();
+  if (m_smileMode.HTMLCut()) CutHTML(text, limit, progress);
+  if (m_smileMode.CPPCut()) CutCPPComments(text, limit, progress);
+  if (m_smileMode.ReturnCode()) FixReturnCode(text, limit, progress);
+
+  if (!mode.Smile(text, limit / 2, progress)) {
+    m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
+    m_smileMode.CopyPlacesFrom(m_undoMode);
+    m_bCanUndo = false;
+    return false;
+  }
+  progress.SetCaption(texts::kCaptionSetText);
+  view->SetText(text);
+  if (&mode != &m_smileMode) m_smileMode.CopyPlacesFrom(mode);
+  view->FitFrameToText();
+  return true;
+}
+
+// --- Commands that replace the whole text.
+
+void CGrinmarkDoc::OnReload() {
+  if (m_host.ActiveView() == nullptr || m_strPathName.empty()) return;
+  OnOpenDocument(m_strPathName);
+}
+
+void CGrinmarkDoc::OnSmileAgain() {
+  if (m_host.ActiveView() == nullptr) return;
+  DoSmile(m_smileMode);
+}
+
+void CGrinmarkDoc::OnSmileOtherFile() {
+  if (m_host.ActiveView() == nullptr) return;
+  const std::optional<std::string> path = m_host.FileDialogs().GetOpenFileName(
+      document_texts::kSmileFileTitle, document_texts::kSmileFileFilter);
+  if (!path) return;
+
+  // A mode of its own for this one pass: the file's rules with the active
+  // mode's frequency; the active mode's rules, name and path stay.
+  CSmileMode otherMode;
+  otherMode.SetMessageSink(&m_host.MessageBox());
+  otherMode.SetTextCodec(&CCp932Codec::Instance());
+  otherMode.SetFrequency(m_smileMode.Frequency());
+  if (!otherMode.LoadModeFile(*path)) {
+    m_host.MessageBox().ShowMessage(texts::kModeLoadFailed);
+    return;
+  }
+  DoSmile(otherMode);
+}
+
+void CGrinmarkDoc::OnUndo() {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr || !m_bCanUndo) return;
+  view->SetText(m_strUndoText);
+  m_smileMode.CopyPlacesFrom(m_undoMode);
+  view->FitFrameToText();
+  m_bCanUndo = false;
+}
+
+}  // namespace grinmark

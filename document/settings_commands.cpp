@@ -1,0 +1,95 @@
+// The settings command and the HTML save.
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "../engine/texts.h"
+#include "../transforms/html_export.h"
+#include "document_texts.h"
+#include "file_bytes.h"
+#include "grinmark_doc.h"
+#include "progress_dlg.h"
+
+namespace grinmark {
+namespace {
+
+SSettingsValues ValuesOf(const CSmileMode& mode) {
+  SSettingsValues values;
+  values.nHTMLCut = mode.HTMLCut() ? 1 : 0;
+  values.nCPPCut = mode.CPPCut() ? 1 : 0;
+  values.nReturnCode = mode.ReturnCode() ? 1 : 0;
+  values.nFrequency = mode.Frequency();
+  values.strHankaku = mode.Hankaku();
+  values.strZenkaku = mode.Zenkaku();
+  return values;
+}
+
+void ApplyValues(const SSettingsValues& values, CSmileMode& mode) {
+  mode.SetFrequency(values.nFrequency);
+  mode.SetHTMLCut(values.nHTMLCut != 0);
+  mode.SetCPPCut(values.nCPPCut != 0);
+  mode.SetReturnCode(values.nReturnCode != 0);
+  mode.SetZenkaku(values.strZenkaku);
+  mode.SetHankaku(values.strHankaku);
+}
+
+}  // namespace
+
+void CGrinmarkDoc::OnSettings() {
+  if (m_host.ActiveView() == nullptr) return;
+  std::unique_ptr<CSettingsDialog> dialog = m_host.CreateSettingsDialog();
+  if (!dialog) return;
+  SSettingsValues values = ValuesOf(m_smileMode);
+  const std::string modeFilePath = m_smileMode.ModeFilePath();
+
+  if (dialog->DoModal(m_smileMode, values)) {
+    ApplyValues(values, m_smileMode);
+    if (!m_strPathName.empty() && m_host.MessageBox().AskYesNo(document_texts::kReloadQuestion)) {
+      OnOpenDocument(m_strPathName);
+    }
+    return;
+  }
+  // Cancel takes back a smile-mode file that the dialog's load button loaded.
+  if (!m_smileMode.LoadModeFile(modeFilePath)) {
+    m_host.MessageBox().ShowMessage(texts::kCancelFailed);
+    m_smileMode.SetDefaultRules();
+  }
+}
+
+void CGrinmarkDoc::OnSaveHtml() {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return;
+  const std::optional<std::string> chosen = m_host.FileDialogs().GetSaveFileName(
+      document_texts::kHtmlSaveTitle, document_texts::kHtmlSaveFilter);
+  if (!chosen) return;
+
+  CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
+  progress.SetCaption(texts::kCaptionGetText);
+  std::string page = view->GetText();
+  const bool utf8 = m_fileForm.Encoding() == ETextEncoding::Utf8;
+  if (!ConvertToHTML(page, view->GetLimitText(), progress,
+                     utf8 ? document_texts::kUtf8Charset : document_texts::kSjisCharset)) {
+    m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
+    return;
+  }
+
+  // A path without any '.' (folder names included) gets ".htm". The dialog
+  // asked only about the name as chosen, so an existing file of the new name
+  // is replaced only when the user agrees.
+  std::string path = *chosen;
+  if (path.find('.') == std::string::npos) {
+    path += ".htm";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) &&
+        !m_host.MessageBox().AskYesNo(document_texts::ReplaceQuestion(path))) {
+      return;
+    }
+  }
+
+  std::string reason;
+  if (!WriteFileAtomically(path, m_fileForm.ToFile(ToTextModeFile(page)), reason)) {
+    m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
+  }
+}
+
+}  // namespace grinmark

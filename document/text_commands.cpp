@@ -1,0 +1,75 @@
+// The commands on the view's selection: the three selection effects and the
+// searches for smiled places.
+#include <algorithm>
+#include <optional>
+
+#include "grinmark_doc.h"
+
+namespace grinmark {
+namespace {
+
+void SelectPlace(CTextView& view, const std::optional<SmiledPlace>& place) {
+  if (!place) return;  // the search has shown its message
+  view.SetSel(place->start, place->start + place->length);
+  view.ScrollCaret();
+}
+
+std::size_t SelectionStart(const CTextView& view) {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  view.GetSel(start, end);
+  return start;
+}
+
+}  // namespace
+
+// Takes the undo snapshot, applies effect to the selected piece and puts it
+// back in place of the selection. The smiled places are left as they are, so
+// places behind a piece that changed length keep their old offsets.
+void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return;
+  const std::string text = view->GetText();
+  TakeUndoSnapshot(text);
+
+  std::size_t start = 0;
+  std::size_t end = 0;
+  view->GetSel(start, end);
+  end = std::min(end, text.size());
+  start = std::min(start, end);
+  std::string piece = text.substr(start, end - start);
+  (m_smileMode.*effect)(piece);
+
+  view->ReplaceSel(piece);
+  // Replacing the selection counts as an edit for the view; an effect never
+  // leaves the document modified.
+  SetModifiedFlag(false);
+  view->FitFrameToText();
+}
+
+void CGrinmarkDoc::OnMask() { RunSelectionEffect(&CSmileMode::Mask); }
+void CGrinmarkDoc::OnReverse() { RunSelectionEffect(&CSmileMode::Reverse); }
+void CGrinmarkDoc::OnRandomDelete() { RunSelectionEffect(&CSmileMode::RandomDelete); }
+
+bool CGrinmarkDoc::OnUpdateSelectionEffect() const {
+  const CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return false;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  view->GetSel(start, end);
+  return start != end;
+}
+
+void CGrinmarkDoc::OnSearchDown() {
+  if (CTextView* view = m_host.ActiveView()) {
+    SelectPlace(*view, m_smileMode.FindNextPlace(SelectionStart(*view)));
+  }
+}
+
+void CGrinmarkDoc::OnSearchUp() {
+  if (CTextView* view = m_host.ActiveView()) {
+    SelectPlace(*view, m_smileMode.FindPrevPlace(SelectionStart(*view)));
+  }
+}
+
+}  // namespace grinmark

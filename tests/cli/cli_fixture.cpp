@@ -1,0 +1,178 @@
+#include "cli_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "input_filters.h"
+#include "progress_sink.h"
+#include "random_source.h"
+#include "smile_mode.h"
+
+extern char** environ;
+
+namespace grinmark::testing {
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The environment of this process with the locale set to C.UTF-8.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** p = environ; *p != nullptr; ++p) {
+    const std::string entry = *p;
+    if (entry.starts_with("LC_") || entry.starts_with("LANG=")) continue;
+    env.push_back(entry);
+  }
+  env.push_back("LC_ALL=C.UTF-8");
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+void CliTest::SetUp() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "grinmark-cli-test.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  m_root = pattern;
+  m_dir = m_root / "files";
+  std::filesystem::create_directory(m_dir);
+  std::filesystem::create_directory(m_root / "io");
+}
+
+void CliTest::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_root, ignored);
+}
+
+CliRun CliTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+  const std::filesystem::path io = m_root / "io";
+  { std::ofstream(io / "stdin", std::ios::binary) << input; }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (io / "stdin").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (io / "stdout").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
+
+  std::vector<std::string> argv{GRINMARK_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = ChildEnvironment();
+  std::vector<char*> argvPointers = Pointers(argv);
+  std::vector<char*> envPointers = Pointers(env);
+
+  CliRun run;
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, GRINMARK_CLI_PATH, &actions, nullptr, argvPointers.data(),
+                             envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << GRINMARK_CLI_PATH;
+    return run;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.strOut = Slurp(io / "stdout");
+  run.strErr = Slurp(io / "stderr");
+  return run;
+}
+
+void CliTest::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream(m_dir / name, std::ios::binary) << bytes;
+}
+
+std::string CliTest::ReadFile(const std::string& name) const { return Slurp(m_dir / name); }
+
+std::vector<std::string> CliTest::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HasCorpus() { return std::filesystem::is_directory(GRINMARK_CORPUS_DIR); }
+
+std::string CorpusFile(const std::string& relativePath) {
+  return Slurp(std::filesystem::path(GRINMARK_CORPUS_DIR) / relativePath);
+}
+
+std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
+                        const SmileSettings& settings, std::string* places) {
+  CEncodedText encoded = CEncodedText::FromFile(bytes, choice);
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(settings.nFrequency);
+  CRandomSource::Shared().Seed(settings.nSeed);
+  std::string& text = encoded.Text();
+  CNullProgressSink progress;
+  if (settings.bHTMLCut) CutHTML(text, settings.nLimit, progress);
+  if (settings.bCPPCut) CutCPPComments(text, settings.nLimit, progress);
+  if (settings.bReturnCode) FixReturnCode(text, settings.nLimit, progress);
+  EXPECT_TRUE(mode.Smile(text, settings.nLimit / 2, progress));
+  std::vector<std::size_t> offsets;
+  const std::string output = encoded.ToFile(text, offsets);
+  if (places != nullptr) {
+    places->clear();
+    for (const SmiledPlace& place : mode.Places()) {
+      const std::size_t start = offsets[place.start];
+      *places += std::to_string(start) + ' ' +
+                 std::to_string(offsets[place.start + place.length] - start) + '\n';
+    }
+  }
+  return output;
+}
+
+std::string EncodingArg(EEncodingChoice choice) {
+  switch (choice) {
+    case EEncodingChoice::Cp932:
+      return "cp932";
+    case EEncodingChoice::Utf8:
+      return "utf-8";
+    default:
+      return "auto";
+  }
+}
+
+std::vector<std::string> SmileArgs(const SmileSettings& settings) {
+  std::vector<std::string> args{"smile", "--seed", std::to_string(settings.nSeed), "--frequency",
+                                std::to_string(settings.nFrequency)};
+  if (settings.bHTMLCut) args.push_back("--html-cut");
+  if (settings.bCPPCut) args.push_back("--cpp-cut");
+  if (!settings.bReturnCode) args.push_back("--no-return-code");
+  if (settings.nLimit != 1048575) args.push_back("--limit=" + std::to_string(settings.nLimit));
+  return args;
+}
+
+std::size_t CountOf(const std::string& haystack, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t pos = haystack.find(needle); pos != std::string::npos;
+       pos = haystack.find(needle, pos + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace grinmark::testing

@@ -1,0 +1,67 @@
+// Runs the built grinmark-cli in a fresh temporary folder and computes, through
+// the libraries in this process, what its operations must give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "encoded_text.h"
+
+namespace grinmark::testing {
+
+struct CliRun {
+  int nExit = -1;
+  std::string strOut;
+  std::string strErr;
+};
+
+// The settings of a smile run, as the command line gives them.
+struct SmileSettings {
+  std::uint32_t nSeed = 1;
+  int nFrequency = 80;
+  bool bHTMLCut = false;
+  bool bCPPCut = false;
+  bool bReturnCode = true;
+  std::size_t nLimit = 1048575;
+};
+
+// The usage line that follows every usage error.
+inline constexpr char kUsageLine[] =
+    "usage: grinmark-cli smile|mask|delete|reverse|html [options] [INPUT]  (--help for more)\n";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs grinmark-cli with args and input on standard input.
+  CliRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  // Names in the temporary folder, sorted.
+  std::vector<std::string> Entries() const;
+
+  std::filesystem::path m_root;  // holds files/ (the working folder) and io/
+  std::filesystem::path m_dir;
+};
+
+// The corpus folder, or empty when it is missing.
+bool HasCorpus();
+std::string CorpusFile(const std::string& relativePath);
+
+// What `smile` writes for bytes read as choice, and its places lines.
+std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
+                        const SmileSettings& settings, std::string* places = nullptr);
+// The --encoding argument for choice.
+std::string EncodingArg(EEncodingChoice choice);
+// Arguments of a smile run with settings (the subcommand first).
+std::vector<std::string> SmileArgs(const SmileSettings& settings);
+
+std::size_t CountOf(const std::string& haystack, const std::string& needle);
+
+}  // namespace grinmark::testing

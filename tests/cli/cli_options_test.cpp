@@ -1,0 +1,104 @@
+// The command-line parser and the terminal encoding, in this process.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "cli_error.h"
+#include "cli_options.h"
+#include "cp932_codec.h"
+#include "terminal_encoding.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+CCliOptions Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "grinmark-cli");
+  return ParseCliOptions(static_cast<int>(args.size()), args.data(), CTerminalEncoding("UTF-8"));
+}
+
+// --- Values, in both spellings
+
+TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
+  const std::vector<std::vector<const char*>> spellings = {
+      {"smile", "--seed", "7", "-o", "out", "--encoding", "utf-8", "--limit", "100", "--frequency",
+       "5", "--mode", "m.sml", "--html-cut", "--cpp-cut", "--no-return-code", "--places", "p",
+       "in"},
+      {"smile", "--seed=7", "-oout", "--encoding=utf-8", "--limit=100", "--frequency=5",
+       "--mode=m.sml", "--html-cut", "--cpp-cut", "--no-return-code", "--places=p", "--", "in"},
+  };
+  for (const auto& args : spellings) {
+    const CCliOptions o = Parse(args);
+    EXPECT_EQ(o.command, ECommand::kSmile);
+    EXPECT_EQ(o.nSeed, 7u);
+    EXPECT_EQ(o.strOutput, "out");
+    EXPECT_EQ(o.encoding, EEncodingChoice::Utf8);
+    EXPECT_EQ(o.nLimit, 100u);
+    EXPECT_EQ(o.nFrequency, 5);
+    EXPECT_EQ(o.strModeFile, "m.sml");
+    EXPECT_TRUE(o.bHTMLCut && o.bCPPCut && !o.bReturnCode);
+    EXPECT_EQ(o.strPlaces, "p");
+    EXPECT_EQ(o.strInput, "in");
+  }
+}
+
+TEST(CliOptionsTest, DefaultsAndEffectOptions) {
+  const std::time_t before = std::time(nullptr);
+  const CCliOptions d = Parse({"smile"});
+  EXPECT_GE(d.nSeed, static_cast<std::uint32_t>(before));
+  EXPECT_LE(d.nSeed, static_cast<std::uint32_t>(std::time(nullptr)));
+  EXPECT_EQ(d.strInput, "-");
+  EXPECT_EQ(d.strOutput, "-");
+  EXPECT_EQ(d.nLimit, 1048575u);
+  EXPECT_EQ(d.nFrequency, 80);
+  EXPECT_EQ(d.strModeFile, "????");
+  EXPECT_TRUE(!d.bHTMLCut && !d.bCPPCut && d.bReturnCode);
+  EXPECT_FALSE(d.range.has_value());
+
+  const CCliOptions m = Parse({"mask", "--zenkaku", "■", "--hankaku=#", "--range=2:4", "--", "-x"});
+  EXPECT_EQ(m.command, ECommand::kMask);
+  EXPECT_EQ(m.strZenkaku, "\x81\xA1");
+  EXPECT_EQ(m.strHankaku, "#");
+  ASSERT_TRUE(m.range.has_value());
+  EXPECT_EQ(m.range->nBegin, 2u);
+  EXPECT_EQ(m.range->nEnd, 4u);
+  EXPECT_EQ(m.strInput, "-x");
+  EXPECT_EQ(Parse({"reverse", "-"}).strInput, "-");
+}
+
+TEST(CliOptionsTest, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_TRUE(Parse({"--help"}).bHelp);
+  EXPECT_TRUE(Parse({"smile", "--bogus", "--help"}).bHelp);
+  EXPECT_TRUE(Parse({"--version"}).bVersion);
+  const CCliOptions input = Parse({"smile", "--", "--help"});
+  EXPECT_FALSE(input.bHelp);
+  EXPECT_EQ(input.strInput, "--help");
+}
+
+TEST(CliOptionsTest, MasksComeFromTheTerminalsEncoding) {
+  const char* args[] = {"grinmark-cli", "mask", "--zenkaku", "\x81\xA1"};  // ■ in code page 932
+  const CCliOptions o = ParseCliOptions(4, args, CTerminalEncoding("CP932"));
+  EXPECT_EQ(o.strZenkaku, "\x81\xA1");
+}
+
+// --- Terminal encoding
+
+TEST(TerminalEncodingTest, ConvertsMessagesForNonUtf8Terminals) {
+  const std::string message = texts::kModeLoadFailed;
+  const CTerminalEncoding sjis("CP932");
+  EXPECT_FALSE(sjis.IsUtf8());
+  EXPECT_EQ(sjis.FromUtf8(message), *CCp932Codec::Instance().Utf8ToCp932(message));
+  EXPECT_EQ(sjis.ToUtf8(sjis.FromUtf8(message)), message);
+  EXPECT_FALSE(sjis.ToUtf8("\x81").has_value());
+}
+
+TEST(TerminalEncodingTest, Utf8AndPlainAsciiLocalesPassTextUnchanged) {
+  for (const char* codeset : {"UTF-8", "utf8", "ANSI_X3.4-1968"}) {
+    const CTerminalEncoding terminal(codeset);
+    EXPECT_TRUE(terminal.IsUtf8()) << codeset;
+    EXPECT_EQ(terminal.FromUtf8(texts::kFileTooLarge), texts::kFileTooLarge) << codeset;
+  }
+}
+
+}  // namespace
+}  // namespace grinmark

@@ -1,0 +1,517 @@
+// grinmark-cli as a program: its command line, exit codes, messages, output
+// files and encodings, against what the libraries give in this process.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "cli_fixture.h"
+#include "cp932_codec.h"
+#include "random_source.h"
+#include "smile_mode.h"
+#include "texts.h"
+
+namespace grinmark::testing {
+namespace {
+
+const std::string kPeriod = "。";
+const std::string kBang = "！";
+const std::string kEmoji = "📙";
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Line(const std::string& text) { return text + "\n"; }
+
+std::string Utf8OfCodePoint(char32_t cp) {
+  std::string s;
+  s += static_cast<char>(0xF0 | (cp >> 18));
+  s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
+// The message that decoding bytes as choice fails with.
+std::string DecodeFailure(const std::string& bytes, EEncodingChoice choice) {
+  try {
+    CEncodedText::FromFile(bytes, choice);
+  } catch (const CEncodingError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "the bytes decode";
+  return {};
+}
+
+// --- Command line
+
+TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no subcommand given"},
+      {{"--seed", "1"}, "no subcommand given"},
+      {{"grin"}, "unknown subcommand 'grin'"},
+      {{"smile", "--bogus"}, "unknown option '--bogus'"},
+      {{"smile", "--seed"}, "--seed wants a value"},
+      {{"smile", "--seed", "-1"}, "--seed wants a whole number from 0 to 4294967295, not '-1'"},
+      {{"smile", "--seed=4294967296"},
+       "--seed wants a whole number from 0 to 4294967295, not '4294967296'"},
+      {{"smile", "--limit", "1k"}, "--limit wants a whole number from 0 to 2147483647, not '1k'"},
+      {{"smile", "--frequency", "101"},
+       "--frequency wants a whole number from 0 to 100, not '101'"},
+      {{"smile", "--encoding", "latin1"}, "--encoding wants cp932, utf-8 or auto, not 'latin1'"},
+      {{"smile", "--html-cut=1"}, "--html-cut takes no value"},
+      {{"html", "--frequency", "5"}, "--frequency does not apply to html"},
+      {{"mask", "--places", "p"}, "--places does not apply to mask"},
+      {{"smile", "--range", "0:1"}, "--range does not apply to smile"},
+      {{"reverse", "--range", "5:2"}, "--range wants A:B with byte offsets A <= B, not '5:2'"},
+      {{"reverse", "--range", "5"}, "--range wants A:B with byte offsets A <= B, not '5'"},
+      {{"mask", "--zenkaku", kEmoji}, "--zenkaku '" + kEmoji + "' has no Shift_JIS form"},
+      {{"smile", "a", "b"}, "more than one input file: 'b'"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.args);
+    EXPECT_EQ(run.nExit, 64) << c.message;
+    EXPECT_EQ(run.strErr, "grinmark-cli: " + c.message + "\n" + kUsageLine);
+    EXPECT_EQ(run.strOut, "");
+  }
+}
+
+TEST_F(CliTest, RangesMustLieOnCharacterBoundariesOfTheInput) {
+  struct Case {
+    std::string input;
+    std::string encoding;
+    std::string range;
+    std::string size;
+  };
+  const Case cases[] = {
+      {"あい", "utf-8", "1:3", "6"},              // inside あ
+      {"あい", "utf-8", "0:7", "6"},              // past the end
+      {kBom + "ab", "utf-8", "1:4", "5"},         // inside the byte-order mark
+      {"\x82\xA0\x82\xA2", "cp932", "1:2", "4"},  // between the bytes of あ
+      {"\x82\xA0\x82\xA2", "cp932", "2:5", "4"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run({"reverse", "--encoding", c.encoding, "--range", c.range}, c.input);
+    EXPECT_EQ(run.nExit, 64) << c.range;
+    EXPECT_EQ(run.strErr, "grinmark-cli: --range " + c.range +
+                              " does not lie on character boundaries of the " + c.size +
+                              "-byte input\n" + kUsageLine);
+    EXPECT_EQ(run.strOut, "");
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const CliRun version = Run({"--version"});
+  EXPECT_EQ(version.nExit, 0);
+  EXPECT_EQ(version.strOut, "grinmark-cli 4.11\n");
+  EXPECT_EQ(version.strErr, "");
+
+  const CliRun help = Run({"mask", "--help"});
+  EXPECT_EQ(help.nExit, 0);
+  EXPECT_EQ(help.strErr, "");
+  for (const char* word : {"usage:", "smile", "mask", "delete", "reverse", "html", "--range A:B",
+                           "byte-order", "--limit BYTES", "64 usage error"}) {
+    EXPECT_NE(help.strOut.find(word), std::string::npos) << word;
+  }
+}
+
+// --- Input
+
+TEST_F(CliTest, InputErrorsExitWithOne) {
+  std::filesystem::create_directory(Path("folder"));
+  std::string standInsRunOut;
+  for (char32_t cp = 0x20000; cp < 0x20000 + 4000; ++cp) standInsRunOut += Utf8OfCodePoint(cp);
+  const std::string invalidUtf8 =
+      "ab\xFF"
+      "cd";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"reverse", "missing.txt"},
+       "",
+       "grinmark-cli: cannot read 'missing.txt': " + std::string(std::strerror(ENOENT))},
+      {{"reverse", "folder"},
+       "",
+       "grinmark-cli: cannot read 'folder': " + std::string(std::strerror(EISDIR))},
+      {{"reverse", "--limit", "10"}, "0123456789A", texts::kFileTooLarge},
+      {{"smile", "--limit=0"}, "a", texts::kFileTooLarge},
+      {{"reverse", "--encoding", "utf-8"},
+       invalidUtf8,
+       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, EEncodingChoice::Utf8)},
+      {{"reverse"},
+       standInsRunOut,
+       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::Auto)},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.nExit, 1) << c.err;
+    EXPECT_EQ(run.strErr, Line(c.err));
+    EXPECT_EQ(run.strOut, "");
+  }
+}
+
+TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
+  WriteFile("in.txt", "0123456789");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"reverse", "--limit", "10", "in.txt"},
+        std::vector<std::string>{"reverse", "--limit", "10", "-"},
+        std::vector<std::string>{"reverse", "--limit", "10"}}) {
+    const CliRun run = Run(args, "0123456789");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, "9876543210");
+    EXPECT_EQ(run.strErr, "");
+  }
+}
+
+// --- smile
+
+TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  struct Case {
+    std::string file;
+    EEncodingChoice choice;
+    SmileSettings settings;
+    std::string prefix;  // put in front of the file's bytes
+  };
+  const Case cases[] = {
+      {"sjis/127_rashomon.txt", EEncodingChoice::Auto, {.nSeed = 1}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::Utf8, {.nSeed = 2}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::Auto, {.nSeed = 3}, kBom},
+      {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
+       EEncodingChoice::Auto,
+       {.nSeed = 4, .nFrequency = 100},
+       ""},
+      {"utf8/emoji-ja_README.md", EEncodingChoice::Auto, {.nSeed = 5, .nFrequency = 100}, ""},
+      {"html/53613_44255_reichi.html", EEncodingChoice::Auto, {.nSeed = 6, .bHTMLCut = true}, ""},
+      {"csrc/xyzzy_lisp.crlf.h",
+       EEncodingChoice::Cp932,
+       {.nSeed = 7, .bCPPCut = true, .bReturnCode = false},
+       ""},
+      {"sjis/773_kokoro.txt", EEncodingChoice::Auto, {.nSeed = 4000000000u, .nFrequency = 100}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string input = c.prefix + CorpusFile(c.file);
+    WriteFile("in", input);
+    std::string places;
+    const std::string expected = EngineSmile(input, c.choice, c.settings, &places);
+    std::vector<std::string> args = SmileArgs(c.settings);
+    args.insert(args.end(), {"--encoding", EncodingArg(c.choice), "--places", "places", "in"});
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strErr, "");
+    EXPECT_TRUE(run.strOut == expected) << "output differs from the engine's";
+    EXPECT_NE(run.strOut, input);
+    EXPECT_EQ(ReadFile("places"), places);
+    EXPECT_EQ(CountOf(run.strOut, kEmoji), CountOf(input, kEmoji));
+    EXPECT_EQ(run.strOut.starts_with(kBom), input.starts_with(kBom));
+  }
+}
+
+TEST_F(CliTest, TheSeedReproducesASmileRun) {
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  const std::string input = CorpusFile("sjis/127_rashomon.txt");
+  const CliRun first = Run({"smile", "--seed", "42"}, input);
+  const CliRun again = Run({"smile", "--seed", "42"}, input);
+  const CliRun other = Run({"smile", "--seed", "43"}, input);
+  EXPECT_TRUE(first.strOut == again.strOut);
+  EXPECT_FALSE(first.strOut == other.strOut);
+
+  // Without --seed the seed is the time in whole seconds.
+  const auto before = static_cast<std::uint32_t>(std::time(nullptr));
+  const CliRun clocked = Run({"smile"}, input);
+  const auto after = static_cast<std::uint32_t>(std::time(nullptr));
+  bool bMatched = false;
+  for (std::uint32_t seed = before; seed <= after && !bMatched; ++seed) {
+    bMatched = clocked.strOut == EngineSmile(input, EEncodingChoice::Auto, {.nSeed = seed});
+  }
+  EXPECT_TRUE(bMatched);
+}
+
+TEST_F(CliTest, SmileModeFiles) {
+  struct Case {
+    std::string name;
+    std::string modeFile;
+    int nExit;
+    std::string out;
+    std::string places;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"UTF-8 file", "c ok\nr " + kPeriod + " " + kBang + "\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
+      {"Shift_JIS file", "r \x81\x42 \x81\x49\r\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
+      {"bad line", "c x\n\nR a b\n", 2, "", "",
+       "第3行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+      {"no Shift_JIS form", "r " + kPeriod + " " + kEmoji + "\n", 2, "", "",
+       "第1行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("m.sml", c.modeFile);
+    std::filesystem::remove(Path("places"));
+    const CliRun run =
+        Run({"smile", "--frequency", "100", "--mode", "m.sml", "--places=places"}, "晴れ。雨。");
+    EXPECT_EQ(run.nExit, c.nExit);
+    EXPECT_EQ(run.strOut, c.out);
+    EXPECT_EQ(run.strErr, c.err);
+    if (c.nExit == 0) {
+      EXPECT_EQ(ReadFile("places"), c.places);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Path("places")));
+    }
+  }
+
+  std::filesystem::create_directory(Path("folder.sml"));
+  for (const auto& [file, error] :
+       {std::pair{"none.sml", ENOENT}, std::pair{"folder.sml", EISDIR}}) {
+    const CliRun unreadable = Run({"smile", "--mode", file}, "晴れ。");
+    EXPECT_EQ(unreadable.nExit, 2);
+    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + std::string(file) + "': " +
+                                     std::strerror(error) + "\n" + Line(texts::kModeLoadFailed));
+    EXPECT_EQ(unreadable.strOut, "");
+  }
+}
+
+TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
+  WriteFile("m.sml", "r " + kPeriod + " " + kBang + kBang + "\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int nExit;
+    std::string out;
+  };
+  const Case cases[] = {
+      // The pass gets half the limit, rounded down: 4 bytes fit, 3 do not.
+      {{"smile", "--frequency=100", "--mode=m.sml", "--limit=8"},
+       "\x81\x42",
+       0,
+       "\x81\x49\x81\x49"},
+      {{"smile", "--frequency=100", "--mode=m.sml", "--limit=9"},
+       "\x81\x42",
+       0,
+       "\x81\x49\x81\x49"},
+      {{"smile", "--frequency=100", "--mode=m.sml", "--limit=7"}, "\x81\x42", 3, ""},
+      // The line-end filter gets the whole limit.
+      {{"smile", "--frequency=0", "--limit=4"}, "a\nb", 0, "a\r\nb"},
+      {{"smile", "--frequency=0", "--limit=3"}, "a\nb", 0, "a\nb"},
+      // The page gets three times the limit: 153 bytes of frame plus 6 per quote.
+      {{"html", "--limit=60"}, "a", 0, ""},
+      {{"html", "--limit=60"}, "\"\"\"\"\"", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const CliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.nExit, c.nExit);
+    EXPECT_EQ(run.strErr, c.nExit == 3 ? Line(texts::kCapacityExceeded) : "");
+    if (c.nExit == 3 || c.args[0] == "smile") {
+      EXPECT_EQ(run.strOut, c.out);
+    }
+  }
+}
+
+// --- Selection effects
+
+TEST_F(CliTest, EffectsOnARange) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"mask"}, "aあ b\r\n　c", "*● *\r\n　*"},
+      {{"mask", "--zenkaku", "■", "--hankaku", "#"}, "aあ", "#■"},
+      {{"mask", "--zenkaku", "*"}, "aあ", "*●"},  // a mask of the wrong length is repaired
+      {{"mask", "--range", "2:5"}, "abあい", "ab●い"},
+      {{"mask", "--range", "0:1"}, "a" + kEmoji, "*" + kEmoji},
+      {{"mask", "--encoding", "cp932"},
+       "\x82\xA0"
+       "a",
+       "\x81\x9C*"},
+      {{"delete"}, "aあ b\r\n　c", " \r\n"},
+      {{"delete", "--range", "0:1"}, "ab", "b"},
+      {{"delete", "--range", "3:3"}, "あい", "あい"},
+      {{"reverse"}, "ab\r\ncd", "dc\r\nba"},
+      {{"reverse"}, "a" + kEmoji + "b", "b" + kEmoji + "a"},
+      {{"reverse", "--range", "3:9"}, "あいうえ", "あういえ"},
+      {{"reverse", "--range", "0:5"}, kBom + "ab", kBom + "ba"},
+      {{"reverse", "--range", "3:5"}, kBom + "ab", kBom + "ba"},
+      {{"reverse", "--encoding", "cp932", "--range", "1:5"},
+       "x\x82\xA0\x82\xA2y",
+       "x\x82\xA2\x82\xA0y"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args[0] != "reverse") args.insert(args.end(), {"--frequency", "100"});
+    const CliRun run = Run(args, c.input);
+    EXPECT_EQ(run.nExit, 0) << c.input;
+    EXPECT_EQ(run.strOut, c.out) << c.input;
+    EXPECT_EQ(run.strErr, "");
+  }
+}
+
+TEST_F(CliTest, RandomEffectsFollowTheSeed) {
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  const std::string input = CorpusFile("utf8/127_rashomon.utf8.txt");
+  for (const std::string command : {"mask", "delete"}) {
+    CEncodedText encoded = CEncodedText::FromFile(input, EEncodingChoice::Auto);
+    CSmileMode mode;
+    mode.SetFrequency(50);
+    CRandomSource::Shared().SetClock([] { return 9u; });
+    if (command == "mask") mode.Mask(encoded.Text());
+    if (command == "delete") mode.RandomDelete(encoded.Text());
+    CRandomSource::Shared().SetClock({});
+
+    const CliRun run = Run({command, "--seed", "9", "--frequency", "50"}, input);
+    const CliRun other = Run({command, "--seed", "10", "--frequency", "50"}, input);
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut == encoded.ToFile(encoded.Text())) << command;
+    EXPECT_FALSE(run.strOut == other.strOut) << command;
+  }
+}
+
+TEST_F(CliTest, EmojiSurviveTheEffects) {
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  const std::string input = CorpusFile("utf8/emoji-ja_README.md");
+  ASSERT_EQ(CountOf(input, kEmoji), 4u);
+  WriteFile("in.md", input);
+
+  const CliRun reversed = Run({"reverse", "-o", "reversed.md", "in.md"});
+  EXPECT_EQ(reversed.nExit, 0);
+  EXPECT_EQ(CountOf(ReadFile("reversed.md"), kEmoji), 4u);
+  EXPECT_TRUE(Run({"reverse", "reversed.md"}).strOut == input);
+
+  const std::size_t firstEmoji = input.find(kEmoji);
+  const CliRun masked =
+      Run({"mask", "--frequency=100", "--range=0:" + std::to_string(firstEmoji), "in.md"});
+  EXPECT_EQ(masked.nExit, 0);
+  EXPECT_TRUE(masked.strOut.ends_with(input.substr(firstEmoji)));
+  EXPECT_NE(masked.strOut, input);
+}
+
+// --- HTML export
+
+TEST_F(CliTest, HtmlPages) {
+  const std::string head =
+      "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+      "charset=CHARSET\">\r\n<title>Untitled</title>\r\n</head>\r\r\n<body>\r\n<pre>\r\n";
+  const std::string foot = "\r\n</pre>\r\n</body>\r\n</html>\r\n";
+  const auto page = [&](const std::string& charset, const std::string& body) {
+    std::string header = head;
+    header.replace(header.find("CHARSET"), 7, charset);
+    return header + body + foot;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"html"},
+       "a<b>&\"c\"\r\nd\re\nf",
+       page("x-sjis", "a&lt;b&gt;&amp;&quot;c&quot;\r\nd\re\r\nf")},
+      {{"html"}, "\x90\xB0\x82\xEA", page("x-sjis", "\x90\xB0\x82\xEA")},
+      {{"html"}, "晴れ<" + kEmoji + ">\n", page("utf-8", "晴れ&lt;" + kEmoji + "&gt;\r\n")},
+      {{"html", "--encoding", "utf-8"}, "", page("utf-8", "")},
+      {{"html", "--encoding", "cp932"}, "", page("x-sjis", "")},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, c.out);
+    EXPECT_EQ(run.strErr, "");
+  }
+}
+
+// --- Encodings
+
+TEST_F(CliTest, Utf8RoundTripsAndMatchesTheShiftJisRun) {
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  const std::string utf8 = CorpusFile("utf8/127_rashomon.utf8.txt");
+  const std::string sjis = CorpusFile("sjis/127_rashomon.txt");
+  const CliRun unchanged = Run({"smile", "--encoding", "utf-8", "--frequency", "0"}, utf8);
+  EXPECT_EQ(unchanged.nExit, 0);
+  EXPECT_TRUE(unchanged.strOut == utf8);
+
+  for (const char* seed : {"1", "77", "4000000000"}) {
+    const CliRun fromUtf8 = Run({"smile", "--seed", seed}, utf8);
+    const CliRun fromSjis = Run({"smile", "--seed", seed}, sjis);
+    EXPECT_NE(fromUtf8.strOut, utf8);
+    EXPECT_TRUE(fromUtf8.strOut == CCp932Codec::Instance().Cp932ToUtf8(fromSjis.strOut)) << seed;
+  }
+}
+
+TEST_F(CliTest, Cp932PassesEveryByteThrough) {
+  std::string bytes;
+  for (int round = 0; round < 2; ++round) {
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  }
+  const CliRun smiled =
+      Run({"smile", "--encoding", "cp932", "--frequency", "0", "--no-return-code"}, bytes);
+  EXPECT_EQ(smiled.nExit, 0);
+  EXPECT_TRUE(smiled.strOut == bytes);
+
+  const std::string high = bytes.substr(0x80, 0x80);
+  const CliRun page = Run({"html", "--encoding", "cp932"}, high);
+  EXPECT_NE(page.strOut.find("charset=x-sjis"), std::string::npos);
+  EXPECT_NE(page.strOut.find("<pre>\r\n" + high + "\r\n</pre>"), std::string::npos);
+}
+
+// --- Output files
+
+TEST_F(CliTest, AFailedRunLeavesTheOutputUntouched) {
+  WriteFile("out.txt", "old");
+  WriteFile("m.sml", "R a b\n");
+  struct Case {
+    std::vector<std::string> args;
+    int nExit;
+  };
+  const Case cases[] = {
+      {{"smile", "--frequency=100", "--limit=3", "-o", "out.txt"}, 3},
+      {{"smile", "--mode", "m.sml", "-o", "out.txt"}, 2},
+      {{"reverse", "-o", "out.txt", "missing.txt"}, 1},
+      {{"smile", "-o", "out.txt", "--places", "no/such/folder/places"}, 1},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.args, "。");
+    EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+    EXPECT_EQ(ReadFile("out.txt"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"m.sml", "out.txt"}));
+  }
+}
+
+TEST_F(CliTest, OutputReplacesAFileAndWritesOtherKindsDirectly) {
+  WriteFile("out.txt", "old");
+  ::chmod(Path("out.txt").c_str(), 0640);
+  std::filesystem::create_symlink("out.txt", Path("link.txt"));
+
+  EXPECT_EQ(Run({"reverse", "-o", "link.txt"}, "abc").nExit, 0);
+  EXPECT_EQ(ReadFile("out.txt"), "cba");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt")));
+  struct stat st;
+  ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  EXPECT_EQ(Run({"reverse", "-o", "new.txt"}, "xy").nExit, 0);
+  EXPECT_EQ(ReadFile("new.txt"), "yx");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"link.txt", "new.txt", "out.txt"}));
+
+  const CliRun devnull = Run({"reverse", "-o", "/dev/null"}, "abc");
+  EXPECT_EQ(devnull.nExit, 0);
+  EXPECT_EQ(devnull.strOut, "");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+  const CliRun unwritable = Run({"reverse", "-o", "no/such/out.txt"}, "abc");
+  EXPECT_EQ(unwritable.nExit, 1);
+  EXPECT_EQ(unwritable.strErr, "grinmark-cli: cannot write 'no/such/out.txt': " +
+                                   std::string(std::strerror(ENOENT)) + "\n");
+}
+
+}  // namespace
+}  // namespace grinmark::testing

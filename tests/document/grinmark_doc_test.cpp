@@ -1,0 +1,444 @@
+// The document: files, the smile driver and the commands that replace the
+// whole text.
+#include <cerrno>
+#include <cstring>
+
+#include "../../encoding/encoded_text.h"
+#include "../../engine/texts.h"
+#include "document_fixture.h"
+#include "document_texts.h"
+
+namespace grinmark::testing {
+namespace {
+
+namespace dt = document_texts;
+
+// Every 'a' becomes "XY" at frequency 100: a rule with a known outcome.
+constexpr char kAToXY[] = "r a XY\n";
+
+using Doc = DocumentTest;
+
+// --- Opening files.
+
+TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
+  MakeDoc();
+  UseRules(kAToXY);
+  const std::string path = WriteFile("t.txt", "banana");
+  m_doc->SetModifiedFlag(true);
+  EXPECT_TRUE(Open(path));
+  EXPECT_EQ(Shown(), "banana");
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+
+  // Start-up with a file: the view's first update opens it again and smiles it once.
+  m_doc->m_bViewReady = true;
+  EXPECT_TRUE(Open(path));
+  EXPECT_EQ(Shown(), "bXYnXYnXY");
+  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
+  EXPECT_EQ(m_host.m_progress.nMade, 1);
+  EXPECT_FALSE(m_doc->OnUpdateUndo()) << "an open ends with nothing to undo";
+}
+
+struct SSizeCase {
+  std::size_t bytes;
+  bool opens;
+};
+
+class DocOpenSize : public DocumentTest, public ::testing::WithParamInterface<SSizeCase> {};
+
+TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
+  MakeDoc();
+  m_host.m_view.m_nLimit = 16;
+  Show("before");
+  const std::string text(GetParam().bytes, 'x');
+  EXPECT_EQ(Open(WriteFile("t.txt", text)), GetParam().opens);
+  if (GetParam().opens) {
+    EXPECT_EQ(Shown(), text);
+    EXPECT_TRUE(Messages().empty());
+  } else {
+    EXPECT_EQ(Shown(), "before");
+    EXPECT_EQ(Messages(), std::vector<std::string>{texts::kFileTooLarge});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocOpenSize,
+                         ::testing::Values(SSizeCase{0, true}, SSizeCase{16, true},
+                                           SSizeCase{17, false}, SSizeCase{4096, false}));
+
+TEST_F(Doc, OpenErrorsNameTheFileAndTheReason) {
+  ReadyDoc();
+  Show("before");
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{Path("missing.txt"), ENOENT}, {m_dir.string(), EISDIR}};
+  for (const auto& c : cases) {
+    m_host.m_messageBox.m_messages.clear();
+    EXPECT_FALSE(Open(c.path));
+    EXPECT_EQ(Messages(), std::vector<std::string>{dt::ReadFailed(c.path, std::strerror(c.error))});
+    EXPECT_EQ(Shown(), "before");
+  }
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+}
+
+TEST_F(Doc, UndecodableFileIsRefusedWithTheEncodingMessage) {
+  ReadyDoc();
+  Show("before");
+  // More distinct characters without a code page 932 form than there are stand-ins.
+  std::string utf8;
+  for (char32_t cp = 0x20000; cp < 0x20000 + 2000; ++cp) {
+    utf8 += static_cast<char>(0xF0 | (cp >> 18));
+    utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  std::string reason;
+  try {
+    CEncodedText::FromFile(utf8);
+  } catch (const CEncodingError& error) {
+    reason = error.what();
+  }
+  ASSERT_FALSE(reason.empty());
+  const std::string path = WriteFile("rare.txt", utf8);
+  EXPECT_FALSE(Open(path));
+  EXPECT_EQ(Messages(), std::vector<std::string>{dt::ReadFailed(path, reason)});
+  EXPECT_EQ(Shown(), "before");
+}
+
+// --- Saving as text.
+
+TEST_F(Doc, UnsmiledFileIsSavedByteForByte) {
+  ReadyDoc();
+  UseRules(kAToXY, 0);
+  m_doc->m_smileMode.SetReturnCode(false);
+  const struct {
+    const char* file;
+    bool standIns;  // characters without a code page 932 form
+  } cases[] = {{"sjis/127_rashomon.txt", false},
+               {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt", true},
+               {"utf8/emoji-ja_README.md", true}};
+  for (const auto& c : cases) {
+    const std::filesystem::path source = CorpusFile(c.file);
+    ASSERT_TRUE(Open(source.string())) << c.file;
+    ASSERT_NE(m_host.m_view.m_pStandIns, nullptr);
+    EXPECT_EQ(!m_host.m_view.m_pStandIns->empty(), c.standIns) << c.file;
+    const std::string target = Path(source.filename().string());
+    EXPECT_TRUE(m_doc->OnSaveDocument(target));
+    EXPECT_EQ(ReadBytes(target), ReadBytes(source)) << c.file;
+    EXPECT_EQ(m_doc->GetPathName(), target);
+    EXPECT_EQ(m_doc->GetTitle(), source.filename().string());
+    EXPECT_EQ(m_host.m_recent.back(), target);
+  }
+}
+
+TEST_F(Doc, SmiledUtf8FileKeepsEveryEmoji) {
+  ReadyDoc();  // built-in rules at the stored frequency, line ends normalised
+  m_doc->m_smileMode.SetFrequency(100);
+  const std::string original = ReadBytes(CorpusFile("utf8/emoji-ja_README.md"));
+  ASSERT_TRUE(Open(CorpusFile("utf8/emoji-ja_README.md").string()));
+  ASSERT_TRUE(m_doc->OnSaveDocument(Path("smiled.md")));
+  const std::string saved = ReadBytes(Path("smiled.md"));
+  EXPECT_NE(saved, original);
+  EXPECT_EQ(DetectEncoding(saved), ETextEncoding::Utf8);
+  const auto occurrences = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(occurrences(saved, "📙"), occurrences(original, "📙"));
+  EXPECT_EQ(occurrences(saved, "\r\n"), occurrences(original, "\n")) << "lone LF became CR LF";
+}
+
+TEST_F(Doc, SaveErrorNamesTheFileAndKeepsThePathName) {
+  ReadyDoc();
+  Show("text");
+  const std::string target = Path("no-such-folder/out.txt");
+  EXPECT_FALSE(m_doc->OnSaveDocument(target));
+  EXPECT_EQ(Messages(), std::vector<std::string>{dt::WriteFailed(target, std::strerror(ENOENT))});
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_EQ(m_doc->GetTitle(), "無題");
+}
+
+TEST_F(Doc, SaveReplacesAnExistingFileLeavingNothingElse) {
+  ReadyDoc();
+  Show("new text");
+  const std::string target = WriteFile("out.txt", "old text, longer than the new one");
+  EXPECT_TRUE(m_doc->OnSaveDocument(target));
+  EXPECT_EQ(ReadBytes(target), "new text");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+}
+
+// --- The smile driver.
+
+TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_doc->m_smileMode.SetHTMLCut(true);
+  m_doc->m_smileMode.SetCPPCut(true);
+  m_doc->m_smileMode.SetReturnCode(true);
+  Show("<b>a</b>/*c*/\na");
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_EQ(Shown(), "XY\r\nXY");
+  EXPECT_EQ(m_host.m_progress.titles,
+            (std::vector<std::string>{texts::kCaptionGetText, texts::kCaptionHTMLCut,
+                                      texts::kCaptionCPPCut, texts::kCaptionReturnCode,
+                                      texts::kCaptionSmile, texts::kCaptionSetText}));
+  EXPECT_EQ(m_host.m_progress.placements, (std::vector<std::pair<int, int>>{{300, 300}}));
+  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_view.m_nFits, 1);
+}
+
+TEST_F(Doc, FiltersRunOnlyWhenTheirFlagIsOn) {
+  ReadyDoc();
+  UseRules(kAToXY, 0);
+  const struct {
+    bool html, cpp, lineEnds;
+    const char* expected;
+  } cases[] = {{false, false, false, "<i>x</i>//c\r\n\ry"},
+               {true, false, false, "x//c\r\n\ry"},
+               {false, true, false, "<i>x</i>\r\n\ry"},
+               {false, false, true, "<i>x</i>//c\r\n\r\ny"}};
+  for (const auto& c : cases) {
+    Show("<i>x</i>//c\r\n\ry");
+    m_doc->m_smileMode.SetHTMLCut(c.html);
+    m_doc->m_smileMode.SetCPPCut(c.cpp);
+    m_doc->m_smileMode.SetReturnCode(c.lineEnds);
+    EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    EXPECT_EQ(Shown(), c.expected) << c.html << c.cpp << c.lineEnds;
+  }
+}
+
+TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_doc->m_smileMode.SetReturnCode(false);
+  m_host.m_view.m_nLimit = 20;  // the pass may grow the text to 10 bytes
+  Show("xa");
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  const std::vector<SmiledPlace> before = Places();
+  Show("aaaaaa");
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
+  EXPECT_EQ(Shown(), "aaaaaa");
+  EXPECT_EQ(Places(), before);
+  EXPECT_FALSE(m_doc->OnUpdateUndo());
+  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_view.m_nFits, 1) << "only the first run fitted the frame";
+  // The search finds the places from before the failed run.
+  m_doc->OnSearchDown();
+  EXPECT_EQ(Selection(), std::make_pair(std::size_t{1}, std::size_t{3}));
+}
+
+TEST_F(Doc, OpenedFileDropsThePlacesOfTheEarlierText) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_host.m_view.m_nLimit = 8;  // the pass may grow the text to 4 bytes
+  Show("xa");
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_FALSE(Places().empty());
+  EXPECT_TRUE(Open(WriteFile("t.txt", "aaaa")));  // opens, but its smile run fails
+  EXPECT_EQ(Shown(), "aaaa");
+  EXPECT_TRUE(Places().empty());
+  m_doc->OnSearchDown();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{texts::kCapacityExceeded, texts::kNoNextPlace}));
+}
+
+TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
+  ReadyDoc();  // built-in rules
+  m_doc->m_smileMode.SetFrequency(50);
+  const std::string text = ReadBytes(CorpusFile("sjis/127_rashomon.txt"));
+  std::string results[2];
+  std::vector<SmiledPlace> places[2];
+  for (int run = 0; run < 2; ++run) {
+    Show(text);
+    ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    results[run] = Shown();
+    places[run] = Places();
+  }
+  EXPECT_NE(results[0], text);
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(places[0], places[1]);
+}
+
+// --- Smiling with another smile-mode file.
+
+TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
+  ReadyDoc();
+  UseRules("n Active\nr a XY\n");
+  m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "n Other\nr b Z\n");
+  Show("ab");
+  m_doc->OnSmileOtherFile();
+  EXPECT_EQ(Shown(), "aZ");
+  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 1}}));
+  ASSERT_EQ(m_host.m_fileDialogs.m_openCalls.size(), 1u);
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, "「微笑み文書」を選んでください。");
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter,
+            "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "Active");
+
+  m_doc->OnSmileAgain();  // the active rules again
+  EXPECT_EQ(Shown(), "XYZ");
+
+  m_doc->m_smileMode.SetFrequency(0);  // the other file's pass follows it
+  m_doc->OnSmileOtherFile();
+  EXPECT_EQ(Shown(), "XYZ");
+}
+
+TEST_F(Doc, SmileOtherFileThatFailsChangesNothing) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  const struct {
+    std::string path;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {Path("missing.sml"), {texts::kModeLoadFailed}},
+      {WriteFile("bad.sml", "c fine\nq bad\n"),
+       {"第2行で読み込みエラーが起きました。", texts::kModeLoadFailed}},
+  };
+  for (const auto& c : cases) {
+    m_host.m_messageBox.m_messages.clear();
+    Show("a");
+    m_host.m_fileDialogs.m_openPath = c.path;
+    m_doc->OnSmileOtherFile();
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(Shown(), "a");
+  }
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_FALSE(m_doc->OnUpdateUndo());
+}
+
+TEST_F(Doc, SmileOtherFileCancelledDoesNothing) {
+  ReadyDoc();
+  Show("a");
+  m_doc->OnSmileOtherFile();
+  EXPECT_EQ(Shown(), "a");
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// --- Reload.
+
+TEST_F(Doc, ReloadReadsTheFileAgain) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_doc->OnReload();  // no path name: nothing
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+
+  const std::string path = WriteFile("t.txt", "a");
+  ASSERT_TRUE(Open(path));
+  m_doc->SetPathName(path, true);
+  WriteFile("t.txt", "ba");
+  m_doc->OnReload();
+  EXPECT_EQ(Shown(), "bXY");
+  EXPECT_EQ(m_host.m_recent, std::vector<std::string>{path}) << "reload adds no entry";
+}
+
+// --- Undo.
+
+TEST_F(Doc, UndoRestoresTextAndPlacesOnce) {
+  ReadyDoc();
+  UseRules("r a ba\n");
+  Show("a");
+  m_doc->OnSmileAgain();
+  m_doc->OnSmileAgain();
+  ASSERT_EQ(Shown(), "bba");
+  ASSERT_TRUE(m_doc->OnUpdateUndo());
+  m_host.m_view.m_nFits = 0;
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "ba");
+  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{0, 2}}));
+  EXPECT_EQ(m_host.m_view.m_nFits, 1);
+  EXPECT_FALSE(m_doc->OnUpdateUndo());
+  Show("changed");
+  m_doc->OnUndo();  // disabled: nothing happens
+  EXPECT_EQ(Shown(), "changed");
+}
+
+TEST_F(Doc, UndoIsOfferedOnlyAfterASnapshot) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  const std::string path = WriteFile("t.txt", "a");
+  m_host.m_view.m_nLimit = 4;  // a pass may reach 2 bytes
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    bool canUndo;
+  } steps[] = {
+      {"start", [] {}, false},
+      {"open", [&] { Open(path); }, false},
+      {"smile",
+       [&] {
+         Show("a");
+         m_doc->OnSmileAgain();
+       },
+       true},
+      {"undo", [&] { m_doc->OnUndo(); }, false},
+      {"effect",
+       [&] {
+         Select(0, 1);
+         m_doc->OnReverse();
+       },
+       true},
+      {"failed smile",
+       [&] {
+         Show("aa");
+         m_doc->OnSmileAgain();
+       },
+       false},
+  };
+  for (const auto& s : steps) {
+    s.run();
+    EXPECT_EQ(m_doc->OnUpdateUndo(), s.canUndo) << s.step;
+  }
+}
+
+// --- Without a main window or view.
+
+TEST_F(Doc, CommandsDoNothingWithoutAView) {
+  ReadyDoc();
+  const std::string path = WriteFile("t.txt", "a");
+  m_doc->SetPathName(path, false);
+  m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "r a b\n");
+  m_host.m_fileDialogs.m_savePath = Path("page.htm");
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues&) { return true; };
+  m_host.m_messageBox.m_answers = {true, true};
+  m_host.m_bHasView = false;
+
+  EXPECT_FALSE(Open(path));
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_FALSE(m_doc->OnSaveDocument(Path("copy.txt")));
+  EXPECT_FALSE(m_doc->OnUpdateSelectionEffect());
+  for (void (CGrinmarkDoc::*command)() :
+       {&CGrinmarkDoc::OnReload, &CGrinmarkDoc::OnSmileAgain, &CGrinmarkDoc::OnSmileOtherFile,
+        &CGrinmarkDoc::OnUndo, &CGrinmarkDoc::OnMask, &CGrinmarkDoc::OnReverse,
+        &CGrinmarkDoc::OnRandomDelete, &CGrinmarkDoc::OnSearchDown, &CGrinmarkDoc::OnSearchUp,
+        &CGrinmarkDoc::OnSettings, &CGrinmarkDoc::OnSaveHtml}) {
+    (m_doc.get()->*command)();
+  }
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Questions().empty());
+  EXPECT_TRUE(m_host.m_fileDialogs.m_openCalls.empty());
+  EXPECT_TRUE(m_host.m_fileDialogs.m_saveCalls.empty());
+  EXPECT_FALSE(m_host.m_seenSettings.has_value());
+  EXPECT_FALSE(std::filesystem::exists(Path("copy.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("page.htm")));
+}
+
+// --- Path name and title.
+
+TEST_F(Doc, TitleIsUntitledOrTheFileName) {
+  MakeDoc();
+  EXPECT_EQ(m_doc->GetTitle(), "無題");
+  m_doc->SetPathName(Path("story.txt"), false);
+  EXPECT_EQ(m_doc->GetTitle(), "story.txt");
+  EXPECT_EQ(m_doc->GetPathName(), Path("story.txt"));
+  EXPECT_TRUE(m_host.m_recent.empty());
+}
+
+}  // namespace
+}  // namespace grinmark::testing

@@ -1,0 +1,89 @@
+#include "progress_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "document_fakes.h"
+
+namespace grinmark::testing {
+namespace {
+
+CProgressDlg MakeDlg(SProgressLog& log, SScreenRect rect = {0, 0, 801, 600}) {
+  return CProgressDlg(std::make_unique<CFakeProgressWindow>(log), rect);
+}
+
+// --- Throttle: a position is sent only when it lies 5 or more from the last one sent.
+
+struct SThrottleCase {
+  const char* name;
+  std::vector<int> reported;
+  std::vector<int> sent;
+};
+
+class ProgressThrottle : public ::testing::TestWithParam<SThrottleCase> {};
+
+TEST_P(ProgressThrottle, SendsOnlyPositionsFiveFromTheLastSent) {
+  SProgressLog log;
+  CProgressDlg dlg = MakeDlg(log);
+  for (int p : GetParam().reported) dlg.SetPos(p);
+  EXPECT_EQ(log.positions, GetParam().sent);
+  EXPECT_EQ(dlg.LastPos(), GetParam().sent.empty() ? -100 : GetParam().sent.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressThrottle,
+    ::testing::Values(SThrottleCase{"FirstAlwaysSent", {37}, {37}},
+                      SThrottleCase{"OneToFourSkipped", {0, 1, 2, 3, 4, 5}, {0, 5}},
+                      SThrottleCase{"BackwardsBySixteenSkipped", {10, 6, 5}, {10, 5}},
+                      SThrottleCase{"HundredThenZero", {100, 0}, {100, 0}},
+                      SThrottleCase{"CreepingUpSentEveryFive",
+                                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                    {0, 5, 10}},
+                      SThrottleCase{"RepeatSkipped", {50, 50, 54, 46}, {50}},
+                      SThrottleCase{"FarPositionsDoNotOverflow",
+                                    {INT_MIN, INT_MAX, INT_MAX - 4},
+                                    {INT_MIN, INT_MAX}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProgressDlg, CaptionSetsTitleWithoutMovingTheBar) {
+  SProgressLog log;
+  CProgressDlg dlg = MakeDlg(log);
+  dlg.SetPos(20);
+  dlg.SetCaption("テキスト取得中で御座る。");
+  dlg.SetPos(22);
+  EXPECT_EQ(log.titles, std::vector<std::string>{"テキスト取得中で御座る。"});
+  EXPECT_EQ(log.positions, std::vector<int>{20});
+  EXPECT_EQ(dlg.LastPos(), 20);
+}
+
+// --- Placement: left edge 100 left of the main window's centre, top at its middle.
+
+struct SPlacementCase {
+  SScreenRect main;
+  int x;
+  int y;
+};
+
+class ProgressPlacement : public ::testing::TestWithParam<SPlacementCase> {};
+
+TEST_P(ProgressPlacement, ShownOnceAtTheMainWindowsCentre) {
+  SProgressLog log;
+  {
+    CProgressDlg dlg = MakeDlg(log, GetParam().main);
+    EXPECT_EQ(log.nOpen, 1);
+  }
+  ASSERT_EQ(log.placements.size(), 1u);
+  EXPECT_EQ(log.placements[0], std::make_pair(GetParam().x, GetParam().y));
+  EXPECT_EQ(log.nOpen, 0) << "the window goes with the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressPlacement,
+                         ::testing::Values(SPlacementCase{{0, 0, 801, 600}, 300, 300},
+                                           SPlacementCase{{-801, 0, 0, 600}, -500, 300},
+                                           SPlacementCase{{-801, -601, 0, 0}, -500, -300},
+                                           SPlacementCase{{100, 50, 1380, 1050}, 640, 550}));
+
+}  // namespace
+}  // namespace grinmark::testing

@@ -1,0 +1,311 @@
+// The document and the settings store, the settings command and the HTML save.
+#include <cerrno>
+#include <cstring>
+
+#include "../../encoding/encoded_text.h"
+#include "../../engine/texts.h"
+#include "document_fixture.h"
+#include "document_texts.h"
+
+namespace grinmark::testing {
+namespace {
+
+namespace dt = document_texts;
+
+// --- Settings store: read when the document is made, written when it goes.
+
+class DocSettings : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    m_startDir = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(m_startDir);
+    DocumentTest::TearDown();
+  }
+  void Store(const std::string& key, CFakeSettingsStore::Value value) {
+    m_host.m_store.m_values[{keys::kSettings, key}] = std::move(value);
+  }
+  const CFakeSettingsStore::Value* Stored(const std::string& key) const {
+    const auto found = m_host.m_store.m_values.find({keys::kSettings, key});
+    return found == m_host.m_store.m_values.end() ? nullptr : &found->second;
+  }
+  std::filesystem::path m_startDir;
+};
+
+TEST_F(DocSettings, EmptyStoreGivesDefaultsWrittenOnlyAtTheEnd) {
+  MakeDoc();
+  EXPECT_EQ(m_doc->m_smileMode.Frequency(), 80);
+  EXPECT_FALSE(m_doc->m_smileMode.HTMLCut());
+  EXPECT_FALSE(m_doc->m_smileMode.CPPCut());
+  EXPECT_TRUE(m_doc->m_smileMode.ReturnCode());
+  EXPECT_EQ(m_doc->m_smileMode.ModeName(), texts::kBuiltInModeName);
+  EXPECT_EQ(std::filesystem::current_path(), m_startDir);
+
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.nFrequency = 55;
+    values.nHTMLCut = 2;
+    return true;
+  };
+  m_doc->OnSettings();
+  EXPECT_TRUE(m_host.m_store.m_written.empty()) << "nothing is written during the run";
+
+  m_doc.reset();
+  ASSERT_NE(Stored(keys::kFrequency), nullptr);
+  EXPECT_EQ(*Stored(keys::kFrequency), CFakeSettingsStore::Value(55));
+  EXPECT_EQ(*Stored(keys::kHTMLCut), CFakeSettingsStore::Value(1));
+  EXPECT_EQ(*Stored(keys::kModeFilePath), CFakeSettingsStore::Value(std::string("????")));
+  EXPECT_EQ(Stored(keys::kCurrentDirectory), nullptr);
+}
+
+TEST_F(DocSettings, StoredDirectoryIsMadeCurrentBeforeTheModeFileIsRead) {
+  WriteFile("rel.sml", "n Relative\n");
+  const struct {
+    std::optional<std::string> stored;
+    std::filesystem::path expected;
+  } cases[] = {
+      {std::nullopt, m_startDir},         {std::string("noSet"), m_startDir},
+      {std::string("NOSET"), m_startDir},  // tried as a folder name; the failure is ignored
+      {std::string(""), m_startDir},      {m_dir.string(), m_dir},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::current_path(m_startDir);
+    m_host.m_store.m_values.clear();
+    if (c.stored) Store(keys::kCurrentDirectory, *c.stored);
+    MakeDoc();
+    EXPECT_EQ(std::filesystem::current_path(), c.expected) << c.stored.value_or("(missing)");
+  }
+  // A relative smile-mode path is found in that folder.
+  Store(keys::kCurrentDirectory, m_dir.string());
+  Store(keys::kModeFilePath, std::string("rel.sml"));
+  std::filesystem::current_path(m_startDir);
+  MakeDoc();
+  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "Relative");
+  m_doc.reset();
+  EXPECT_EQ(Stored(keys::kCurrentDirectory)->index(), 0u);
+  EXPECT_EQ(std::get<std::string>(*Stored(keys::kCurrentDirectory)), m_dir.string())
+      << "never written by the program";
+}
+
+// --- The settings command.
+
+class SettingsCommand : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    ReadyDoc();
+  }
+};
+
+TEST_F(SettingsCommand, OkCopiesTheValuesBackWithoutAQuestionForANewDocument) {
+  CSmileMode& mode = m_doc->m_smileMode;
+  mode.SetFrequency(30);
+  mode.SetCPPCut(true);
+  mode.SetHankaku("#");
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values = {1, 0, 0, 90, "-", Sjis("■")};
+    return true;
+  };
+  Show("shown");
+  m_doc->OnSettings();
+
+  ASSERT_TRUE(m_host.m_seenSettings.has_value());
+  const SSettingsValues& seen = *m_host.m_seenSettings;
+  EXPECT_EQ((std::tuple(seen.nHTMLCut, seen.nCPPCut, seen.nReturnCode, seen.nFrequency)),
+            std::tuple(0, 1, 1, 30));
+  EXPECT_EQ(seen.strHankaku, "#");
+  EXPECT_EQ(seen.strZenkaku, Sjis("●"));
+
+  EXPECT_TRUE(mode.HTMLCut());
+  EXPECT_FALSE(mode.CPPCut());
+  EXPECT_FALSE(mode.ReturnCode());
+  EXPECT_EQ(mode.Frequency(), 90);
+  EXPECT_EQ(mode.Hankaku(), "-");
+  EXPECT_EQ(mode.Zenkaku(), Sjis("■"));
+  EXPECT_TRUE(Questions().empty());
+  EXPECT_EQ(Shown(), "shown");
+}
+
+TEST_F(SettingsCommand, OkAsksToReloadAndYesReadsTheFileAgain) {
+  UseRules("r a XY\n");
+  const std::string path = WriteFile("t.txt", "a");
+  ASSERT_TRUE(Open(path));
+  m_doc->SetPathName(path, true);
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues&) { return true; };  // no change
+  WriteFile("t.txt", "ab");
+
+  m_host.m_messageBox.m_answers = {false};
+  m_doc->OnSettings();
+  EXPECT_EQ(Questions(), std::vector<std::string>{
+                             "設定が変更されたかもしれません。ファイルを再ロードしますか？"});
+  EXPECT_EQ(Shown(), "XY");
+
+  m_host.m_messageBox.m_answers = {true};
+  m_doc->OnSettings();
+  EXPECT_EQ(Questions(), std::vector<std::string>(2, dt::kReloadQuestion));
+  EXPECT_EQ(Shown(), "XYb");
+}
+
+TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
+  const std::string first = WriteFile("first.sml", "n First\nr a 1\n");
+  const std::string second = WriteFile("second.sml", "n Second\nr a 2\n");
+  ASSERT_TRUE(m_doc->m_smileMode.LoadModeFile(first));
+  m_doc->m_smileMode.SetFrequency(100);
+  m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues& values) {
+    EXPECT_TRUE(mode.LoadModeFile(second));  // the dialog's load button
+    WriteFile("first.sml", "n FirstAgain\nr a 3\n");
+    values.nFrequency = 0;
+    return false;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "FirstAgain");
+  EXPECT_EQ(m_doc->m_smileMode.Frequency(), 100);
+  EXPECT_TRUE(Messages().empty());
+  Show("a");
+  m_doc->OnSmileAgain();
+  EXPECT_EQ(Shown(), "3");
+}
+
+TEST_F(SettingsCommand, CancelWhenTheEarlierFileIsGoneFallsBackToTheBuiltInRules) {
+  const std::string first = WriteFile("first.sml", "n First\n");
+  ASSERT_TRUE(m_doc->m_smileMode.LoadModeFile(first));
+  m_host.m_settingsScript = [&](CSmileMode&, SSettingsValues&) {
+    std::filesystem::remove(first);
+    return false;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCancelFailed});
+  EXPECT_EQ(m_doc->m_smileMode.ModeName(), texts::kBuiltInModeName);
+  EXPECT_GT(m_doc->m_smileMode.RuleCount(), 0u);
+}
+
+// --- The HTML save.
+
+constexpr char kSjisHeader[] =
+    "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=x-sjis\">\r\n<title>Untitled</title>\r\n</head>\r\r\n<body>\r\n<pre>\r\n";
+constexpr char kFooter[] = "\r\n</pre>\r\n</body>\r\n</html>\r\n";
+
+class HtmlSave : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    ReadyDoc();
+    ASSERT_EQ(m_dir.string().find('.'), std::string::npos) << "the cases need a folder without '.'";
+  }
+  void SaveAs(const std::string& chosen) {
+    m_host.m_fileDialogs.m_savePath = chosen;
+    m_doc->OnSaveHtml();
+  }
+};
+
+TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
+  UseRules("r a XY\n");
+  const std::string path = WriteFile("t.txt", Sjis("猫a<b\r\nc"));
+  ASSERT_TRUE(Open(path));
+  m_doc->SetPathName(path, false);
+  Select(0, 2);
+  m_doc->OnReverse();  // leaves an undo snapshot
+  const std::vector<SmiledPlace> places = Places();
+  const std::string shown = Shown();
+
+  SaveAs(Path("page.html"));
+  EXPECT_EQ(ReadBytes(Path("page.html")), kSjisHeader + Sjis("猫XY&lt;b\r\nc") + kFooter);
+  ASSERT_EQ(m_host.m_fileDialogs.m_saveCalls.size(), 1u);
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].title, "ＨＴＭＬ形式で保存");
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].filter,
+            "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_host.m_progress.titles.front(), texts::kCaptionGetText);
+  EXPECT_EQ(m_host.m_progress.titles.back(), texts::kCaptionToHTML);
+  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(Places(), places);
+  EXPECT_TRUE(m_doc->OnUpdateUndo());
+  EXPECT_EQ(m_doc->GetPathName(), path);
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HtmlSave, HtmAppendedOnlyWhenThePathHasNoDot) {
+  std::filesystem::create_directory(m_dir / "dir.d");
+  const struct {
+    std::string chosen;
+    std::string written;
+  } cases[] = {{"page", "page.htm"}, {"page.html", "page.html"}, {"dir.d/page", "dir.d/page"}};
+  Show("x");
+  for (const auto& c : cases) {
+    SaveAs(Path(c.chosen));
+    EXPECT_TRUE(std::filesystem::exists(Path(c.written))) << c.chosen;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("page")));
+  EXPECT_FALSE(std::filesystem::exists(Path("dir.d/page.htm")));
+  EXPECT_TRUE(Questions().empty());
+}
+
+TEST_F(HtmlSave, AppendedNameOfAnExistingFileIsReplacedOnlyAfterYes) {
+  Show("new");
+  const std::string target = WriteFile("page.htm", "old");
+  m_host.m_messageBox.m_answers = {false};
+  SaveAs(Path("page"));
+  EXPECT_EQ(Questions(), std::vector<std::string>{dt::ReplaceQuestion(target)});
+  EXPECT_EQ(ReadBytes(target), "old");
+
+  m_host.m_messageBox.m_answers = {true};
+  SaveAs(Path("page"));
+  EXPECT_EQ(ReadBytes(target), kSjisHeader + std::string("new") + kFooter);
+
+  SaveAs(target);  // the name as chosen: the dialog has asked already
+  EXPECT_EQ(Questions(), std::vector<std::string>(2, dt::ReplaceQuestion(target)));
+}
+
+TEST_F(HtmlSave, RefusedPastThreeTimesTheLimit) {
+  m_host.m_view.m_nLimit = 100;  // a page of at most 300 bytes
+  const struct {
+    std::string text;
+    bool written;
+  } cases[] = {{std::string(100, 'x'), true}, {std::string(100, '"'), false}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("page.htm"));
+    m_host.m_messageBox.m_messages.clear();
+    Show(c.text);
+    SaveAs(Path("page.htm"));
+    EXPECT_EQ(std::filesystem::exists(Path("page.htm")), c.written);
+    EXPECT_EQ(Messages(), c.written ? std::vector<std::string>{}
+                                    : std::vector<std::string>{texts::kCapacityExceeded});
+  }
+}
+
+TEST_F(HtmlSave, WriteErrorNamesTheFile) {
+  Show("x");
+  const std::string target = Path("no-such-folder/page.htm");
+  SaveAs(target);
+  EXPECT_EQ(Messages(), std::vector<std::string>{dt::WriteFailed(target, std::strerror(ENOENT))});
+  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+}
+
+TEST_F(HtmlSave, CancelledDialogWritesNothing) {
+  Show("x");
+  m_doc->OnSaveHtml();
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls.size(), 1u);
+  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+}
+
+TEST_F(HtmlSave, Utf8DocumentGivesAUtf8PageWithEveryCharacter) {
+  UseRules("r a XY\n", 0);
+  m_doc->m_smileMode.SetReturnCode(false);
+  const std::filesystem::path source = CorpusFile("utf8/emoji-ja_README.md");
+  ASSERT_TRUE(Open(source.string()));
+  SaveAs(Path("page.htm"));
+  std::string body = ReadBytes(source);
+  for (auto at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 2)) {
+    body.replace(at, 1, "\r\n");
+  }
+  std::string header = kSjisHeader;
+  header.replace(header.find("x-sjis"), 6, "utf-8");
+  EXPECT_EQ(ReadBytes(Path("page.htm")), header + body + kFooter);
+}
+
+}  // namespace
+}  // namespace grinmark::testing

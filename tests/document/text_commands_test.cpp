@@ -1,0 +1,151 @@
+// The commands on the selection: effects, their enabling, and the searches.
+#include "../../engine/texts.h"
+#include "document_fixture.h"
+
+namespace grinmark::testing {
+namespace {
+
+class TextCommands : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    ReadyDoc();
+  }
+  // Shows "xaxaxxxxa" smiled into "xXYxXYxxxxXY": places at 1, 4 and 10, each 2 long.
+  void ShowSmiledText() {
+    UseRules("r a XY\n");
+    Show("xaxaxxxxa");
+    ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    ASSERT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
+  }
+};
+
+// --- Selection effects.
+
+struct SEffectCase {
+  const char* name;
+  void (CGrinmarkDoc::*command)();
+  const char* text;  // UTF-8
+  std::size_t start;
+  std::size_t end;
+  const char* expected;  // UTF-8
+};
+
+class SelectionEffect : public TextCommands, public ::testing::WithParamInterface<SEffectCase> {};
+
+TEST_P(SelectionEffect, ReplacesTheSelectionAndCanBeUndone) {
+  const SEffectCase& c = GetParam();
+  UseRules("r a XY\n", 100);
+  Show(Sjis(c.text));
+  Select(c.start, c.end);
+  m_doc->SetModifiedFlag(true);
+  (m_doc.get()->*c.command)();
+  EXPECT_EQ(Shown(), Sjis(c.expected));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_host.m_view.m_nFits, 1);
+  EXPECT_FALSE(m_doc->OnUpdateSelectionEffect()) << "the caret ends behind the new text";
+
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), Sjis(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionEffect,
+    ::testing::Values(
+        SEffectCase{"Reverse", &CGrinmarkDoc::OnReverse, "<ab\r\ncd>", 1, 7, "<dc\r\nba>"},
+        SEffectCase{"ReverseDoubleByte", &CGrinmarkDoc::OnReverse, "あいうえ", 2, 6, "あういえ"},
+        SEffectCase{"Mask", &CGrinmarkDoc::OnMask, "[aあ b\r\n　c]", 1, 11, "[*● *\r\n　*]"},
+        SEffectCase{"RandomDelete", &CGrinmarkDoc::OnRandomDelete, "[aあ b\r\n　c]", 1, 11,
+                    "[ \r\n]"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TextCommands, EffectsLeaveThePlacesWhereTheyWere) {
+  ShowSmiledText();  // "xXYxXYxxxxXY"
+  Select(0, 6);
+  m_doc->OnRandomDelete();  // frequency 100: all six bytes go
+  EXPECT_EQ(Shown(), "xxxxXY");
+  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
+  // The search still selects the old offsets.
+  Select(0, 0);
+  m_doc->OnSearchDown();
+  EXPECT_EQ(Selection(), std::make_pair(std::size_t{1}, std::size_t{3}));
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "xXYxXYxxxxXY");
+}
+
+TEST_F(TextCommands, EffectsAreEnabledOnlyForASelection) {
+  Show("abcdef");
+  const struct {
+    std::size_t start, end;
+    bool enabled;
+  } cases[] = {{0, 0, false}, {3, 3, false}, {6, 6, false},
+               {0, 1, true},  {2, 5, true},  {0, 6, true}};
+  for (const auto& c : cases) {
+    Select(c.start, c.end);
+    EXPECT_EQ(m_doc->OnUpdateSelectionEffect(), c.enabled) << c.start << "-" << c.end;
+  }
+}
+
+// --- Searches for smiled places.
+
+struct SSearchCase {
+  std::size_t caret;
+  bool down;
+  std::size_t selStart;  // expected selection after the search
+  std::size_t selEnd;
+  const char* message;  // nullptr: none
+};
+
+class SmiledPlaceSearch : public TextCommands, public ::testing::WithParamInterface<SSearchCase> {};
+
+TEST_P(SmiledPlaceSearch, SelectsTheNeighbouringPlace) {
+  const SSearchCase& c = GetParam();
+  ShowSmiledText();
+  Select(c.caret, c.caret);
+  if (c.down) {
+    m_doc->OnSearchDown();
+  } else {
+    m_doc->OnSearchUp();
+  }
+  EXPECT_EQ(Selection(), std::make_pair(c.selStart, c.selEnd));
+  EXPECT_EQ(Messages(),
+            c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  EXPECT_EQ(m_host.m_view.m_nScrolls, c.message ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmiledPlaceSearch,
+                         ::testing::Values(SSearchCase{0, true, 1, 3, nullptr},
+                                           SSearchCase{1, true, 4, 6, nullptr},
+                                           SSearchCase{4, false, 1, 3, nullptr},
+                                           SSearchCase{5, false, 4, 6, nullptr},
+                                           SSearchCase{12, false, 10, 12, nullptr},
+                                           SSearchCase{10, true, 10, 10, texts::kNoNextPlace},
+                                           SSearchCase{1, false, 1, 1, texts::kNoPrevPlace}));
+
+TEST_F(TextCommands, SearchesWalkThePlacesOneByOne) {
+  ShowSmiledText();
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 3; ++i) {
+    m_doc->OnSearchDown();
+    starts.push_back(Selection().first);
+  }
+  m_doc->OnSearchUp();
+  starts.push_back(Selection().first);
+  EXPECT_EQ(starts, (std::vector<std::size_t>{1, 4, 10, 4}));
+}
+
+TEST_F(TextCommands, SearchReachesPlacesBeyondSixteenBits) {
+  UseRules("r a XY\n");
+  m_doc->m_smileMode.SetReturnCode(false);
+  Show(std::string(70000, 'x') + "a");
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  Select(4464, 4464);  // 70000 - 65536: where a 16-bit caret would think it is
+  m_doc->OnSearchDown();
+  EXPECT_EQ(Selection(), std::make_pair(std::size_t{70000}, std::size_t{70002}));
+  Select(70001, 70001);
+  m_doc->OnSearchDown();
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kNoNextPlace});
+}
+
+}  // namespace
+}  // namespace grinmark::testing

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Keeps the layers apart: only the desktop program may use Qt, and the engine
+# and transforms use the standard library only.
+set -u
+root="$1"
+status=0
+if grep -rnE '#include *<Q' "$root"/engine "$root"/transforms "$root"/encoding "$root"/document "$root"/cli; then
+  echo "Qt headers outside shell/" >&2
+  status=1
+fi
+if grep -rnE '#include *<(unicode/|Q)' "$root"/engine "$root"/transforms; then
+  echo "engine/ and transforms/ use the standard library only" >&2
+  status=1
+fi
+if grep -rnE '#include *"\.\./(document|shell|cli|encoding)/' "$root"/engine "$root"/transforms; then
+  echo "engine/ and transforms/ include an upper layer" >&2
+  status=1
+fi
+[ $status -eq 0 ] && echo "layering ok"
+exit $status

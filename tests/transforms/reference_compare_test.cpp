@@ -1,0 +1,194 @@
+// The one-pass transforms against their literal in-place references on
+// generated texts full of the bytes that the transforms react to.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "html_export.h"
+#include "input_filters.h"
+#include "random_source.h"
+#include "recording_progress_sink.h"
+#include "reference_transforms.h"
+#include "smile_mode.h"
+
+namespace grinmark {
+namespace {
+
+constexpr int kTextsPerTest = 20000;
+
+// Texts of up to 40 pieces drawn from markup, comment and line-end fragments,
+// entity letters, lead and trail bytes and NUL.
+class CTextGenerator {
+ public:
+  explicit CTextGenerator(std::uint32_t seed) : m_random(seed) {}
+
+  std::string Next() {
+    static const std::vector<std::string> kPieces = {"<",        ">",
+                                                     "&",        "/",
+                                                     "*",        "\r",
+                                                     "\n",       ";",
+                                                     "\"",       "\r\n",
+                                                     "\n\r",     "&lt;",
+                                                     "&gt;",     "&quot;",
+                                                     "&amp;",    "&lt",
+                                                     "/*",       "*/",
+                                                     "//",       "l",
+                                                     "t",        "g",
+                                                     "q",        "u",
+                                                     "o",        "a",
+                                                     "m",        "p",
+                                                     "x",        " ",
+                                                     "\t",       "\x81",
+                                                     "\x40",     "\x82\xA0",
+                                                     "\x81\x40", "\x95\x5C",
+                                                     "\x9C",     std::string(1, '\0'),
+                                                     "\xE0",     "\xFC\xFC"};
+    std::string text;
+    const std::size_t pieces = Below(41);
+    for (std::size_t k = 0; k < pieces; ++k) text += kPieces[Below(kPieces.size())];
+    return text;
+  }
+
+  std::size_t Below(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(m_random);
+  }
+
+ private:
+  std::mt19937 m_random;
+};
+
+using Transform = std::function<bool(std::string&, std::size_t, CProgressSink&)>;
+
+struct Outcome {
+  bool result;
+  std::string text;
+  std::vector<std::string> captions;
+  std::vector<int> positions;
+};
+
+Outcome Observe(std::string text, std::size_t capacity, const Transform& run) {
+  CRecordingProgressSink sink;
+  const bool result = run(text, capacity, sink);
+  return {result, text, sink.Captions(), sink.DistinctRuns()};
+}
+
+// A one-pass transform, its literal reference, and the capacities to try it
+// with for a text of a given length.
+struct Subject {
+  const char* name;
+  Transform fast;
+  Transform literal;
+  std::function<std::size_t(std::size_t, CTextGenerator&)> capacity;
+};
+
+Transform WithCharset(const char* charset) {
+  return [charset](std::string& t, std::size_t c, CProgressSink& s) {
+    return ConvertToHTML(t, c, s, charset);
+  };
+}
+
+Transform ReferenceWithCharset(const char* charset) {
+  return [charset](std::string& t, std::size_t c, CProgressSink& s) {
+    return reference::ConvertToHTML(t, c, s, charset);
+  };
+}
+
+// Three times the capacity from just below the unescaped page to past the page
+// with every byte escaped.
+std::size_t AroundThePageLimit(std::size_t length, CTextGenerator& generator) {
+  return (129 + length + 24) / 3 - 1 + generator.Below(5 * length / 3 + 4);
+}
+
+const Subject kSubjects[] = {
+    {"CutHTML", CutHTML,
+     [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutHTML(t, s); },
+     [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
+    {"CutCPPComments", CutCPPComments,
+     [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutCPPComments(t, s); },
+     [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
+    // From below the length up to room for every line end to be paired.
+    {"FixReturnCode", FixReturnCode, reference::FixReturnCode,
+     [](std::size_t length, CTextGenerator& generator) {
+       return length + generator.Below(length + 3) - 1;
+     }},
+    {"ConvertToHTML", WithCharset("x-sjis"), ReferenceWithCharset("x-sjis"), AroundThePageLimit},
+    {"ConvertToHTML UTF-8", WithCharset("UTF-8"), ReferenceWithCharset("UTF-8"),
+     AroundThePageLimit},
+};
+
+TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
+  std::uint32_t seed = 1;
+  for (const Subject& subject : kSubjects) {
+    CTextGenerator generator(seed++);
+    for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
+      const std::string input = generator.Next();
+      const std::size_t capacity = subject.capacity(input.size(), generator);
+      SCOPED_TRACE(std::string(subject.name) + " on " + testing::PrintToString(input) +
+                   " capacity " + std::to_string(capacity));
+      const Outcome fast = Observe(input, capacity, subject.fast);
+      const Outcome literal = Observe(input, capacity, subject.literal);
+      EXPECT_EQ(fast.result, literal.result);
+      if (fast.result) {
+        EXPECT_EQ(fast.text, literal.text);
+      }
+      EXPECT_EQ(fast.captions, literal.captions);
+      EXPECT_EQ(fast.positions, literal.positions);
+    }
+  }
+}
+
+// --- Random effects: the same draws, in the same order, for the same characters.
+
+class RandomEffectCompareTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CRandomSource::Shared().SetClock([this] { return m_nSeed; });
+  }
+  void TearDown() override { CRandomSource::Shared().SetClock({}); }
+
+  std::uint32_t m_nSeed = 0;
+  CSmileMode m_mode;
+};
+
+TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
+  CTextGenerator generator(6);
+  const int frequencies[] = {0, 5, 50, 99, 100};
+  for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
+    const std::string input = generator.Next();
+    m_nSeed = static_cast<std::uint32_t>(k * 7919);
+    m_mode.SetFrequency(frequencies[k % 5]);
+    m_mode.SetZenkaku(k % 2 ? "ab" : "\x81\x9C");
+    m_mode.SetHankaku(k % 3 ? "#" : "*");
+    std::string expected = input;
+    const std::uint32_t state =
+        reference::Mask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
+    std::string text = input;
+    EXPECT_TRUE(m_mode.Mask(text));
+    SCOPED_TRACE(testing::PrintToString(input));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(CRandomSource::Shared().State(), state);
+  }
+}
+
+TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
+  CTextGenerator generator(7);
+  const int frequencies[] = {0, 5, 50, 99, 100};
+  for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
+    const std::string input = generator.Next();
+    m_nSeed = static_cast<std::uint32_t>(k * 104729);
+    m_mode.SetFrequency(frequencies[k % 5]);
+    std::string expected = input;
+    const std::uint32_t state = reference::RandomDelete(expected, m_mode.Frequency(), m_nSeed);
+    std::string text = input;
+    EXPECT_TRUE(m_mode.RandomDelete(text));
+    SCOPED_TRACE(testing::PrintToString(input));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(CRandomSource::Shared().State(), state);
+  }
+}
+
+}  // namespace
+}  // namespace grinmark

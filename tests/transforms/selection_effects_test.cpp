@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "random_source.h"
+#include "shift_jis.h"
+#include "smile_mode.h"
+
+namespace grinmark {
+namespace {
+
+// Characters of a code page 932 text; a lead byte at the very end is one.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> characters;
+  for (std::size_t p = 0; p < text.size();) {
+    const std::size_t length = IsLeadByte(text[p]) && p + 1 < text.size() ? 2 : 1;
+    characters.push_back(text.substr(p, length));
+    p += length;
+  }
+  return characters;
+}
+
+// A mode at a given frequency whose random effects are seeded with a fixed second.
+class SelectionEffectsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CRandomSource::Shared().SetClock([this] { return m_nSecond; });
+  }
+  void TearDown() override { CRandomSource::Shared().SetClock({}); }
+
+  std::string Masked(std::string text, int frequency) {
+    m_mode.SetFrequency(frequency);
+    EXPECT_TRUE(m_mode.Mask(text));
+    return text;
+  }
+  std::string Deleted(std::string text, int frequency) {
+    m_mode.SetFrequency(frequency);
+    EXPECT_TRUE(m_mode.RandomDelete(text));
+    return text;
+  }
+  std::string Reversed(std::string text) {
+    EXPECT_TRUE(m_mode.Reverse(text));
+    return text;
+  }
+
+  std::uint32_t m_nSecond = 12345;
+  CSmileMode m_mode;
+};
+
+// «aあ b\r\n　c»
+const std::string kMixed =
+    "a\x82\xA0 b\r\n\x81\x40"
+    "c";
+const std::string kProse =
+    "\x8D\xA1\x93\xFA\x82\xCD \x90\xB0\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x81\x42\r\n"
+    "\x81\x40\x96\xBE\x93\xFA\x82\xE0\t\x90\xB0\x82\xEA\x82\xE9\x81\x42"
+    "abc def\r\n";
+
+// --- Mask
+
+TEST_F(SelectionEffectsTest, MaskAtFullFrequencySparesBlanksAndFullWidthSpace) {
+  m_mode.SetZenkaku("\x81\x9C");
+  m_mode.SetHankaku("*");
+  EXPECT_EQ(Masked(kMixed, 100), "*\x81\x9C *\r\n\x81\x40*");
+}
+
+TEST_F(SelectionEffectsTest, MaskRepairsMasksOfTheWrongByteLength) {
+  struct Case {
+    std::string zenkaku, hankaku;
+    std::string expected;  // of masking «あb» at frequency 100
+    std::string zenkakuAfter, hankakuAfter;
+  };
+  const Case cases[] = {
+      {"*", "*", "\x81\x9C*", "\x81\x9C", "*"},
+      {"\x81\x9C", "ab", "\x81\x9C*", "\x81\x9C", "*"},
+      {"ab", "#", "ab#", "ab", "#"},
+      {"", "", "\x81\x9C*", "\x81\x9C", "*"},
+      {"\x81\x9C\x81\x9C", "\x81\x9C", "\x81\x9C*", "\x81\x9C", "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
+    m_mode.SetZenkaku(c.zenkaku);
+    m_mode.SetHankaku(c.hankaku);
+    EXPECT_EQ(Masked("\x82\xA0"
+                     "b",
+                     100),
+              c.expected);
+    EXPECT_EQ(m_mode.Zenkaku(), c.zenkakuAfter);
+    EXPECT_EQ(m_mode.Hankaku(), c.hankakuAfter);
+  }
+}
+
+TEST_F(SelectionEffectsTest, MaskTreatsALeadByteAtTheEndAsOneByte) {
+  EXPECT_EQ(Masked("a\x82", 100), "**");
+  EXPECT_EQ(Masked("\x82\xA0\x82", 100), "\x81\x9C*");
+}
+
+TEST_F(SelectionEffectsTest, MaskKeepsLengthAndMasksWholeCharacters) {
+  const std::string masked = Masked(kProse, 50);
+  ASSERT_EQ(masked.size(), kProse.size());
+  const auto before = Characters(kProse), after = Characters(masked);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (after[k] != before[k]) {
+      EXPECT_EQ(after[k], before[k].size() == 2 ? "\x81\x9C" : "*");
+    }
+  }
+  EXPECT_NE(masked, kProse);
+}
+
+TEST_F(SelectionEffectsTest, MaskRepeatsItselfWithinOneSecondOnly) {
+  const std::string first = Masked(kProse, 50);
+  EXPECT_EQ(Masked(kProse, 50), first);
+  m_nSecond += 1;
+  EXPECT_NE(Masked(kProse, 50), first);
+}
+
+// --- RandomDelete
+
+TEST_F(SelectionEffectsTest, RandomDeleteAtFullFrequencyKeepsOnlyBlanks) {
+  EXPECT_EQ(Deleted(kMixed, 100), " \r\n");
+  EXPECT_EQ(Deleted("ab\x82", 100), "");
+  EXPECT_EQ(Deleted("\t\x82", 100), "\t");
+}
+
+TEST_F(SelectionEffectsTest, RandomDeleteKeepsBlanksAndWholeCharacters) {
+  for (const int frequency : {5, 50, 95}) {
+    SCOPED_TRACE(frequency);
+    const std::string deleted = Deleted(kProse, frequency);
+    const auto before = Characters(kProse), after = Characters(deleted);
+    // What is left is a subsequence of the characters, with every blank.
+    auto next = before.begin();
+    for (const std::string& c : after) {
+      next = std::find(next, before.end(), c);
+      ASSERT_NE(next, before.end()) << "not a whole character of the text: " << c;
+      ++next;
+    }
+    for (const char blank : {' ', '\t', '\r', '\n'}) {
+      EXPECT_EQ(std::count(deleted.begin(), deleted.end(), blank),
+                std::count(kProse.begin(), kProse.end(), blank));
+    }
+  }
+}
+
+// --- Reverse
+
+TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
+  struct Case {
+    std::string input, expected;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd", "dc\r\nba"},
+      {"\x82\xA0\x82\xA2\x82\xA4", "\x82\xA4\x82\xA2\x82\xA0"},  // あいう -> ういあ
+      {"a\n\rb", "b\r\na"},
+      {"\r\r\n", "\r\n\r"},
+      {"\n\r\n\r", "\r\r\n\n"},
+      {"x", "x"},
+      {"ab\x82",
+       "\x82"
+       "ba"},
+      {"\x82\xA0\r\n\x81", "\x81\r\n\x82\xA0"},
+      {std::string("a\0b", 3), std::string("b\0a", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    EXPECT_EQ(Reversed(c.input), c.expected);
+  }
+  EXPECT_EQ(Reversed(Reversed("ab\r\ncd")), "ab\r\ncd");
+  EXPECT_EQ(Reversed(Reversed(kProse)), kProse);
+}
+
+TEST_F(SelectionEffectsTest, ReverseDrawsNothingAndLeavesTheSettings) {
+  CRandomSource::Shared().Seed(777);
+  m_mode.SetZenkaku("x");
+  m_mode.SetHankaku("yz");
+  Reversed("ab\x82\xA0");
+  EXPECT_EQ(CRandomSource::Shared().State(), 777u);
+  EXPECT_EQ(m_mode.Zenkaku(), "x");
+  EXPECT_EQ(m_mode.Hankaku(), "yz");
+}
+
+}  // namespace
+}  // namespace grinmark

@@ -1,0 +1,24 @@
+// Conversion of a code page 932 text into an HTML page that shows it unchanged
+// in a preformatted block, and the text-mode form in which the page is written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "progress_sink.h"
+
+namespace grinmark {
+
+// Replaces text by the page: the header (naming charset in its meta line), the
+// text with '<' '>' '&' '"' escaped and the CR of every CR LF dropped, and the
+// footer. Returns false, leaving text unchanged, when the page would grow past
+// three times capacity; that is checked before the walk and before every
+// escape, with the footer counted in. Reports its caption, then the position.
+bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
+                   std::string_view charset = "x-sjis");
+
+// The bytes a text-mode file stream writes for page: every LF as CR LF.
+std::string ToTextModeFile(std::string_view page);
+
+}  // namespace grinmark

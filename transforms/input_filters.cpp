@@ -1,0 +1,239 @@
+// The filters walk the text once: a read position i over the input bytes and
+// a write position o over the result. At every step the text, as an in-place
+// walk would hold it, is result[0, o) followed by input[i, n): its position is
+// o and its length o + n - i, and progress is reported from those. A removal
+// or insertion thus never moves the rest of the text.
+#include "input_filters.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "forward_finder.h"
+#include "progress_meter.h"
+#include "texts.h"
+
+namespace grinmark {
+namespace {
+
+// A walk that only shortens the text, writing the result over the input as
+// it goes (the write position never passes the read position).
+class CShorteningWalk {
+ public:
+  // text and sink are not owned and must outlive the walk.
+  CShorteningWalk(std::string& text, CProgressSink& sink)
+      : m_text(text), m_in(text), m_meter(sink) {}
+
+  std::string_view In() const { return m_in; }
+  std::size_t Read() const { return m_nRead; }
+
+  // Keeps the bytes from the read position up to end, one step each.
+  void KeepUpTo(std::size_t end) {
+    const std::size_t run = end - m_nRead;
+    m_meter.Steps(m_nWritten, m_nWritten + run, Length());
+    MoveDown(run);
+    m_nWritten += run;
+    m_nRead = end;
+  }
+  // Reports a step at the read position.
+  void Step() { m_meter.Step(m_nWritten, Length()); }
+  // Drops the bytes from the read position up to end.
+  void DropUpTo(std::size_t end) { m_nRead = end; }
+  // Writes c for the bytes from the read position up to end.
+  void WriteFor(char c, std::size_t end) {
+    m_text[m_nWritten++] = c;
+    m_nRead = end;
+  }
+  // Keeps the rest without further steps and cuts the text to the result.
+  void Finish() {
+    const std::size_t rest = m_in.size() - m_nRead;
+    MoveDown(rest);
+    m_text.resize(m_nWritten + rest);
+  }
+
+ private:
+  // The length of the text as an in-place walk would hold it now.
+  std::size_t Length() const { return m_nWritten + m_in.size() - m_nRead; }
+  void MoveDown(std::size_t count) {
+    if (m_nWritten != m_nRead && count > 0) {
+      std::memmove(m_text.data() + m_nWritten, m_text.data() + m_nRead, count);
+    }
+  }
+
+  std::string& m_text;
+  const std::string_view m_in;  // the same bytes; only those from m_nRead on are read
+  CProgressMeter m_meter;
+  std::size_t m_nRead = 0;
+  std::size_t m_nWritten = 0;
+};
+
+struct Entity {
+  std::string_view name;
+  char decoded;
+};
+
+// Tested in this order; only "&amp;" decodes to '&', so one entity at most.
+constexpr std::array<Entity, 4> kEntities{{
+    {"&lt;", '<'},
+    {"&gt;", '>'},
+    {"&quot;", '"'},
+    {"&amp;", '&'},
+}};
+
+}  // namespace
+
+bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
+  sink.SetCaption(texts::kCaptionHTMLCut);
+  CShorteningWalk walk(text, sink);
+  const std::string_view in = walk.In();
+  const std::size_t n = in.size();
+  CForwardFinder tagOpen(in, "<"), tagClose(in, ">"), entity(in, "&");
+  while (walk.Read() < n) {
+    std::size_t i = walk.Read();
+    const std::size_t special = std::min(tagOpen.NextFrom(i), entity.NextFrom(i));
+    if (special > i) {
+      walk.KeepUpTo(special);
+      continue;
+    }
+    walk.Step();
+    // Adjacent tags go one after the other; a '<' with no later '>' stays.
+    while (i < n && in[i] == '<') {
+      const std::size_t close = tagClose.NextFrom(i + 1);
+      if (close == n) break;
+      i = close + 1;
+    }
+    walk.DropUpTo(i);
+    if (i == n) break;
+    const auto hit = std::find_if(kEntities.begin(), kEntities.end(), [&](const Entity& e) {
+      return in.substr(i).starts_with(e.name);
+    });
+    if (hit != kEntities.end()) {
+      walk.WriteFor(hit->decoded, i + hit->name.size());
+    } else {
+      walk.WriteFor(in[i], i + 1);
+    }
+  }
+  walk.Finish();
+  return true;
+}
+
+namespace {
+
+// Skips the comments that start at i: block comments one after the other,
+// then one line comment up to its CR LF. Returns the first byte kept.
+class CCommentSkipper {
+ public:
+  explicit CCommentSkipper(std::string_view in)
+      : m_in(in), m_blockEnd(in, "*/"), m_lineEnd(in, "\r\n") {}
+
+  std::size_t SkipFrom(std::size_t i) {
+    while (OpensWith(i, '*')) {
+      const std::size_t close = m_blockEnd.NextFrom(i + 2);
+      if (close == m_in.size()) break;
+      i = close + 2;
+    }
+    if (OpensWith(i, '/')) {
+      const std::size_t lineEnd = m_lineEnd.NextFrom(i + 2);
+      if (lineEnd != m_in.size()) i = lineEnd;
+    }
+    return i;
+  }
+
+ private:
+  bool OpensWith(std::size_t i, char second) const {
+    return i + 1 < m_in.size() && m_in[i] == '/' && m_in[i + 1] == second;
+  }
+
+  std::string_view m_in;
+  CForwardFinder m_blockEnd;
+  CForwardFinder m_lineEnd;
+};
+
+}  // namespace
+
+bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
+  sink.SetCaption(texts::kCaptionCPPCut);
+  CShorteningWalk walk(text, sink);
+  const std::string_view in = walk.In();
+  const std::size_t n = in.size();
+  CForwardFinder slash(in, "/");
+  CCommentSkipper skipper(in);
+  // Every opener has two bytes, so the last byte is never a step.
+  while (walk.Read() + 1 < n) {
+    const std::size_t i = walk.Read();
+    const std::size_t special = std::min(slash.NextFrom(i), n - 1);
+    if (special > i) {
+      walk.KeepUpTo(special);
+      continue;
+    }
+    walk.Step();
+    const std::size_t kept = skipper.SkipFrom(i);
+    walk.DropUpTo(kept);
+    if (kept < n) walk.WriteFor(in[kept], kept + 1);
+  }
+  walk.Finish();
+  return true;
+}
+
+bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
+  sink.SetCaption(texts::kCaptionReturnCode);
+  const std::string_view in(text);
+  const std::size_t n = in.size();
+  if (n >= capacity) return true;
+  CForwardFinder cr(in, "\r"), lf(in, "\n");
+  CProgressMeter meter(sink);
+  // The result is built only from the first insertion on; before it, the
+  // result is the input itself.
+  std::string out;
+  bool building = false;
+  auto emit = [&](std::string_view bytes) {
+    if (building) out.append(bytes);
+  };
+  auto insert = [&](std::size_t i, std::string_view pair) {
+    if (!building) {
+      out.reserve(std::min(capacity, 2 * n));
+      out.assign(in.substr(0, i));
+      building = true;
+    }
+    out.append(pair);
+  };
+  std::size_t i = 0, o = 0;
+  bool afterCR = false;  // the last byte written is a CR whose LF comes next
+  while (i < n) {
+    const std::size_t length = o + n - i;
+    if (length >= capacity) break;
+    const std::size_t special = std::min(cr.NextFrom(i), lf.NextFrom(i));
+    if (special > i) {
+      const std::size_t run = special - i;
+      meter.Steps(o, o + run, length);
+      emit(in.substr(i, run));
+      o += run;
+      i = special;
+      afterCR = false;
+      continue;
+    }
+    meter.Step(o, length);
+    if (in[i] == '\r' && i + 1 < n && in[i + 1] == '\n') {
+      emit("\r");
+      o += 1;
+      afterCR = true;
+    } else if (in[i] == '\n' && afterCR) {
+      emit("\n");
+      o += 1;
+      afterCR = false;
+    } else {
+      insert(i, "\r\n");
+      o += 2;
+      afterCR = false;
+    }
+    ++i;
+  }
+  if (building) {
+    out.append(in.substr(i));
+    text.swap(out);
+  }
+  return true;
+}
+
+}  // namespace grinmark

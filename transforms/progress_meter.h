@@ -1,0 +1,51 @@
+// Reports the percentage of a walk over a text to a progress sink, skipping
+// repeats of the value just reported, with no division for a step whose value
+// cannot have changed.
+#pragma once
+
+#include <cstddef>
+
+#include "progress_sink.h"
+
+namespace grinmark {
+
+class CProgressMeter {
+ public:
+  // The sink is not owned and must outlive the meter.
+  explicit CProgressMeter(CProgressSink& sink) : m_sink(sink) {}
+  CProgressMeter(const CProgressMeter&) = delete;
+  CProgressMeter& operator=(const CProgressMeter&) = delete;
+
+  // A step at pos of a text that is length bytes long now; reports
+  // 100 * pos / length unless that equals the value reported last. Positions
+  // must not decrease from one call to the next; pos < length.
+  void Step(std::size_t pos, std::size_t length) {
+    if (length != m_nLength || pos >= m_nNext) Recompute(pos, length);
+  }
+
+  // One step at every position in [first, last) while the length stays put.
+  void Steps(std::size_t first, std::size_t last, std::size_t length) {
+    if (first >= last) return;
+    Step(first, length);
+    while (m_nNext < last) Recompute(m_nNext, length);
+  }
+
+ private:
+  void Recompute(std::size_t pos, std::size_t length) {
+    const int percent = static_cast<int>(100 * pos / length);
+    if (percent != m_nLast) {
+      m_sink.SetPos(percent);
+      m_nLast = percent;
+    }
+    m_nLength = length;
+    // The first position at which the percentage exceeds this one.
+    m_nNext = ((static_cast<std::size_t>(percent) + 1) * length + 99) / 100;
+  }
+
+  CProgressSink& m_sink;
+  int m_nLast = -1;
+  std::size_t m_nLength = 0;  // 0: nothing computed yet (a walked text is never empty)
+  std::size_t m_nNext = 0;
+};
+
+}  // namespace grinmark
