@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starts the desktop program from the build folder, on FILE when one is given.
+# Without a display it runs the program under Xvfb once and saves a screenshot.
 set -euo pipefail
 build="$1"; file="${2:-}"
 app="$build/shell/grinmark"
@@ -8,7 +9,8 @@ if [ ! -x "$app" ]; then
   exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting Grinmark under Xvfb is possible with: xvfb-run -a $app ${file}" >&2
-  exit 1
+  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so Grinmark cannot open a" >&2
+  echo "window here. Starting it under Xvfb instead and saving a screenshot of it." >&2
+  exec bash "$(dirname "$0")/screenshot.sh" "$build" ${file:+"$file"}
 fi
 if [ -n "$file" ]; then exec "$app" "$file"; else exec "$app"; fi

@@ -1,0 +1,157 @@
+#include "grinmark_app.h"
+
+#include <QLayout>
+#include <QSettings>
+
+#include "../document/grinmark_doc.h"
+#include "../engine/settings_keys.h"
+#include "command_ids.h"
+#include "grinmark_view.h"
+#include "main_frame.h"
+#include "qt_message_box.h"
+#include "qt_settings_store.h"
+#include "recent_file_list.h"
+
+namespace grinmark {
+
+namespace {
+
+using EShellCommand = SCommandLineInfo::EShellCommand;
+
+// The switch word of an argument, or an empty string when it is none.
+QString SwitchWord(const QString& arg) {
+  static const QStringList kKnown = {QStringLiteral("p"),          QStringLiteral("pt"),
+                                     QStringLiteral("Unregister"), QStringLiteral("Unregserver"),
+                                     QStringLiteral("Embedding"),  QStringLiteral("Automation")};
+  if (arg.size() < 2) return QString();
+  const QString word = arg.mid(1);
+  if (arg.startsWith(QLatin1Char('-'))) return word;
+  if (!arg.startsWith(QLatin1Char('/'))) return QString();
+  // After "/" only a known switch counts: anything else is an absolute path.
+  for (const QString& known : kKnown) {
+    const bool anyCase = known.startsWith(QLatin1String("Unreg"));
+    if (word.compare(known, anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return word;
+  }
+  return QString();
+}
+
+// A frame that was never shown does not lay its children out when it is
+// resized; fitting it to the text needs the view at the frame's present size.
+void LayOut(QWidget& frame) {
+  frame.layout()->invalidate();
+  frame.layout()->activate();
+}
+
+}  // namespace
+
+SCommandLineInfo SCommandLineInfo::Parse(const QStringList& args) {
+  SCommandLineInfo info;
+  int nPrintArgs = 0;  // printer, driver and port still expected after "pt"
+  for (const QString& arg : args) {
+    const QString word = SwitchWord(arg);
+    if (!word.isEmpty()) {
+      if (word == QLatin1String("p")) {
+        info.nShellCommand = EShellCommand::kFilePrint;
+      } else if (word == QLatin1String("pt")) {
+        info.nShellCommand = EShellCommand::kFilePrintTo;
+        nPrintArgs = 3;
+      } else if (word.compare(QLatin1String("Unregister"), Qt::CaseInsensitive) == 0 ||
+                 word.compare(QLatin1String("Unregserver"), Qt::CaseInsensitive) == 0) {
+        info.nShellCommand = EShellCommand::kAppUnregister;
+      } else if (word == QLatin1String("Embedding") || word == QLatin1String("Automation")) {
+        info.bRunEmbedded = true;
+      }
+      continue;  // an unknown switch is ignored
+    }
+    if (info.strFileName.isEmpty()) {
+      info.strFileName = arg;
+    } else if (info.nShellCommand == EShellCommand::kFilePrintTo && nPrintArgs > 0) {
+      QString* fields[] = {&info.strPrinterName, &info.strDriverName, &info.strPortName};
+      *fields[3 - nPrintArgs--] = arg;
+    }
+  }
+  if (info.nShellCommand == EShellCommand::kFileNew && !info.strFileName.isEmpty()) {
+    info.nShellCommand = EShellCommand::kFileOpen;
+  }
+  return info;
+}
+
+CGrinmarkApp::CGrinmarkApp(MessageBoxMaker makeMessageBox)
+    : m_makeMessageBox(std::move(makeMessageBox)) {}
+
+CGrinmarkApp::~CGrinmarkApp() { ExitInstance(); }
+
+bool CGrinmarkApp::InitInstance(const QStringList& args) {
+  const SCommandLineInfo info = SCommandLineInfo::Parse(args);
+  if (info.nShellCommand == EShellCommand::kAppUnregister) {
+    CQtSettingsStore::Unregister();
+    if (!info.bRunEmbedded) {
+      std::unique_ptr<CMessageBox> box =
+          m_makeMessageBox ? m_makeMessageBox() : std::make_unique<CQtMessageBox>(nullptr);
+      box->ShowMessage(texts::kUnregistered);
+    }
+    return false;
+  }
+
+  m_pStore = std::make_unique<CQtSettingsStore>();
+  m_pRecentFiles = std::make_unique<CRecentFileList>(keys::kRecentFileCount);
+  m_pRecentFiles->ReadList(m_pStore->Settings());
+  m_bWriteBack = true;
+
+  // The frame is the document's host, so it comes first: the document's
+  // constructor may already show the smile-mode loader's messages.
+  m_pFrame = std::make_unique<CMainFrame>(*m_pStore, *m_pRecentFiles,
+                                          m_makeMessageBox ? m_makeMessageBox() : nullptr);
+  m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame);
+  m_pFrame->CreateView(*m_pDoc);
+  m_pFrame->resize(m_pFrame->sizeHint().expandedTo(QSize(640, 480)));
+  LayOut(*m_pFrame);
+
+  if (!ProcessShellCommand(info)) return false;
+  LayOut(*m_pFrame);
+  m_pFrame->View()->FitFrameToText();
+  m_pFrame->show();
+  return true;
+}
+
+bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
+  CGrinmarkView* view = m_pFrame->View();
+  if (info.strFileName.isEmpty()) {
+    if (info.nShellCommand != EShellCommand::kFileNew) return false;  // print with no file
+    view->OnInitialUpdate();
+    return true;
+  }
+  const bool print = info.nShellCommand == EShellCommand::kFilePrint ||
+                     info.nShellCommand == EShellCommand::kFilePrintTo;
+  // Printing never shows the window, even when fitting it to a wide text
+  // would maximise it.
+  if (print) m_pFrame->setAttribute(Qt::WA_DontShowOnScreen);
+  // Read before the view is ready (not smiled); the initial update smiles it.
+  if (!m_pFrame->OpenDocumentFile(info.strFileName)) {
+    m_nExitCode = 1;
+    return false;
+  }
+  if (print) {
+    view->OnFilePrintDirect();
+    return false;
+  }
+  return true;
+}
+
+int CGrinmarkApp::ExitInstance() {
+  if (m_pFrame) {
+    m_pFrame->hide();
+    m_pFrame->DestroyView();
+  }
+  m_pDoc.reset();
+  if (m_bWriteBack) {
+    m_pRecentFiles->WriteList(m_pStore->Settings());
+    m_pStore->Settings().sync();
+    m_bWriteBack = false;
+  }
+  m_pFrame.reset();
+  m_pStore.reset();
+  return m_nExitCode;
+}
+
+}  // namespace grinmark

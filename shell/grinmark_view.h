@@ -1,0 +1,165 @@
+// The text view: a read-only, word-wrapping edit window that holds the
+// document's text as code page 932 bytes and shows their decoding, with the
+// selection mapped to byte offsets both ways. Owns its font and colours and the
+// auto-resize switch, read from the settings store at construction and written
+// back at destruction; fits the main frame to the text; takes dropped files.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../document/text_view.h"
+#include "../engine/settings_store.h"
+
+class QFontMetrics;
+class QPagedPaintDevice;
+
+namespace grinmark {
+
+class CFindDialog;
+class CGrinmarkDoc;
+class CMessageBox;
+
+class CGrinmarkView final : public QPlainTextEdit, public CTextView {
+  Q_OBJECT
+
+ public:
+  static constexpr std::size_t kLimitText = 0xFFFFF;
+  static constexpr int kMinFitWidth = 350;
+
+  // Reads Font, FontSize, BackColor, TextColor and AutoResize. store is not
+  // owned and must outlive the view.
+  CGrinmarkView(CSettingsStore& store, QWidget* parent);
+  // Writes TextColor, BackColor, Font, FontSize and AutoResize.
+  ~CGrinmarkView() override;
+
+  // The document the view shows; not owned, and must stay alive while the view
+  // can receive drops or initial updates.
+  void SetDocument(CGrinmarkDoc* doc) { m_pDoc = doc; }
+  // Opens the help page; false when it cannot be found. Default CHelpWindow::Open.
+  void SetHelpOpener(std::function<bool(QWidget*)> open) { m_openHelp = std::move(open); }
+  // Starts a program with an argument list (no shell). Default QProcess::startDetached.
+  void SetProcessStarter(
+      std::function<bool(const QString& program, const QStringList& args)> start) {
+    m_startProcess = std::move(start);
+  }
+  // Where the view's own message goes; not owned, must outlive the view. Null
+  // (the default) shows a message box over the view.
+  void SetMessageBox(CMessageBox* messageBox) { m_pMessageBox = messageBox; }
+
+  // After each open or new through the frame: the first time, marks the
+  // document's view as ready and opens its file again so that it is smiled.
+  void OnInitialUpdate();
+
+  // --- The text as the document reaches it (code page 932 bytes and offsets).
+  std::string GetText() const override { return m_strText; }
+  // Bytes that do not decode are kept as they are and show as U+FFFD.
+  void SetText(const std::string& text) override;
+  std::size_t GetLimitText() const override { return kLimitText; }
+  // An offset inside a character, or between the CR and LF of a line break,
+  // is taken as the start of that character.
+  void GetSel(std::size_t& start, std::size_t& end) const override;
+  void SetSel(std::size_t start, std::size_t end) override;
+  void ReplaceSel(const std::string& text) override;
+  void ScrollCaret() override;
+  void FitFrameToText() override;
+  // Used from the next SetText or ReplaceSel on.
+  void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
+    m_pStandIns = standIns;
+  }
+
+  // The width the view gets from FitFrameToText: the text cut into lines at
+  // each CR LF, measure(line) the width of a line (with its CR LF when it has
+  // one), m = fontSize / 10, W = m + max(widest line followed by CR LF, last
+  // line + m), at least kMinFitWidth.
+  static int FitWidth(std::string_view text, int fontSize,
+                      const std::function<int(std::string_view line)>& measure);
+  struct SFrameFit {
+    QRect frame;     // the frame's new rectangle
+    bool bMaximize;  // wider than the screen: maximise instead
+  };
+  // The frame keeps its left and top and grows by the differences that make
+  // the view width wide and width / 2 high.
+  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width, int screenWidth);
+
+  // Opens the first path here and each further one in a new process.
+  void OpenDroppedFiles(const QStringList& paths);
+
+  bool IsAutoResize() const { return m_bAutoResize; }
+  int FontSize() const { return m_nFontSize; }
+  // The face that was asked for; the font shown falls back to a Japanese one.
+  const QString& FontFace() const { return m_strFontFace; }
+  QColor BackColor() const;
+  QColor TextColor() const;
+  // The font as the font dialog returns it: face, style and point size.
+  void ApplyFont(const QFont& chosen);
+  void SetBackColor(const QColor& color);
+  void SetTextColor(const QColor& color);
+
+ public slots:
+  void OnFont();
+  void OnBackColor();
+  void OnAutoResize();
+  void OnMinimize();
+  void OnHelp();
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
+  void OnFind();
+
+ signals:
+  void autoResizeChanged(bool on);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void ApplyLook();
+  void ApplyColors();
+  void Show(std::string text);
+  // Decodes m_strText into m_strShown and the offset maps.
+  void Decode();
+  std::size_t ByteToPos(std::size_t byteOffset) const;
+  std::size_t PosToByte(std::size_t pos) const;
+  int MeasureLine(std::string_view line, const QFontMetrics& metrics,
+                  std::vector<int>& advances) const;
+  void PrintTo(QPagedPaintDevice* printer);
+  void OnFindNext(const QString& text, bool matchCase, bool down);
+  void ShowMessage(const std::string& text);
+
+  CSettingsStore& m_store;
+  CGrinmarkDoc* m_pDoc = nullptr;
+  CMessageBox* m_pMessageBox = nullptr;
+  std::function<bool(QWidget*)> m_openHelp;
+  std::function<bool(const QString&, const QStringList&)> m_startProcess;
+
+  std::uint32_t m_nBackColor;  // 0x00BBGGRR
+  std::uint32_t m_nTextColor;
+  bool m_bAutoResize;
+  QString m_strFontFace;
+  int m_nFontSize;  // tenths of a point
+  QFont m_font;
+
+  std::string m_strText;
+  const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
+  QString m_strShown;                    // the decoding, each line break one '\n'
+  std::vector<std::uint32_t> m_bytePos;  // byte offset -> position shown (bytes + 1 entries)
+  std::vector<std::uint32_t> m_posByte;  // position shown -> byte offset (positions + 1)
+
+  CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
+};
+
+}  // namespace grinmark

@@ -1,0 +1,40 @@
+#include "help_window.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace grinmark {
+
+namespace {
+
+const QString kHelpPage = QStringLiteral(":/help/index.html");
+
+// The one help window of the run; it deletes itself when closed.
+QPointer<QTextBrowser>& HelpWindow() {
+  static QPointer<QTextBrowser> window;
+  return window;
+}
+
+}  // namespace
+
+bool CHelpWindow::Open(QWidget* parent) {
+  if (!QFile::exists(kHelpPage)) return false;
+  QPointer<QTextBrowser>& window = HelpWindow();
+  if (!window) {
+    window = new QTextBrowser(parent);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Grinmark ヘルプ"));
+    window->setOpenExternalLinks(true);
+    window->resize(640, 560);
+  }
+  window->setSource(QUrl(QStringLiteral("qrc") + kHelpPage));
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
+}
+
+}  // namespace grinmark

@@ -1,0 +1,503 @@
+#include "main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "../document/grinmark_doc.h"
+#include "about_dlg.h"
+#include "command_ids.h"
+#include "grinmark_view.h"
+#include "qt_file_dialogs.h"
+#include "qt_message_box.h"
+#include "qt_progress_window.h"
+#include "recent_file_list.h"
+#include "settings_dlg.h"
+
+namespace grinmark {
+
+// The states of caps, num and scroll lock, where the window system tells them.
+std::optional<std::array<bool, 3>> ReadLockStates();
+
+namespace {
+
+// The menu bar. Depth 0 is a popup of the bar, 1 its item, 2 an item of a
+// popup within it; id 0 is a popup (with text) or a separator (without). The
+// key after "\t" is shown from the action's shortcut, set from kAccelerators.
+struct SMenuRow {
+  int nDepth;
+  int nId;
+  const char* text;
+};
+
+constexpr SMenuRow kMenuBar[] = {
+    {0, 0, "ﾌｧｲﾙ(&F)"},
+    {1, cmd::kFileOpen, "開く(&O)...\tCtrl+O"},
+    {1, cmd::kReload, "改めて開く(&R)\tCtrl+R"},
+    {1, cmd::kFileSaveAs, "名前を付けて保存(&A)...\tCtrl+S"},
+    {1, cmd::kSaveHtml, "ＨＴＭＬ形式で保存(&H)..."},
+    {1, 0, nullptr},
+    {1, cmd::kFilePrint, "印刷(&P)...\tCtrl+P"},
+    {1, cmd::kFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
+    {1, cmd::kFilePrintSetup, "ﾌﾟﾘﾝﾀの設定(&R)..."},
+    {1, 0, nullptr},
+    {1, cmd::kFileMru1, "最新のﾌｧｲﾙ"},
+    {1, 0, nullptr},
+    {1, cmd::kAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
+    {0, 0, "編集(&E)"},
+    {1, cmd::kUndo, "元に戻す(&U)\tCtrl+Z"},
+    {1, 0, nullptr},
+    {1, cmd::kEditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"},
+    {1, cmd::kEditSelectAll, "全てを選択(&A)\tCtrl+A"},
+    {0, 0, "検索(&S)"},
+    {1, cmd::kEditFind, "ノーマルな検索(&F)"},
+    {1, cmd::kSearchDown, "スマイル箇所の下方向検索(&D)\tCtrl+F"},
+    {1, cmd::kSearchUp, "スマイル箇所の上方向検索(&U)\tCtrl+D"},
+    {0, 0, "表示(&V)"},
+    {1, cmd::kViewToolbar, "ﾂｰﾙ ﾊﾞｰ(&T)"},
+    {1, cmd::kViewStatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+    {1, 0, nullptr},
+    {1, cmd::kFont, "フォント(&F)..."},
+    {1, cmd::kBackColor, "背景色(&B)..."},
+    {1, 0, nullptr},
+    {1, cmd::kAutoResize, "自動リサイズ(&R)"},
+    {0, 0, "変換(&C)"},
+    {1, 0, "選択範囲エフェクト(&E)"},
+    {2, cmd::kReverse, "リバース(&R)"},
+    {2, cmd::kMask, "伏せ字(&H)"},
+    {2, cmd::kRandomDelete, "ランダム削除(&D)"},
+    {1, 0, "全体エフェクト(&A)"},
+    {2, cmd::kSmileAgain, "さらにスマイル(&R)\tCtrl+E"},
+    {2, cmd::kSmileOtherFile, "別ファイルでさらにスマイル(&O)"},
+    {1, cmd::kSettings, "設定(&T)..."},
+    {0, 0, "ﾍﾙﾌﾟ(&H)"},
+    {1, cmd::kHelp, "ヘルプ起動(&H)\tF1"},
+    {1, cmd::kAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(Grinmark) (&A)..."},
+};
+
+struct SAccelerator {
+  const char* key;  // QKeySequence's portable form
+  int nId;
+};
+
+constexpr SAccelerator kAccelerators[] = {
+    {"Ctrl+A", cmd::kEditSelectAll}, {"Ctrl+C", cmd::kEditCopy},   {"Ctrl+D", cmd::kSearchUp},
+    {"Ctrl+E", cmd::kSmileAgain},    {"Ctrl+F", cmd::kSearchDown}, {"Ctrl+M", cmd::kMinimize},
+    {"Ctrl+O", cmd::kFileOpen},      {"Ctrl+P", cmd::kFilePrint},  {"Ctrl+R", cmd::kReload},
+    {"Ctrl+S", cmd::kFileSaveAs},    {"F1", cmd::kHelp},           {"F6", cmd::kNextPane},
+    {"Shift+F6", cmd::kPrevPane},    {"Ctrl+Ins", cmd::kEditCopy}, {"Ctrl+Z", cmd::kUndo},
+};
+
+// The toolbar, 0 a separator; each button with its theme icon and bundled picture.
+struct SToolButton {
+  int nId;
+  const char* themeIcon;
+  const char* picture;
+};
+
+constexpr SToolButton kToolBar[] = {
+    {cmd::kFileOpen, "document-open", "open"},
+    {cmd::kReload, "view-refresh", "reload"},
+    {cmd::kFileSaveAs, "document-save-as", "saveas"},
+    {cmd::kFilePrint, "document-print", "print"},
+    {0, nullptr, nullptr},
+    {cmd::kEditCopy, "edit-copy", "copy"},
+    {0, nullptr, nullptr},
+    {cmd::kFont, "preferences-desktop-font", "font"},
+    {cmd::kBackColor, "format-fill-color", "backcolor"},
+    {cmd::kSettings, "preferences-system", "settings"},
+    {cmd::kAutoResize, "zoom-fit-best", "autoresize"},
+    {0, nullptr, nullptr},
+    {cmd::kAppAbout, "help-about", "about"},
+    {cmd::kHelp, "help-contents", "help"},
+};
+
+// Commands that are in no menu; they act through their keys only.
+constexpr int kKeyOnlyCommands[] = {cmd::kMinimize, cmd::kNextPane, cmd::kPrevPane};
+
+constexpr const char* kIndicatorTexts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
+
+QString Before(std::string_view text, char separator) {
+  const std::string_view head = text.substr(0, text.find(separator));
+  return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+}
+
+QString After(std::string_view text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return QString();
+  const std::string_view tail = text.substr(at + 1);
+  return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()));
+}
+
+QIcon ToolIcon(const SToolButton& button) {
+  QIcon bundled;
+  bundled.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.picture)));
+  return QIcon::fromTheme(QLatin1String(button.themeIcon), bundled);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSettingsStore& store, CRecentFileList& recentFiles,
+                       std::unique_ptr<CMessageBox> messageBox,
+                       std::unique_ptr<CFileDialogs> fileDialogs)
+    : m_store(store),
+      m_recentFiles(recentFiles),
+      m_pMessageBox(messageBox ? std::move(messageBox) : std::make_unique<CQtMessageBox>(this)),
+      m_pFileDialogs(fileDialogs ? std::move(fileDialogs)
+                                 : std::make_unique<CQtFileDialogs>(this)) {
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icons/grinmark.png"));
+  icon.addFile(QStringLiteral(":/icons/grinmark-32.png"));
+  setWindowIcon(icon);
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  UpdateRecentFileMenu();
+  OnTitleChanged();
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() { DestroyView(); }
+
+// --- Actions, menus, toolbar and status bar.
+
+void CMainFrame::CreateActions() {
+  // Commands of the document and the view do nothing while there is none.
+  auto doc = [this](void (*call)(CGrinmarkDoc&)) {
+    return [this, call] {
+      if (m_pDoc != nullptr) call(*m_pDoc);
+    };
+  };
+  auto view = [this](void (*call)(CGrinmarkView&)) {
+    return [this, call] {
+      if (m_pView != nullptr) call(*m_pView);
+    };
+  };
+  m_handlers = {
+      {cmd::kFileOpen, [this] { OnFileOpen(); }},
+      {cmd::kReload, doc([](CGrinmarkDoc& d) { d.OnReload(); })},
+      {cmd::kFileSaveAs, [this] { OnFileSaveAs(); }},
+      {cmd::kSaveHtml, doc([](CGrinmarkDoc& d) { d.OnSaveHtml(); })},
+      {cmd::kFilePrint, view([](CGrinmarkView& v) { v.OnFilePrint(); })},
+      {cmd::kFilePrintPreview, view([](CGrinmarkView& v) { v.OnFilePrintPreview(); })},
+      {cmd::kFilePrintSetup, [this] { OnFilePrintSetup(); }},
+      {cmd::kAppExit, [this] { close(); }},
+      {cmd::kUndo, doc([](CGrinmarkDoc& d) { d.OnUndo(); })},
+      {cmd::kEditCopy, view([](CGrinmarkView& v) { v.copy(); })},
+      {cmd::kEditSelectAll, view([](CGrinmarkView& v) { v.selectAll(); })},
+      {cmd::kEditFind, view([](CGrinmarkView& v) { v.OnFind(); })},
+      {cmd::kSearchDown, doc([](CGrinmarkDoc& d) { d.OnSearchDown(); })},
+      {cmd::kSearchUp, doc([](CGrinmarkDoc& d) { d.OnSearchUp(); })},
+      {cmd::kFont, view([](CGrinmarkView& v) { v.OnFont(); })},
+      {cmd::kBackColor, view([](CGrinmarkView& v) { v.OnBackColor(); })},
+      {cmd::kAutoResize, view([](CGrinmarkView& v) { v.OnAutoResize(); })},
+      {cmd::kReverse, doc([](CGrinmarkDoc& d) { d.OnReverse(); })},
+      {cmd::kMask, doc([](CGrinmarkDoc& d) { d.OnMask(); })},
+      {cmd::kRandomDelete, doc([](CGrinmarkDoc& d) { d.OnRandomDelete(); })},
+      {cmd::kSmileAgain, doc([](CGrinmarkDoc& d) { d.OnSmileAgain(); })},
+      {cmd::kSmileOtherFile, doc([](CGrinmarkDoc& d) { d.OnSmileOtherFile(); })},
+      {cmd::kSettings, doc([](CGrinmarkDoc& d) { d.OnSettings(); })},
+      {cmd::kHelp, view([](CGrinmarkView& v) { v.OnHelp(); })},
+      {cmd::kAppAbout, [this] { OnAppAbout(); }},
+      {cmd::kMinimize, view([](CGrinmarkView& v) { v.OnMinimize(); })},
+  };
+
+  auto make = [this](int id, const QString& text) {
+    auto* action = new QAction(text, this);
+    const std::string_view str = cmd::CommandString(id);
+    action->setStatusTip(Before(str, '\n'));
+    action->setToolTip(After(str, '\n'));
+    m_actions[id] = action;
+    return action;
+  };
+  auto command = [this, &make](int id, const QString& text) {
+    QAction* action = make(id, text);
+    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+    return action;
+  };
+  for (const SMenuRow& row : kMenuBar) {
+    if (row.nId != 0 && row.nId != cmd::kFileMru1) command(row.nId, Before(row.text, '\t'));
+  }
+  for (int id : kKeyOnlyCommands) addAction(command(id, QString()));
+  m_actions[cmd::kNextPane]->setEnabled(false);
+  m_actions[cmd::kPrevPane]->setEnabled(false);
+  for (int i = 0; i < m_recentFiles.Size(); ++i) {
+    QAction* entry = make(cmd::kFileMru1 + i, QString());
+    connect(entry, &QAction::triggered, this, [this, i] { OnOpenRecentFile(i); });
+  }
+
+  std::map<int, QList<QKeySequence>> keys;
+  for (const SAccelerator& accelerator : kAccelerators) {
+    keys[accelerator.nId] << QKeySequence(QLatin1String(accelerator.key));
+  }
+  for (auto& [id, sequences] : keys) m_actions.at(id)->setShortcuts(sequences);
+
+  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize}) {
+    m_actions[id]->setCheckable(true);
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  QMenu* menus[3] = {};
+  for (const SMenuRow& row : kMenuBar) {
+    QMenu* parent = row.nDepth == 0 ? nullptr : menus[row.nDepth - 1];
+    if (row.nId == 0 && row.text != nullptr) {
+      QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(row.text))
+                           : menuBar()->addMenu(QString::fromUtf8(row.text));
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+      menus[row.nDepth] = menu;
+      if (row.nDepth == 0 && m_pFileMenu == nullptr) m_pFileMenu = menu;
+    } else if (row.nId == 0) {
+      parent->addSeparator();
+    } else if (row.nId == cmd::kFileMru1) {
+      m_pRecentPlaceholder = parent->addAction(QString::fromUtf8(row.text));
+      m_pRecentPlaceholder->setEnabled(false);
+      for (int i = 0; i < m_recentFiles.Size(); ++i) parent->addAction(Action(cmd::kFileMru1 + i));
+    } else {
+      parent->addAction(Action(row.nId));
+    }
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  m_pToolBar = new QToolBar(QString::fromUtf8("ﾂｰﾙ ﾊﾞｰ"), this);
+  m_pToolBar->setObjectName(QStringLiteral("toolBar"));
+  m_pToolBar->setIconSize(QSize(16, 16));
+  m_pToolBar->setMovable(true);
+  m_pToolBar->setFloatable(true);
+  m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (const SToolButton& button : kToolBar) {
+    if (button.nId == 0) {
+      m_pToolBar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(button.nId);
+    action->setIcon(ToolIcon(button));
+    m_pToolBar->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, m_pToolBar);
+
+  QAction* toggle = Action(cmd::kViewToolbar);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, m_pToolBar, &QToolBar::setVisible);
+  connect(m_pToolBar, &QToolBar::visibilityChanged, toggle,
+          [this, toggle] { toggle->setChecked(!m_pToolBar->isHidden()); });
+}
+
+void CMainFrame::CreateStatusBar() {
+  auto* idle = new QLabel(QString::fromUtf8(texts::kIdleText), this);
+  statusBar()->addWidget(idle, 1);
+  for (int i = 0; i < 4; ++i) {
+    m_pIndicators[i] = new QLabel(this);
+    m_pIndicators[i]->setAlignment(Qt::AlignCenter);
+    m_pIndicators[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pIndicators[i]->setMinimumWidth(
+        m_pIndicators[i]->fontMetrics().horizontalAdvance(QString::fromUtf8(kIndicatorTexts[i])) +
+        12);
+    statusBar()->addPermanentWidget(m_pIndicators[i]);
+  }
+  UpdateIndicators();
+  if (ReadLockStates()) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    timer->start(250);
+  }
+
+  QAction* toggle = Action(cmd::kViewStatusBar);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+}
+
+void CMainFrame::UpdateIndicators() {
+  const std::optional<std::array<bool, 3>> locks = ReadLockStates();
+  // Kana lock has no state on this platform; its pane stays empty.
+  for (int i = 1; i < 4; ++i) {
+    const bool on = locks && (*locks)[i - 1];
+    m_pIndicators[i]->setText(on ? QString::fromUtf8(kIndicatorTexts[i]) : QString());
+  }
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  m_pRecentPlaceholder->setVisible(m_recentFiles.Count() == 0);
+  for (int i = 0; i < m_recentFiles.Size(); ++i) {
+    QAction* entry = Action(cmd::kFileMru1 + i);
+    const bool used = i < m_recentFiles.Count();
+    entry->setVisible(used);
+    if (!used) continue;
+    QString name = CRecentFileList::DisplayName(m_recentFiles[i]);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+  }
+}
+
+// --- The view.
+
+void CMainFrame::CreateView(CGrinmarkDoc& doc) {
+  m_pDoc = &doc;
+  m_pView = new CGrinmarkView(m_store, this);
+  m_pView->SetDocument(&doc);
+  m_pView->SetMessageBox(m_pMessageBox.get());
+  setCentralWidget(m_pView);
+  m_pView->setFocus();
+  Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
+  connect(m_pView, &CGrinmarkView::autoResizeChanged, Action(cmd::kAutoResize),
+          &QAction::setChecked);
+  connect(m_pView, &QPlainTextEdit::selectionChanged, this, &CMainFrame::UpdateCommandUI);
+  OnTitleChanged();
+  UpdateCommandUI();
+}
+
+void CMainFrame::DestroyView() {
+  if (m_pView == nullptr) return;
+  CGrinmarkView* view = m_pView;
+  m_pView = nullptr;
+  delete view;  // the frame's child: the view writes its settings now
+  m_pDoc = nullptr;
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path) {
+  if (m_pDoc == nullptr || m_pView == nullptr) return false;
+  // The file shown already is not read again (the reload command does that).
+  const QString current =
+      QFileInfo(QString::fromStdString(m_pDoc->GetPathName())).canonicalFilePath();
+  if (!current.isEmpty() && QFileInfo(path).canonicalFilePath() == current) {
+    activateWindow();
+    return true;
+  }
+  const std::string file = path.toStdString();
+  if (!m_pDoc->OnOpenDocument(file)) return false;
+  m_pDoc->SetPathName(file, true);
+  m_pView->OnInitialUpdate();
+  UpdateCommandUI();
+  return true;
+}
+
+QAction* CMainFrame::Action(int id) const {
+  const auto found = m_actions.find(id);
+  return found == m_actions.end() ? nullptr : found->second;
+}
+
+// --- Commands.
+
+void CMainFrame::Run(int id) {
+  const auto handler = m_handlers.find(id);
+  if (handler != m_handlers.end()) handler->second();
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdateCommandUI() {
+  const bool hasDoc = m_pDoc != nullptr && m_pView != nullptr;
+  Action(cmd::kUndo)->setEnabled(hasDoc && m_pDoc->OnUpdateUndo());
+  const bool selection = hasDoc && m_pDoc->OnUpdateSelectionEffect();
+  for (int id : {cmd::kReverse, cmd::kMask, cmd::kRandomDelete}) {
+    Action(id)->setEnabled(selection);
+  }
+  if (m_pView != nullptr) Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
+}
+
+void CMainFrame::OnFileOpen() {
+  const std::optional<std::string> path =
+      m_pFileDialogs->GetOpenFileName("開く", texts::kAllFilesFilter);
+  if (path) OpenDocumentFile(QString::fromStdString(*path));
+}
+
+void CMainFrame::OnFileSaveAs() {
+  if (m_pDoc == nullptr) return;
+  const std::optional<std::string> path =
+      m_pFileDialogs->GetSaveFileName("名前を付けて保存", texts::kAllFilesFilter);
+  if (path) m_pDoc->OnSaveDocument(*path);
+}
+
+void CMainFrame::OnFilePrintSetup() {
+  QPageSetupDialog dialog(&m_printer, this);
+  dialog.exec();
+}
+
+void CMainFrame::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= m_recentFiles.Count()) return;
+  // A file that cannot be opened any more leaves the list.
+  if (!OpenDocumentFile(m_recentFiles[index])) {
+    m_recentFiles.Remove(index);
+    UpdateRecentFileMenu();
+  }
+}
+
+void CMainFrame::OnAppAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  event->accept();
+  // The help window is a window of its own; closing the frame ends the run.
+  QCoreApplication::quit();
+}
+
+// --- CDocumentHost.
+
+CTextView* CMainFrame::ActiveView() { return m_pView; }
+
+SScreenRect CMainFrame::MainWindowRect() {
+  const QRect frame = frameGeometry();
+  return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow() {
+  return std::make_unique<CQtProgressWindow>(this);
+}
+
+std::unique_ptr<CSettingsDialog> CMainFrame::CreateSettingsDialog() {
+  return std::make_unique<CSettingsDlg>(*m_pFileDialogs, *m_pMessageBox, this);
+}
+
+void CMainFrame::AddToRecentFileList(const std::string& path) {
+  m_recentFiles.Add(QString::fromStdString(path));
+  UpdateRecentFileMenu();
+}
+
+void CMainFrame::OnTitleChanged() {
+  const QString title =
+      m_pDoc ? QString::fromStdString(m_pDoc->GetTitle()) : QString::fromUtf8(texts::kUntitled);
+  setWindowTitle(title + QStringLiteral(" - ") + QString::fromUtf8(texts::kAppTitle));
+}
+
+}  // namespace grinmark
+
+// The lock states come from the X keyboard extension; kept at the end of the
+// file, since the X headers define short macros.
+#if defined(GRINMARK_HAVE_XKB)
+#include <X11/XKBlib.h>
+#endif
+
+std::optional<std::array<bool, 3>> grinmark::ReadLockStates() {
+#if defined(GRINMARK_HAVE_XKB)
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (display == nullptr) return std::nullopt;
+  std::array<bool, 3> states{};
+  const char* names[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+  for (int i = 0; i < 3; ++i) {
+    int on = 0;
+    const Atom atom = XInternAtom(display, names[i], True);
+    if (atom != 0) XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr);
+    states[i] = on != 0;
+  }
+  return states;
+#else
+  return std::nullopt;
+#endif
+}

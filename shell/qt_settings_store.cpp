@@ -1,0 +1,72 @@
+#include "qt_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+#include "../engine/settings_keys.h"
+
+namespace grinmark {
+namespace {
+
+QString KeyPath(const std::string& section, const std::string& key) {
+  return QString::fromStdString(section) + u'/' + QString::fromStdString(key);
+}
+
+}  // namespace
+
+CQtSettingsStore::CQtSettingsStore()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope,
+                 QString::fromLatin1(keys::kOrganization),
+                 QString::fromLatin1(keys::kApplication)) {}
+
+CQtSettingsStore::CQtSettingsStore(const QString& iniPath)
+    : m_settings(iniPath, QSettings::IniFormat) {}
+
+std::string CQtSettingsStore::GetProfileString(const std::string& section, const std::string& key,
+                                               const std::string& defaultValue) {
+  const QVariant value = m_settings.value(KeyPath(section, key));
+  if (!value.isValid()) return defaultValue;
+  return value.toString().toStdString();
+}
+
+int CQtSettingsStore::GetProfileInt(const std::string& section, const std::string& key,
+                                    int defaultValue) {
+  const QVariant value = m_settings.value(KeyPath(section, key));
+  if (!value.isValid()) return defaultValue;
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
+  bool ok = false;
+  const int number = value.toString().trimmed().toInt(&ok);
+  return ok ? number : defaultValue;
+}
+
+void CQtSettingsStore::WriteProfileString(const std::string& section, const std::string& key,
+                                          const std::string& value) {
+  m_settings.setValue(KeyPath(section, key), QString::fromStdString(value));
+}
+
+void CQtSettingsStore::WriteProfileInt(const std::string& section, const std::string& key,
+                                       int value) {
+  m_settings.setValue(KeyPath(section, key), value);
+}
+
+void CQtSettingsStore::Unregister() {
+  QString fileName;
+  {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromLatin1(keys::kOrganization),
+                       QString::fromLatin1(keys::kApplication));
+    settings.clear();
+    settings.sync();
+    fileName = settings.fileName();
+  }
+  QFile::remove(fileName);
+  // rmdir removes the organisation's folder only when nothing else is in it.
+  const QFileInfo file(fileName);
+  if (file.absoluteDir().dirName() == QString::fromLatin1(keys::kOrganization)) {
+    QDir(file.absolutePath()).rmdir(file.absolutePath());
+  }
+}
+
+}  // namespace grinmark

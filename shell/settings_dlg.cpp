@@ -1,0 +1,269 @@
+#include "settings_dlg.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#include "../document/document_texts.h"
+#include "../encoding/cp932_codec.h"
+#include "../engine/smile_mode.h"
+#include "../engine/texts.h"
+
+namespace grinmark {
+namespace {
+
+constexpr char kCaption[] = "Settings of ぐりんまーく";
+constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
+constexpr int kDialogFontPoints = 9;
+constexpr int kWidthDu = 251;
+constexpr int kHeightDu = 131;
+
+constexpr int kMinFrequency = 5;
+constexpr int kMaxFrequency = 100;
+constexpr std::size_t kHankakuLimit = 1;
+constexpr std::size_t kZenkakuLimit = 2;
+
+constexpr char kNotAnInteger[] = "整数を入力してください。";
+
+std::string RangeMessage(int low, int high) {
+  return std::to_string(low) + " から " + std::to_string(high) + " までの整数を入力してください。";
+}
+
+std::string LengthMessage(std::size_t limit) {
+  return std::to_string(limit) + " 文字以内で入力してください。";
+}
+
+// A whole number, optionally signed, with blanks around it; nullopt for
+// anything else, a number past the 32-bit range included.
+std::optional<int> ParseInteger(const QString& text) {
+  const std::string bytes = text.trimmed().toStdString();
+  if (bytes.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(bytes.c_str(), &end, 10);
+  const bool digitsSeen = end != bytes.c_str() && (end[-1] >= '0' && end[-1] <= '9');
+  if (!digitsSeen || *end != '\0' || errno == ERANGE || value < std::numeric_limits<int>::min() ||
+      value > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+QString FromCp932(const std::string& bytes) {
+  return QString::fromStdString(CCp932Codec::Instance().Cp932ToUtf8(bytes));
+}
+
+// Maps dialog units of the dialog's font to pixels.
+class CDialogUnits {
+ public:
+  explicit CDialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    m_nBaseY = metrics.height();
+  }
+  QRect Rect(const QRect& du) const {
+    return {X(du.x()), Y(du.y()), X(du.width()), Y(du.height())};
+  }
+  int X(int du) const { return du * m_nBaseX / 4; }
+  int Y(int du) const { return du * m_nBaseY / 8; }
+
+ private:
+  int m_nBaseX;
+  int m_nBaseY;
+};
+
+// A control of the dialog: its caption (none for an edit box), its name for
+// the tests, and its rectangle in dialog units.
+template <typename T>
+T* MakeControl(QWidget* dialog, const CDialogUnits& du, const char* text, const char* name,
+               const QRect& rect) {
+  auto* control = new T(dialog);
+  if constexpr (std::is_same_v<T, QGroupBox>) {
+    control->setTitle(QString::fromUtf8(text));
+  } else if constexpr (!std::is_same_v<T, QLineEdit>) {
+    control->setText(QString::fromUtf8(text));
+  }
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(du.Rect(rect));
+  return control;
+}
+
+}  // namespace
+
+CSettingsDlg::CSettingsDlg(CFileDialogs& fileDialogs, CMessageBox& messageBox, QWidget* parent)
+    : QDialog(parent), m_fileDialogs(fileDialogs), m_messageBox(messageBox) {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  QFont dialogFont = font();
+  dialogFont.setFamilies({QString::fromUtf8(kDialogFont), QStringLiteral("MS PGothic"),
+                          QStringLiteral("Noto Sans CJK JP")});
+  dialogFont.setPointSize(kDialogFontPoints);
+  setFont(dialogFont);
+  CreateControls();
+}
+
+CSettingsDlg::~CSettingsDlg() = default;
+
+void CSettingsDlg::CreateControls() {
+  const CDialogUnits du(font());
+  setFixedSize(du.X(kWidthDu), du.Y(kHeightDu));
+
+  // In tab order.
+  m_pOk = MakeControl<QPushButton>(this, du, "OK", "okButton", {194, 7, 50, 14});
+  m_pCancel = MakeControl<QPushButton>(this, du, "ｷｬﾝｾﾙ", "cancelButton", {194, 24, 50, 14});
+  m_pLoad = MakeControl<QPushButton>(this, du, "ﾌｧｲﾙﾛｰﾄﾞ...", "loadButton", {107, 51, 47, 15});
+  m_pHTMLCut = MakeControl<QCheckBox>(this, du, "HTML", "htmlCutCheck", {175, 62, 53, 15});
+  m_pCPPCut = MakeControl<QCheckBox>(this, du, "C++コメント", "cppCutCheck", {175, 78, 53, 15});
+  m_pModeGroup = MakeControl<QGroupBox>(this, du, "", "modeGroup", {7, 7, 155, 66});
+  QGroupBox* filterGroup =
+      MakeControl<QGroupBox>(this, du, "フィルタ", "filterGroup", {171, 53, 63, 58});
+  m_pReturnCode =
+      MakeControl<QCheckBox>(this, du, "改行コード", "returnCodeCheck", {175, 95, 53, 10});
+  MakeControl<QLabel>(this, du, "スマイル頻度", "frequencyLabel", {15, 33, 43, 11});
+  m_pFrequency = MakeControl<QLineEdit>(this, du, "", "frequencyEdit", {61, 33, 41, 11});
+  MakeControl<QLabel>(this, du, "％", "percentLabel", {112, 33, 21, 11});
+  QGroupBox* maskGroup = MakeControl<QGroupBox>(this, du, "伏せ字", "maskGroup", {7, 81, 155, 31});
+  MakeControl<QLabel>(this, du, "全角", "zenkakuLabel", {16, 95, 15, 8});
+  MakeControl<QLabel>(this, du, "半角", "hankakuLabel", {77, 95, 15, 8});
+  m_zenkaku.pEdit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
+  m_hankaku.pEdit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
+  m_zenkaku.nLimit = kZenkakuLimit;
+  m_hankaku.nLimit = kHankakuLimit;
+
+  // The frames lie behind the controls they surround.
+  for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
+
+  QWidget* const tabOrder[] = {m_pOk,        m_pCancel,       m_pLoad,
+                               m_pHTMLCut,   m_pCPPCut,       m_pReturnCode,
+                               m_pFrequency, m_zenkaku.pEdit, m_hankaku.pEdit};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+  m_pOk->setDefault(true);
+
+  connect(m_pOk, &QPushButton::clicked, this, &CSettingsDlg::accept);
+  connect(m_pCancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
+  connect(m_pLoad, &QPushButton::clicked, this, &CSettingsDlg::OnLoadModeFile);
+  connect(m_zenkaku.pEdit, &QLineEdit::textEdited, this,
+          [this](const QString& text) { OnMaskEdited(m_zenkaku, text); });
+  connect(m_hankaku.pEdit, &QLineEdit::textEdited, this,
+          [this](const QString& text) { OnMaskEdited(m_hankaku, text); });
+}
+
+bool CSettingsDlg::DoModal(CSmileMode& mode, SSettingsValues& values) {
+  m_pMode = &mode;
+  m_values = values;
+  FillControls(values);
+  m_pOk->setFocus();
+  const bool accepted = exec() == QDialog::Accepted;
+  if (accepted) values = m_values;
+  m_pMode = nullptr;
+  return accepted;
+}
+
+void CSettingsDlg::FillControls(const SSettingsValues& values) {
+  m_pHTMLCut->setChecked(values.nHTMLCut != 0);
+  m_pCPPCut->setChecked(values.nCPPCut != 0);
+  m_pReturnCode->setChecked(values.nReturnCode != 0);
+  m_pFrequency->setText(QString::number(values.nFrequency));
+  SetMask(m_hankaku, values.strHankaku);
+  SetMask(m_zenkaku, values.strZenkaku);
+  ShowModeName();
+}
+
+void CSettingsDlg::accept() {
+  SSettingsValues values = m_values;
+  if (!ExchangeFromControls(values)) return;
+  m_values = values;
+  QDialog::accept();
+}
+
+// In the order of the boxes; stops at the first that fails.
+bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
+  values.nHTMLCut = m_pHTMLCut->isChecked() ? 1 : 0;
+  values.nCPPCut = m_pCPPCut->isChecked() ? 1 : 0;
+  values.nReturnCode = m_pReturnCode->isChecked() ? 1 : 0;
+
+  const std::optional<int> frequency = ParseInteger(m_pFrequency->text());
+  if (!frequency) {
+    Fail(m_pFrequency, kNotAnInteger);
+    return false;
+  }
+  values.nFrequency = *frequency;
+  if (*frequency < kMinFrequency || *frequency > kMaxFrequency) {
+    Fail(m_pFrequency, RangeMessage(kMinFrequency, kMaxFrequency));
+    return false;
+  }
+
+  for (auto [box, field] :
+       {std::pair{&m_hankaku, &values.strHankaku}, std::pair{&m_zenkaku, &values.strZenkaku}}) {
+    const std::optional<std::string> bytes = MaskBytes(*box, box->pEdit->text());
+    if (!bytes || bytes->size() > box->nLimit) {
+      Fail(box->pEdit, LengthMessage(box->nLimit));
+      return false;
+    }
+    *field = *bytes;
+  }
+  ShowModeName();
+  return true;
+}
+
+void CSettingsDlg::Fail(QWidget* control, const std::string& message) {
+  m_messageBox.ShowMessage(message);
+  control->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+void CSettingsDlg::ShowModeName() {
+  if (m_pMode != nullptr) m_pModeGroup->setTitle(FromCp932(m_pMode->ModeName()));
+}
+
+void CSettingsDlg::OnLoadModeFile() {
+  const std::optional<std::string> path = m_fileDialogs.GetOpenFileName(
+      document_texts::kSmileFileTitle, document_texts::kSmileFileFilter);
+  if (path && m_pMode != nullptr) {
+    if (!m_pMode->LoadModeFile(*path)) {
+      m_messageBox.ShowMessage(texts::kModeLoadFailed);
+      m_pMode->SetDefaultRules();
+    }
+    ShowModeName();
+  }
+  m_pOk->setFocus();
+  m_pOk->setDefault(true);
+}
+
+void CSettingsDlg::SetMask(SMaskBox& box, const std::string& bytes) {
+  box.strGivenBytes = bytes;
+  box.strGivenText = FromCp932(bytes);
+  box.strAccepted = box.strGivenText;
+  box.pEdit->setText(box.strGivenText);
+}
+
+std::optional<std::string> CSettingsDlg::MaskBytes(const SMaskBox& box, const QString& text) {
+  if (text == box.strGivenText) return box.strGivenBytes;
+  return CCp932Codec::Instance().Utf8ToCp932(text.toStdString());
+}
+
+void CSettingsDlg::OnMaskEdited(SMaskBox& box, const QString& text) {
+  const std::optional<std::string> bytes = MaskBytes(box, text);
+  const std::optional<std::string> before = MaskBytes(box, box.strAccepted);
+  const bool shorter = bytes && before && bytes->size() < before->size();
+  if (bytes && (bytes->size() <= box.nLimit || shorter)) {
+    box.strAccepted = text;
+    return;
+  }
+  const qsizetype cursor = box.pEdit->cursorPosition() - (text.size() - box.strAccepted.size());
+  box.pEdit->setText(box.strAccepted);
+  box.pEdit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, cursor)));
+}
+
+}  // namespace grinmark

@@ -1,0 +1,253 @@
+// The application's start-up and end of the run: the command line, the
+// unregister switch, and whole runs that check what is written at exit.
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../document/grinmark_doc.h"
+#include "../../engine/settings_keys.h"
+#include "command_ids.h"
+#include "grinmark_app.h"
+#include "grinmark_view.h"
+#include "main_frame.h"
+#include "recording_message_box.h"
+
+using namespace grinmark;
+using EShellCommand = SCommandLineInfo::EShellCommand;
+
+Q_DECLARE_METATYPE(EShellCommand)
+
+namespace {
+
+const QString kRashomon = QStringLiteral(GRINMARK_CORPUS_DIR "/sjis/127_rashomon.txt");
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestGrinmarkApp : public QObject {
+  Q_OBJECT
+
+ private:
+  // The user's store, redirected into the temporary folder.
+  std::unique_ptr<QSettings> Store() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QString::fromUtf8(keys::kOrganization),
+                                       QString::fromUtf8(keys::kApplication));
+  }
+  std::unique_ptr<CGrinmarkApp> MakeApp() {
+    return std::make_unique<CGrinmarkApp>(
+        [this] { return std::make_unique<CRecordingMessageBox>(m_messages); });
+  }
+  QString StoreFile() { return Store()->fileName(); }
+
+  QTemporaryDir m_home;
+  std::vector<std::string> m_messages;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QVERIFY(StoreFile().startsWith(m_home.path()));
+  }
+  void init() {
+    QFile::remove(StoreFile());
+    m_messages.clear();
+  }
+
+  // --- The command line.
+
+  void parse_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<EShellCommand>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("embedded");
+    const QString none;
+    QTest::newRow("nothing") << QStringList{} << EShellCommand::kFileNew << none << none << none
+                             << false;
+    QTest::newRow("relative file")
+        << QStringList{"a.txt"} << EShellCommand::kFileOpen << "a.txt" << none << none << false;
+    QTest::newRow("absolute path is no switch")
+        << QStringList{"/tmp/p"} << EShellCommand::kFileOpen << "/tmp/p" << none << none << false;
+    QTest::newRow("first file wins") << QStringList{"a.txt", "b.txt"} << EShellCommand::kFileOpen
+                                     << "a.txt" << none << none << false;
+    QTest::newRow("/p") << QStringList{"/p", "a.txt"} << EShellCommand::kFilePrint << "a.txt"
+                        << none << none << false;
+    QTest::newRow("-p after the file") << QStringList{"a.txt", "-p"} << EShellCommand::kFilePrint
+                                       << "a.txt" << none << none << false;
+    QTest::newRow("/P is a path") << QStringList{"/P"} << EShellCommand::kFileOpen << "/P" << none
+                                  << none << false;
+    QTest::newRow("-P is an unknown switch")
+        << QStringList{"-P", "a.txt"} << EShellCommand::kFileOpen << "a.txt" << none << none
+        << false;
+    QTest::newRow("/pt with printer, driver, port")
+        << QStringList{"/pt", "a.txt", "Laser", "drv", "lpt1"} << EShellCommand::kFilePrintTo
+        << "a.txt"
+        << "Laser"
+        << "lpt1" << false;
+    QTest::newRow("/Unregister") << QStringList{"/Unregister"} << EShellCommand::kAppUnregister
+                                 << none << none << none << false;
+    QTest::newRow("-UNREGSERVER") << QStringList{"-UNREGSERVER"} << EShellCommand::kAppUnregister
+                                  << none << none << none << false;
+    QTest::newRow("/unregister -Embedding")
+        << QStringList{"/unregister", "-Embedding"} << EShellCommand::kAppUnregister << none << none
+        << none << true;
+  }
+  void parse() {
+    QFETCH(QStringList, args);
+    const SCommandLineInfo info = SCommandLineInfo::Parse(args);
+    QTEST(info.nShellCommand, "command");
+    QTEST(info.strFileName, "file");
+    QTEST(info.strPrinterName, "printer");
+    QTEST(info.strPortName, "port");
+    QTEST(info.bRunEmbedded, "embedded");
+  }
+
+  // --- Unregister.
+
+  void unregisterClearsTheStoreAndWritesNothing() {
+    Store()->setValue(QStringLiteral("Settings/frequency"), 33);
+    Store()->sync();
+    QVERIFY(QFile::exists(StoreFile()));
+
+    auto app = MakeApp();
+    QVERIFY(!app->InitInstance({QStringLiteral("-unregserver")}));
+    QCOMPARE(app->MainFrame(), nullptr);
+    QCOMPARE(m_messages, std::vector<std::string>{texts::kUnregistered});
+    app->ExitInstance();
+    QVERIFY(!QFile::exists(StoreFile()));
+  }
+
+  // --- Whole runs.
+
+  void firstRunWritesTheDefaultsAtExit() {
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({}));
+    QVERIFY(app->MainFrame()->isVisible());
+    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("無題 - Grinmark"));
+    QVERIFY(!QFile::exists(StoreFile()));  // nothing is written before the end
+    QCOMPARE(app->ExitInstance(), 0);
+
+    const auto store = Store();
+    store->beginGroup(QString::fromUtf8(keys::kSettings));
+    const std::vector<std::pair<const char*, QString>> expected = {
+        {"modeFilePath", "????"},  {"frequency", "80"},  {"HTMLCut", "0"},
+        {"CPPCut", "0"},           {"ReturnCode", "1"},  {"Hankaku", "*"},
+        {"Zenkaku", "●"},          {"Font", "FixedSys"}, {"FontSize", "140"},
+        {"BackColor", "11842740"}, {"TextColor", "0"},   {"AutoResize", "1"},
+    };
+    QStringList expectedKeys;
+    for (const auto& [key, value] : expected) {
+      expectedKeys << QString::fromUtf8(key);
+      QCOMPARE(store->value(QString::fromUtf8(key)).toString(), value);
+    }
+    QStringList keysWritten = store->childKeys();
+    keysWritten.sort();
+    expectedKeys.sort();
+    QCOMPARE(keysWritten, expectedKeys);  // no CurrentDirectory, no PreviewPages
+    store->endGroup();
+    QVERIFY(store->childGroups().filter(QString::fromUtf8(keys::kRecentFileList)).isEmpty());
+    QVERIFY(m_messages.empty());
+  }
+
+  void fileOnTheCommandLineIsSmiledAndRemembered() {
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({kRashomon}));
+    CGrinmarkDoc* doc = app->Document();
+    QVERIFY(doc->m_bViewReady);
+    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("127_rashomon.txt - Grinmark"));
+    const QByteArray shown = QByteArray::fromStdString(app->MainFrame()->View()->GetText());
+    const QByteArray original = FileBytes(kRashomon);
+    QVERIFY(!original.isEmpty());
+    QVERIFY2(shown != original, "the text was not smiled");
+    QVERIFY(shown.size() > original.size());  // the built-in rules only ever lengthen
+    app->ExitInstance();
+
+    const auto store = Store();
+    QCOMPARE(store->value(QStringLiteral("Recent File List/File1")).toString(),
+             QFileInfo(kRashomon).absoluteFilePath());
+    QVERIFY(!store->contains(QStringLiteral("Recent File List/File2")));
+    QVERIFY(m_messages.empty());
+  }
+
+  void startUpFitsTheFrameToTheText() {
+    const QString path = m_home.filePath(QStringLiteral("abc.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({path}));
+    // The narrowest fit: 350 pixels wide and half as high.
+    QCOMPARE(app->MainFrame()->View()->size(), QSize(350, 175));
+    app->ExitInstance();
+  }
+
+  void recentFilesAreReadAndWrittenBackWithoutGaps() {
+    {
+      const auto store = Store();
+      store->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/x/one.txt"));
+      store->setValue(QStringLiteral("Recent File List/File3"), QStringLiteral("/x/three.txt"));
+      store->setValue(QStringLiteral("Recent File List/File9"), QStringLiteral("/x/nine.txt"));
+    }
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({kRashomon}));
+    app->ExitInstance();
+
+    const auto store = Store();
+    store->beginGroup(QString::fromUtf8(keys::kRecentFileList));
+    QCOMPARE(store->childKeys(), (QStringList{"File1", "File2", "File3"}));
+    QCOMPARE(store->value("File1").toString(), QFileInfo(kRashomon).absoluteFilePath());
+    QCOMPARE(store->value("File2").toString(), QStringLiteral("/x/one.txt"));
+    QCOMPARE(store->value("File3").toString(), QStringLiteral("/x/three.txt"));
+  }
+
+  void fileThatCannotBeOpenedEndsTheRun() {
+    const QString missing = m_home.filePath(QStringLiteral("missing.txt"));
+    auto app = MakeApp();
+    QVERIFY(!app->InitInstance({missing}));
+    QVERIFY(!app->MainFrame()->isVisible());
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(m_messages[0]).contains(QStringLiteral("missing.txt")),
+             m_messages[0].c_str());
+    QCOMPARE(app->ExitInstance(), 1);
+    // The run ends normally otherwise: the settings are written, no recent entry.
+    const auto store = Store();
+    QCOMPARE(store->value(QStringLiteral("Settings/frequency")).toString(), QStringLiteral("80"));
+    QVERIFY(!store->contains(QStringLiteral("Recent File List/File1")));
+  }
+
+  void settingsOfTheRunAreKeptForTheNext() {
+    Store()->setValue(QStringLiteral("Settings/frequency"), 42);
+    Store()->setValue(QStringLiteral("Settings/HTMLCut"), 2);  // any non-zero is on
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({}));
+    QCOMPARE(app->Document()->m_smileMode.Frequency(), 42);
+    QVERIFY(app->Document()->m_smileMode.HTMLCut());
+    app->ExitInstance();
+    QCOMPARE(Store()->value(QStringLiteral("Settings/frequency")).toString(), QStringLiteral("42"));
+    QCOMPARE(Store()->value(QStringLiteral("Settings/HTMLCut")).toString(), QStringLiteral("1"));
+  }
+
+  void printSwitchWithMissingFileShowsNoWindow() {
+    auto app = MakeApp();
+    QVERIFY(!app->InitInstance({QStringLiteral("/p"), m_home.filePath("missing.txt")}));
+    QVERIFY(!app->MainFrame()->isVisible());
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    app->ExitInstance();
+  }
+};
+
+QTEST_MAIN(TestGrinmarkApp)
+#include "test_grinmark_app.moc"

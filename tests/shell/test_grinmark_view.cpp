@@ -1,0 +1,562 @@
+// The text view: bytes kept exactly, offsets mapped both ways, read-only for
+// the user, the frame fitted to the text, settings written at destruction,
+// initial update, dropped files, help and find.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../engine/settings_keys.h"
+#include "../../shell/find_dialog.h"
+#include "../../shell/grinmark_view.h"
+#include "../document/document_fakes.h"
+#include "grinmark_doc.h"
+
+using grinmark::CGrinmarkDoc;
+using grinmark::CGrinmarkView;
+using grinmark::testing::CFakeHost;
+using grinmark::testing::CFakeSettingsStore;
+namespace keys = grinmark::keys;
+
+namespace {
+
+std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
+
+// A document whose opens are recorded instead of read from disk.
+class CRecordingDoc final : public CGrinmarkDoc {
+ public:
+  explicit CRecordingDoc(CFakeHost& host) : CGrinmarkDoc(host) {}
+  bool OnOpenDocument(const std::string& path) override {
+    m_opened.push_back(path);
+    return m_bOpenSucceeds;
+  }
+  std::vector<std::string> m_opened;
+  bool m_bOpenSucceeds = true;
+};
+
+using Started = std::vector<std::pair<QString, QStringList>>;
+
+}  // namespace
+
+class TestGrinmarkView : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CFakeHost> m_pHost;
+  std::unique_ptr<CFakeSettingsStore> m_pStore;
+
+  std::unique_ptr<CGrinmarkView> MakeView() {
+    return std::make_unique<CGrinmarkView>((*m_pStore), nullptr);
+  }
+  // The position shown for a byte offset: that of the character holding it.
+  static int ExpectedPos(const QList<int>& starts, int byte) {
+    int containing = 0;
+    for (int start : starts) {
+      if (start <= byte) containing = std::max(containing, start);
+    }
+    return static_cast<int>(starts.indexOf(containing));
+  }
+  static void SetCaret(CGrinmarkView& view, int anchor, int pos) {
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(pos, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+  }
+  static std::pair<std::size_t, std::size_t> Sel(const CGrinmarkView& view) {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    view.GetSel(start, end);
+    return {start, end};
+  }
+
+ private slots:
+  void init() {
+    m_pStore = std::make_unique<CFakeSettingsStore>();
+    m_pHost = std::make_unique<CFakeHost>();
+  }
+
+  // --- Bytes and offsets.
+
+  void mapsOffsetsBothWays_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    // The byte offset of the character at each position shown, then the end.
+    QTest::addColumn<QList<int>>("starts");
+
+    QTest::newRow("ASCII") << QByteArray("abc") << "abc" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("double-byte") << QByteArray("\x82\xa0\x82\xa2") << QStringLiteral("あい")
+                                 << QList<int>{0, 2, 4};
+    QTest::newRow("half-width katakana")
+        << QByteArray("\xb1\xb2") << QStringLiteral("ｱｲ") << QList<int>{0, 1, 2};
+    QTest::newRow("mixed") << QByteArray(
+                                  "a\x82\xa0\xb1"
+                                  "b")
+                           << QStringLiteral("aあｱb") << QList<int>{0, 1, 3, 4, 5};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("lone LF") << QByteArray("a\nb") << "a\nb" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("CR LF is one break") << QByteArray("a\r\nb") << "a\nb" << QList<int>{0, 1, 3, 4};
+    QTest::newRow("CR, CR LF, LF") << QByteArray("\r\r\n\n") << "\n\n\n" << QList<int>{0, 1, 3, 4};
+    QTest::newRow("lead byte at the end")
+        << QByteArray("ab\x82") << QStringLiteral("ab\uFFFD") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("byte that does not decode")
+        << QByteArray("x\xfdy") << QStringLiteral("x\uFFFDy") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("double-byte after CR LF")
+        << QByteArray("\r\n\x82\xa0") << QStringLiteral("\nあ") << QList<int>{0, 2, 4};
+    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QStringView(u"a\0b", 3).toString()
+                              << QList<int>{0, 1, 2, 3};
+    QTest::newRow("empty") << QByteArray() << "" << QList<int>{0};
+  }
+  void mapsOffsetsBothWays() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QList<int>, starts);
+    auto view = MakeView();
+    view->SetText(Bytes(bytes));
+
+    QCOMPARE(view->GetText(), Bytes(bytes));
+    QCOMPARE(view->toPlainText(), shown);
+    for (int pos = 0; pos < starts.size(); ++pos) {
+      SetCaret(*view, pos, pos);
+      QCOMPARE(Sel(*view).first, std::size_t(starts[pos]));
+    }
+    for (int from = 0; from <= bytes.size(); ++from) {
+      for (int to = 0; to <= bytes.size(); ++to) {
+        view->SetSel(from, to);
+        QCOMPARE(view->textCursor().anchor(), ExpectedPos(starts, from));
+        QCOMPARE(view->textCursor().position(), ExpectedPos(starts, to));
+        const auto [start, end] = Sel(*view);
+        QCOMPARE(start, std::size_t(starts[ExpectedPos(starts, std::min(from, to))]));
+        QCOMPARE(end, std::size_t(starts[ExpectedPos(starts, std::max(from, to))]));
+      }
+    }
+  }
+
+  void replaceSelKeepsBytesAndCaret_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("middle") << QByteArray("abcdef") << 2 << 4 << QByteArray("XY Z")
+                            << QByteArray("abXY Zef") << 6;
+    QTest::newRow("double-byte") << QByteArray(
+                                        "a\x82\xa0"
+                                        "b")
+                                 << 1 << 3 << QByteArray("\x82\xa2")
+                                 << QByteArray(
+                                        "a\x82\xa2"
+                                        "b")
+                                 << 3;
+    QTest::newRow("deletion joins CR and LF")
+        << QByteArray("a\ry\nb") << 2 << 3 << QByteArray() << QByteArray("a\r\nb") << 1;
+    QTest::newRow("insertion splits CR LF")
+        << QByteArray("a\r\nb") << 1 << 3 << QByteArray("\r-\n") << QByteArray("a\r-\nb") << 4;
+    QTest::newRow("lead byte joins the next byte")
+        << QByteArray("ab") << 0 << 1 << QByteArray("\x82")
+        << QByteArray(
+               "\x82"
+               "b")
+        << 0;
+    QTest::newRow("into an empty text")
+        << QByteArray() << 0 << 0 << QByteArray("xyz") << QByteArray("xyz") << 3;
+    QTest::newRow("line break at the end")
+        << QByteArray("abc") << 3 << 3 << QByteArray("\r\n") << QByteArray("abc\r\n") << 5;
+    QTest::newRow("undecodable bytes kept")
+        << QByteArray("\xfd\xfe") << 1 << 2 << QByteArray("\xff\x82") << QByteArray("\xfd\xff\x82")
+        << 3;
+  }
+  void replaceSelKeepsBytesAndCaret() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QByteArray, result);
+    QFETCH(int, caret);
+    auto view = MakeView();
+    view->SetText(Bytes(bytes));
+    view->SetSel(from, to);
+    view->ReplaceSel(Bytes(replacement));
+
+    QCOMPARE(view->GetText(), Bytes(result));
+    QCOMPARE(Sel(*view), std::make_pair(std::size_t(caret), std::size_t(caret)));
+    auto fresh = MakeView();
+    fresh->SetText(Bytes(result));
+    QCOMPARE(view->toPlainText(), fresh->toPlainText());
+    QCOMPARE(view->document()->blockCount(), fresh->document()->blockCount());
+  }
+
+  void replaceSelMarksTheDocumentModified() {
+    CRecordingDoc doc(*m_pHost);
+    auto view = MakeView();
+    view->SetDocument(&doc);
+    view->SetText("abc");
+    QVERIFY(!doc.IsModified());
+    view->SetSel(1, 2);
+    view->ReplaceSel("x");
+    QVERIFY(doc.IsModified());
+  }
+
+  void userCannotChangeTheText_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("backspace") << "backspace";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("enter") << "enter";
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("cut") << "cut";
+  }
+  void userCannotChangeTheText() {
+    QFETCH(QString, action);
+    const std::string bytes = "a\x82\xa0\r\nb";
+    auto view = MakeView();
+    view->SetText(bytes);
+    view->show();
+    view->setFocus();
+    view->SetSel(1, 3);
+    QApplication::clipboard()->setText(QStringLiteral("zzz"));
+
+    if (action == "type") QTest::keyClicks(view.get(), "xyz");
+    if (action == "backspace") QTest::keyClick(view.get(), Qt::Key_Backspace);
+    if (action == "delete") QTest::keyClick(view.get(), Qt::Key_Delete);
+    if (action == "enter") QTest::keyClick(view.get(), Qt::Key_Return);
+    if (action == "paste") QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    if (action == "cut") QTest::keyClick(view.get(), Qt::Key_X, Qt::ControlModifier);
+
+    QCOMPARE(view->GetText(), bytes);
+    QCOMPARE(view->toPlainText(), QStringLiteral("aあ\nb"));
+  }
+
+  void selectsAndCopiesTheShownText() {
+    auto view = MakeView();
+    view->SetText("a\x82\xa0\r\nb");
+    view->show();
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Sel(*view), std::make_pair(std::size_t(0), std::size_t(6)));
+    QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("aあ\nb"));
+  }
+
+  void findsTheShownText_data() {
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("foundStart");
+    QTest::addColumn<int>("foundEnd");
+
+    // Bytes: a(0) b(1) あ(2) A(4) B(5) あ(6) a(8) b(9).
+    QTest::newRow("down, any case") << QStringLiteral("Bあ") << false << true << 0 << 1 << 4;
+    QTest::newRow("down, matching case") << QStringLiteral("Bあ") << true << true << 0 << 5 << 8;
+    QTest::newRow("up") << QStringLiteral("aB") << false << false << 10 << 8 << 10;
+    QTest::newRow("not found keeps the selection")
+        << QStringLiteral("zz") << false << true << 4 << 4 << 4;
+  }
+  void findsTheShownText() {
+    QFETCH(QString, needle);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, down);
+    QFETCH(int, caret);
+    QFETCH(int, foundStart);
+    QFETCH(int, foundEnd);
+    auto view = MakeView();
+    view->SetText(
+        "ab\x82\xa0"
+        "AB\x82\xa0"
+        "ab");
+    view->SetSel(caret, caret);
+    view->OnFind();
+    auto* dialog = view->findChild<grinmark::CFindDialog*>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>("findText")->setText(needle);
+    dialog->findChild<QAbstractButton*>("matchCase")->setChecked(matchCase);
+    dialog->findChild<QAbstractButton*>(down ? "down" : "up")->setChecked(true);
+    dialog->findChild<QPushButton*>("findNext")->click();
+    QCOMPARE(Sel(*view), std::make_pair(std::size_t(foundStart), std::size_t(foundEnd)));
+  }
+
+  // --- Fitting the frame.
+
+  void fitWidth_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("width");
+
+    // Each byte measures 10 pixels, a CR LF included.
+    const QByteArray forty(40, 'x');
+    QTest::newRow("a short line gets the minimum") << QByteArray("abc") << 140 << 350;
+    QTest::newRow("widest line followed by CR LF") << forty + "\r\ny" << 140 << 14 + 420;
+    QTest::newRow("last line widest, plus m") << "ab\r\n" + forty << 140 << 14 + 400 + 14;
+    QTest::newRow("text ending in CR LF: the empty last line counts m")
+        << QByteArray("\r\n") << 4000 << 400 + 400;
+    QTest::newRow("m is the size in whole points") << QByteArray("abc") << 3649 << 364 + 30 + 364;
+    QTest::newRow("lone CR and LF do not cut the line") << forty + "\r" + forty + "\n"
+                                                        << 100 << 10 + 820 + 10;
+  }
+  void fitWidth() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, fontSize);
+    QFETCH(int, width);
+    const auto tenPerByte = [](std::string_view line) {
+      return static_cast<int>(line.size()) * 10;
+    };
+    QCOMPARE(CGrinmarkView::FitWidth(Bytes(text), fontSize, tenPerByte), width);
+  }
+
+  void fitFrame_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QRect>("fitted");
+    QTest::addColumn<bool>("maximize");
+
+    QTest::newRow("grows") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << 1920
+                           << QRect(10, 20, 900, 500) << false;
+    QTest::newRow("shrinks, odd width halved down")
+        << QRect(0, 0, 800, 600) << QSize(700, 500) << 351 << 1920 << QRect(0, 0, 451, 275)
+        << false;
+    QTest::newRow("as wide as the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
+                                           << 900 << QRect(10, 20, 900, 500) << false;
+    QTest::newRow("wider than the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
+                                           << 899 << QRect(10, 20, 900, 500) << true;
+  }
+  void fitFrame() {
+    QFETCH(QRect, frame);
+    QFETCH(QSize, view);
+    QFETCH(int, width);
+    QFETCH(int, screenWidth);
+    QFETCH(QRect, fitted);
+    QFETCH(bool, maximize);
+    const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, screenWidth);
+    QCOMPARE(fit.frame, fitted);
+    QCOMPARE(fit.bMaximize, maximize);
+  }
+
+  void fitsTheFrameToTheText() {
+    QMainWindow frame;
+    auto* view = new CGrinmarkView((*m_pStore), &frame);
+    frame.setCentralWidget(view);
+    frame.resize(600, 500);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QSignalSpy toggled(view, &CGrinmarkView::autoResizeChanged);
+
+    view->SetText("");
+    view->FitFrameToText();
+    QCOMPARE(view->size(), QSize(600, 500));  // an empty text leaves the frame alone
+
+    view->SetText("abc");
+    view->FitFrameToText();
+    QCOMPARE(view->size(), QSize(350, 175));
+
+    view->OnAutoResize();  // off: no resize
+    view->SetText(std::string(60, 'x'));
+    view->FitFrameToText();
+    QCOMPARE(view->size(), QSize(350, 175));
+
+    view->SetText(std::string(400, 'x') + "\r\n");  // wider than the screen
+    view->OnAutoResize();
+    QTRY_VERIFY(frame.isMaximized());
+
+    view->SetText("abc");  // narrow again: off and on gives a normal window
+    view->OnAutoResize();
+    view->OnAutoResize();
+    QTRY_VERIFY(!frame.isMaximized());
+    QTRY_COMPARE(view->size(), QSize(350, 175));
+    QCOMPARE(toggled.size(), 4);
+    QCOMPARE(toggled.at(0).at(0).toBool(), false);
+    QCOMPARE(toggled.at(3).at(0).toBool(), true);
+  }
+
+  void minimisesTheFrame() {
+    QMainWindow frame;
+    auto* view = new CGrinmarkView(*m_pStore, &frame);
+    frame.setCentralWidget(view);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    view->OnMinimize();
+    QTRY_VERIFY(frame.isMinimized());
+  }
+
+  // --- Look and settings.
+
+  void writesItsSettingsAtDestruction_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("backColor");
+    QTest::addColumn<int>("textColor");
+    QTest::addColumn<int>("autoResize");
+
+    QTest::newRow("defaults") << false << "FixedSys" << 140 << 0xB4B4B4 << 0 << 1;
+    QTest::newRow("stored values, auto-resize 2 written as 1")
+        << true << "Some Missing Face" << 105 << 0x123456 << 0x0000FF << 1;
+  }
+  void writesItsSettingsAtDestruction() {
+    QFETCH(bool, stored);
+    QFETCH(QString, font);
+    QFETCH(int, fontSize);
+    QFETCH(int, backColor);
+    QFETCH(int, textColor);
+    QFETCH(int, autoResize);
+    if (stored) {
+      m_pStore->m_values[{keys::kSettings, keys::kFont}] = font.toStdString();
+      m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = fontSize;
+      m_pStore->m_values[{keys::kSettings, keys::kBackColor}] = backColor;
+      m_pStore->m_values[{keys::kSettings, keys::kTextColor}] = textColor;
+      m_pStore->m_values[{keys::kSettings, keys::kAutoResize}] = 2;
+    }
+    auto view = MakeView();
+    QCOMPARE(view->TextColor(), QColor(textColor & 0xFF, (textColor >> 8) & 0xFF, textColor >> 16));
+    QCOMPARE(view->palette().color(QPalette::Base),
+             QColor(backColor & 0xFF, (backColor >> 8) & 0xFF, backColor >> 16));
+    // The stored face is missing here; Japanese still shows.
+    QVERIFY(QFontMetrics(view->font()).inFontUcs4(U'あ'));
+    QVERIFY(QFontInfo(view->font()).family() != font);
+    view.reset();
+
+    using Written = std::vector<std::string>;
+    QCOMPARE(m_pStore->m_written, (Written{keys::kTextColor, keys::kBackColor, keys::kFont,
+                                           keys::kFontSize, keys::kAutoResize}));
+    const auto value = [this](const char* key) {
+      return m_pStore->m_values[{keys::kSettings, key}];
+    };
+    QCOMPARE(std::get<std::string>(value(keys::kFont)), font.toStdString());
+    QCOMPARE(std::get<int>(value(keys::kFontSize)), fontSize);
+    QCOMPARE(std::get<int>(value(keys::kBackColor)), backColor);
+    QCOMPARE(std::get<int>(value(keys::kTextColor)), textColor);
+    QCOMPARE(std::get<int>(value(keys::kAutoResize)), autoResize);
+  }
+
+  void writesTheChosenFontAndColours() {
+    auto view = MakeView();
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSizeF(10.5);
+    view->ApplyFont(chosen);
+    view->SetBackColor(QColor(1, 2, 3));
+    view->SetTextColor(QColor(250, 251, 252));
+    view->OnAutoResize();
+    QCOMPARE(view->font().pointSizeF(), 10.5);
+    view.reset();
+    const auto value = [this](const char* key) {
+      return m_pStore->m_values[{keys::kSettings, key}];
+    };
+    QCOMPARE(std::get<std::string>(value(keys::kFont)), std::string("DejaVu Sans"));
+    QCOMPARE(std::get<int>(value(keys::kFontSize)), 105);
+    QCOMPARE(std::get<int>(value(keys::kBackColor)), 0x030201);
+    QCOMPARE(std::get<int>(value(keys::kTextColor)), 0xFCFBFA);
+    QCOMPARE(std::get<int>(value(keys::kAutoResize)), 0);
+  }
+
+  // --- The document.
+
+  void initialUpdate_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("with a file") << "/tmp/grinmark-view-start.txt";
+    QTest::newRow("without a file") << "";
+  }
+  void initialUpdate() {
+    QFETCH(QString, path);
+    CRecordingDoc doc(*m_pHost);
+    doc.SetPathName(path.toStdString(), false);
+    auto view = MakeView();
+    view->SetDocument(&doc);
+    QVERIFY(!view->acceptDrops());
+
+    view->OnInitialUpdate();
+    view->OnInitialUpdate();  // later ones only renew the drop acceptance
+
+    QVERIFY(doc.m_bViewReady);
+    const std::vector<std::string> opened =
+        path.isEmpty() ? std::vector<std::string>{} : std::vector{path.toStdString()};
+    QCOMPARE(doc.m_opened, opened);
+    QVERIFY(view->isReadOnly());
+    QVERIFY(view->acceptDrops());
+  }
+
+  void droppedFiles_data() {
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<bool>("openSucceeds");
+    QTest::addColumn<QString>("pathName");
+
+    const QString a = QStringLiteral("/tmp/grinmark drop/a.txt");
+    QTest::newRow("one file") << QStringList{a} << true << a;
+    QTest::newRow("three files, blanks in a path")
+        << QStringList{a, QStringLiteral("/tmp/with blank/b c.txt"), QStringLiteral("/tmp/c.txt")}
+        << true << a;
+    QTest::newRow("the first fails to open")
+        << QStringList{QStringLiteral("/tmp/missing.txt"), QStringLiteral("/tmp/b.txt")} << false
+        << QString();
+  }
+  void droppedFiles() {
+    QFETCH(QStringList, paths);
+    QFETCH(bool, openSucceeds);
+    QFETCH(QString, pathName);
+    CRecordingDoc doc(*m_pHost);
+    doc.m_bOpenSucceeds = openSucceeds;
+    auto view = MakeView();
+    view->SetDocument(&doc);
+    Started started;
+    view->SetProcessStarter([&started](const QString& program, const QStringList& args) {
+      started.emplace_back(program, args);
+      return true;
+    });
+    view->OnInitialUpdate();
+
+    view->OpenDroppedFiles(paths);
+
+    QCOMPARE(doc.m_opened, std::vector{paths.front().toStdString()});
+    QCOMPARE(doc.GetPathName(), pathName.toStdString());
+    const std::vector<std::string> recent =
+        openSucceeds ? std::vector{paths.front().toStdString()} : std::vector<std::string>{};
+    QCOMPARE(m_pHost->m_recent, recent);
+    Started expected;
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+      expected.emplace_back(QCoreApplication::applicationFilePath(), QStringList{paths[i]});
+    }
+    QCOMPARE(started, expected);
+  }
+
+  void help_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("help found") << true << QStringList{};
+    QTest::newRow("help missing") << false
+                                  << QStringList{QStringLiteral("ﾍﾙﾌﾟの起動に失敗しました。")};
+  }
+  void help() {
+    QFETCH(bool, opens);
+    QFETCH(QStringList, messages);
+    auto view = MakeView();
+    view->SetMessageBox(&m_pHost->m_messageBox);
+    QWidget* parent = nullptr;
+    view->SetHelpOpener([&](QWidget* asked) {
+      parent = asked;
+      return opens;
+    });
+    view->OnHelp();
+    QCOMPARE(parent, view.get());
+    QStringList shown;
+    for (const std::string& text : m_pHost->m_messageBox.m_messages) {
+      shown.append(QString::fromStdString(text));
+    }
+    QCOMPARE(shown, messages);
+  }
+};
+
+QTEST_MAIN(TestGrinmarkView)
+#include "test_grinmark_view.moc"

@@ -1,0 +1,484 @@
+// The main window: menu bar, keys, toolbar, status bar, recent-file list,
+// title, command enabling, Save As, the about box and the help window.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../document/grinmark_doc.h"
+#include "about_dlg.h"
+#include "command_ids.h"
+#include "grinmark_view.h"
+#include "help_window.h"
+#include "main_frame.h"
+#include "qt_file_dialogs.h"
+#include "qt_settings_store.h"
+#include "recent_file_list.h"
+#include "recording_message_box.h"
+
+using namespace grinmark;
+
+namespace {
+
+// Answers each dialog with the next queued path; cancels when none is queued.
+class CScriptedFileDialogs final : public CFileDialogs {
+ public:
+  std::optional<std::string> GetOpenFileName(const std::string& title,
+                                             const std::string&) override {
+    return Next(title);
+  }
+  std::optional<std::string> GetSaveFileName(const std::string& title,
+                                             const std::string&) override {
+    return Next(title);
+  }
+  std::deque<std::string> answers;
+  std::vector<std::string> titles;
+
+ private:
+  std::optional<std::string> Next(const std::string& title) {
+    titles.push_back(title);
+    if (answers.empty()) return std::nullopt;
+    std::string path = answers.front();
+    answers.pop_front();
+    return path;
+  }
+};
+
+const QString kRashomon =
+    QDir::cleanPath(QStringLiteral(GRINMARK_CORPUS_DIR "/sjis/127_rashomon.txt"));
+
+// "text\tkey" as the menu shows an action, nested popups as "popup>item", "-" a separator.
+QStringList MenuRows(const QMenu* menu, const QString& prefix = QString()) {
+  QStringList rows;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    if (action->isSeparator()) {
+      rows << prefix + QStringLiteral("-");
+    } else if (action->menu() != nullptr) {
+      rows << MenuRows(action->menu(), prefix + action->text() + QStringLiteral(">"));
+    } else {
+      const QKeySequence key = action->shortcut();
+      rows << prefix + action->text() +
+                  (key.isEmpty() ? QString() : "\t" + key.toString(QKeySequence::PortableText));
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+class TestMainFrame : public QObject {
+  Q_OBJECT
+
+ private:
+  // One frame with its document and view over a store in the temporary folder.
+  struct SFrame {
+    explicit SFrame(const QString& iniPath, std::vector<std::string>& messages)
+        : store(iniPath), recent(8) {
+      auto dialogs = std::make_unique<CScriptedFileDialogs>();
+      fileDialogs = dialogs.get();
+      frame = std::make_unique<CMainFrame>(
+          store, recent, std::make_unique<CRecordingMessageBox>(messages), std::move(dialogs));
+      doc = std::make_unique<CGrinmarkDoc>(*frame);
+      frame->CreateView(*doc);
+      frame->View()->OnInitialUpdate();
+    }
+    ~SFrame() {
+      frame->DestroyView();
+      doc.reset();
+      frame.reset();
+    }
+    CGrinmarkView& View() { return *frame->View(); }
+    void Trigger(int id) { frame->Action(id)->trigger(); }
+    bool Enabled(int id) { return frame->Action(id)->isEnabled(); }
+    void ShowActive() {
+      frame->show();
+      QApplication::setActiveWindow(frame.get());
+      frame->View()->setFocus();
+      QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    }
+    // Types key into the active frame (the progress window of a smile run
+    // leaves no window active on the offscreen platform).
+    void Press(const char* key) {
+      ShowActive();
+      QTest::keySequence(frame->View(), QKeySequence(QLatin1String(key)));
+    }
+
+    CQtSettingsStore store;
+    CRecentFileList recent;
+    CScriptedFileDialogs* fileDialogs;  // owned by the frame
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CGrinmarkDoc> doc;
+  };
+
+  std::unique_ptr<SFrame> m_p;
+  std::vector<std::string> m_messages;
+  QTemporaryDir m_dir;
+
+  QString WriteText(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+    return path;
+  }
+
+ private slots:
+  void init() {
+    m_messages.clear();
+    QFile::remove(m_dir.filePath("store.ini"));
+    m_p = std::make_unique<SFrame>(m_dir.filePath("store.ini"), m_messages);
+  }
+  void cleanup() { m_p.reset(); }
+
+  // --- Menu bar and keys.
+
+  void menuBar_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("file") << 0 << "ﾌｧｲﾙ(&F)"
+                          << QStringList{"開く(&O)...\tCtrl+O",
+                                         "改めて開く(&R)\tCtrl+R",
+                                         "名前を付けて保存(&A)...\tCtrl+S",
+                                         "ＨＴＭＬ形式で保存(&H)...",
+                                         "-",
+                                         "印刷(&P)...\tCtrl+P",
+                                         "印刷ﾌﾟﾚﾋﾞｭｰ(&V)",
+                                         "ﾌﾟﾘﾝﾀの設定(&R)...",
+                                         "-",
+                                         "最新のﾌｧｲﾙ",
+                                         "-",
+                                         "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"};
+    QTest::newRow("edit") << 1 << "編集(&E)"
+                          << QStringList{"元に戻す(&U)\tCtrl+Z", "-", "ｺﾋﾟｰ(&C)\tCtrl+C",
+                                         "全てを選択(&A)\tCtrl+A"};
+    QTest::newRow("search") << 2 << "検索(&S)"
+                            << QStringList{"ノーマルな検索(&F)",
+                                           "スマイル箇所の下方向検索(&D)\tCtrl+F",
+                                           "スマイル箇所の上方向検索(&U)\tCtrl+D"};
+    QTest::newRow("view") << 3 << "表示(&V)" << QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)",     "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "-",
+                                                            "フォント(&F)...", "背景色(&B)...", "-",
+                                                            "自動リサイズ(&R)"};
+    QTest::newRow("convert") << 4 << "変換(&C)"
+                             << QStringList{"選択範囲エフェクト(&E)>リバース(&R)",
+                                            "選択範囲エフェクト(&E)>伏せ字(&H)",
+                                            "選択範囲エフェクト(&E)>ランダム削除(&D)",
+                                            "全体エフェクト(&A)>さらにスマイル(&R)\tCtrl+E",
+                                            "全体エフェクト(&A)>別ファイルでさらにスマイル(&O)",
+                                            "設定(&T)..."};
+    QTest::newRow("help") << 5 << "ﾍﾙﾌﾟ(&H)"
+                          << QStringList{"ヘルプ起動(&H)\tF1", "ﾊﾞｰｼﾞｮﾝ情報(Grinmark) (&A)..."};
+  }
+  void menuBar() {
+    QFETCH(int, index);
+    const QList<QAction*> popups = m_p->frame->menuBar()->actions();
+    QCOMPARE(popups.size(), 6);
+    QTEST(popups[index]->text(), "title");
+    QTEST(MenuRows(popups[index]->menu()), "rows");
+  }
+
+  void accelerators_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
+    const std::pair<const char*, int> table[] = {
+        {"Ctrl+A", cmd::kEditSelectAll}, {"Ctrl+C", cmd::kEditCopy},   {"Ctrl+D", cmd::kSearchUp},
+        {"Ctrl+E", cmd::kSmileAgain},    {"Ctrl+F", cmd::kSearchDown}, {"Ctrl+M", cmd::kMinimize},
+        {"Ctrl+O", cmd::kFileOpen},      {"Ctrl+P", cmd::kFilePrint},  {"Ctrl+R", cmd::kReload},
+        {"Ctrl+S", cmd::kFileSaveAs},    {"F1", cmd::kHelp},           {"F6", cmd::kNextPane},
+        {"Shift+F6", cmd::kPrevPane},    {"Ctrl+Ins", cmd::kEditCopy}, {"Ctrl+Z", cmd::kUndo},
+    };
+    for (const auto& [key, id] : table) QTest::newRow(key) << QString::fromLatin1(key) << id;
+  }
+  void accelerators() {
+    QFETCH(QString, key);
+    QFETCH(int, id);
+    QList<QAction*> bound;
+    for (QAction* action : m_p->frame->findChildren<QAction*>()) {
+      if (action->shortcuts().contains(QKeySequence(key))) bound << action;
+    }
+    QCOMPARE(bound, QList<QAction*>{m_p->frame->Action(id)});
+  }
+
+  void keysReachTheirCommands() {
+    // Ctrl+S opens the save-as dialog (cancelled here).
+    m_p->Press("Ctrl+S");
+    QCOMPARE(m_p->fileDialogs->titles, std::vector<std::string>{"名前を付けて保存"});
+    // F6 and Shift+F6 are disabled and do nothing.
+    QVERIFY(!m_p->Enabled(cmd::kNextPane));
+    QVERIFY(!m_p->Enabled(cmd::kPrevPane));
+    m_p->Press("F6");
+    QVERIFY(m_messages.empty());
+    // Ctrl+E smiles again, Ctrl+Z takes it back, Ctrl+F selects a smiled place.
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    const std::string opened = m_p->View().GetText();
+    m_p->Press("Ctrl+E");
+    QVERIFY(m_p->View().GetText() != opened);
+    m_p->Press("Ctrl+Z");
+    QCOMPARE(m_p->View().GetText(), opened);
+    std::size_t start = 0, end = 0;
+    m_p->View().SetSel(0, 0);
+    m_p->Press("Ctrl+F");
+    m_p->View().GetSel(start, end);
+    QVERIFY(end > start);
+    // Ctrl+M minimises, though no menu shows it.
+    m_p->Press("Ctrl+M");
+    QTRY_VERIFY(m_p->frame->isMinimized());
+  }
+
+  // --- Toolbar and status bar.
+
+  void toolBar_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("id");  // 0: a separator
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("open") << 0 << cmd::kFileOpen << "開く"
+                          << "既存のﾌｧｲﾙを開く";
+    QTest::newRow("reload") << 1 << cmd::kReload << "再ロード"
+                            << "現在のドキュメントを改めて開く";
+    QTest::newRow("save as") << 2 << cmd::kFileSaveAs << "名前をつけて保存"
+                             << "作業中のﾌｧｲﾙに名前を付けて保存";
+    QTest::newRow("print") << 3 << cmd::kFilePrint << "印刷"
+                           << "作業中のﾌｧｲﾙを印刷";
+    QTest::newRow("sep 1") << 4 << 0 << ""
+                           << "";
+    QTest::newRow("copy") << 5 << cmd::kEditCopy << "ｺﾋﾟ-"
+                          << "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存";
+    QTest::newRow("sep 2") << 6 << 0 << ""
+                           << "";
+    QTest::newRow("font") << 7 << cmd::kFont << "フォント"
+                          << "表示用フォントを設定";
+    QTest::newRow("back colour") << 8 << cmd::kBackColor << "背景色"
+                                 << "表示時の背景色を設定";
+    QTest::newRow("settings") << 9 << cmd::kSettings << "設定"
+                              << "変換機能に関する種々の設定";
+    QTest::newRow("auto-resize") << 10 << cmd::kAutoResize << "自動リサイズ"
+                                 << "テキストにあわせてウインドウをリサイズするかどうかを決める";
+    QTest::newRow("sep 3") << 11 << 0 << ""
+                           << "";
+    QTest::newRow("about") << 12 << cmd::kAppAbout << "ﾊﾞｰｼﾞｮﾝ情報"
+                           << "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示";
+    QTest::newRow("help") << 13 << cmd::kHelp << "ヘルプ"
+                          << "ヘルプを起動する";
+  }
+  void toolBar() {
+    QFETCH(int, place);
+    QFETCH(int, id);
+    const QList<QAction*> buttons = m_p->frame->ToolBar()->actions();
+    QCOMPARE(buttons.size(), 14);
+    QAction* button = buttons[place];
+    if (id == 0) {
+      QVERIFY(button->isSeparator());
+      return;
+    }
+    QCOMPARE(button, m_p->frame->Action(id));
+    QVERIFY(!button->icon().isNull());
+    QTEST(button->toolTip(), "toolTip");
+    QTEST(button->statusTip(), "prompt");
+  }
+
+  void toolBarDocksOnEverySide() {
+    QToolBar* bar = m_p->frame->ToolBar();
+    QVERIFY(bar->isMovable());
+    QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
+    QCOMPARE(m_p->frame->toolBarArea(bar), Qt::TopToolBarArea);
+    m_p->Trigger(cmd::kViewToolbar);
+    QVERIFY(bar->isHidden());
+    QVERIFY(!m_p->frame->Action(cmd::kViewToolbar)->isChecked());
+  }
+
+  void autoResizeButtonFollowsTheView() {
+    QAction* button = m_p->frame->Action(cmd::kAutoResize);
+    QVERIFY(m_p->View().IsAutoResize());
+    QVERIFY(button->isChecked());
+    m_p->Trigger(cmd::kAutoResize);
+    QVERIFY(!m_p->View().IsAutoResize());
+    QVERIFY(!button->isChecked());
+  }
+
+  void statusBarShowsTheIdleText() {
+    QStringList texts;
+    for (const QLabel* label : m_p->frame->statusBar()->findChildren<QLabel*>()) {
+      texts << label->text();
+    }
+    QVERIFY2(texts.contains(QStringLiteral("淑女(ﾚﾃﾞｨ)")), qPrintable(texts.join('|')));
+  }
+
+  // --- Title, opening and the recent-file list.
+
+  void titleNamesTheDocument() {
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("無題 - Grinmark"));
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("127_rashomon.txt - Grinmark"));
+  }
+
+  void openCommandOpensTheChosenFile() {
+    m_p->fileDialogs->answers.push_back(kRashomon.toStdString());
+    m_p->Trigger(cmd::kFileOpen);
+    QCOMPARE(QString::fromStdString(m_p->doc->GetPathName()), kRashomon);
+    QVERIFY(!m_p->View().GetText().empty());
+    QCOMPARE(m_p->recent[0], kRashomon);
+  }
+
+  void openingTheFileShownAgainKeepsItsText() {
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    m_p->Trigger(cmd::kSmileAgain);
+    QVERIFY(m_p->Enabled(cmd::kUndo));
+    m_p->fileDialogs->answers.push_back(kRashomon.toStdString());
+    m_p->Trigger(cmd::kFileOpen);
+    QVERIFY(m_p->Enabled(cmd::kUndo));  // not read again: the undo snapshot stays
+    m_p->Trigger(cmd::kReload);
+    QVERIFY(!m_p->Enabled(cmd::kUndo));  // the reload command reads it again
+  }
+
+  void recentFilesShowTheirOwnPrompts() {
+    QStringList paths;
+    for (int i = 1; i <= 9; ++i) {
+      paths << WriteText(QStringLiteral("file%1.txt").arg(i), "abc");
+      QVERIFY(m_p->frame->OpenDocumentFile(paths.last()));
+    }
+    const QStringList prompts = {"指定のﾌｧｲﾙを開く",       "指定のﾌｧｲﾙを開きます",
+                                 "指定のﾌｧｲﾙを開くのだ",   "指定のﾌｧｲﾙを開いちゃう",
+                                 "指定のﾌｧｲﾙを開くよ",     "指定のﾌｧｲﾙを開いてあげよう",
+                                 "指定のﾌｧｲﾙを開こうかな", "指定のﾌｧｲﾙを開くぜ"};
+    QCOMPARE(m_p->recent.Count(), 8);
+    for (int i = 0; i < 8; ++i) {
+      QAction* entry = m_p->frame->Action(cmd::kFileMru1 + i);
+      QVERIFY(entry->isVisible());
+      QCOMPARE(entry->statusTip(), prompts[i]);
+      QCOMPARE(entry->text(),
+               QStringLiteral("&%1 %2").arg(i + 1).arg(CRecentFileList::DisplayName(paths[8 - i])));
+    }
+    QVERIFY(!MenuRows(m_p->frame->RecentFileMenu()).contains(QStringLiteral("最新のﾌｧｲﾙ")));
+    // Opening an entry moves it to the top.
+    m_p->Trigger(cmd::kFileMru1 + 3);
+    QCOMPARE(m_p->recent[0], paths[5]);
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("file6.txt - Grinmark"));
+  }
+
+  void recentFileThatIsGoneLeavesTheList() {
+    const QString path = WriteText(QStringLiteral("gone.txt"), "abc");
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(path));
+    QVERIFY(QFile::remove(path));
+    m_p->Trigger(cmd::kFileMru1);
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(m_messages[0]).contains(QStringLiteral("gone.txt")),
+             m_messages[0].c_str());
+    QCOMPARE(m_p->recent.Count(), 1);
+    QCOMPARE(m_p->recent[0], kRashomon);
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("gone.txt - Grinmark"));  // unchanged
+  }
+
+  void displayNames_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << "/home/a/b.txt"
+                           << "/home/a/b.txt";
+    QTest::newRow("exactly 30") << "/aaaaaaaaaa/bbbbbbbbbb/ccc.txt"
+                                << "/aaaaaaaaaa/bbbbbbbbbb/ccc.txt";
+    QTest::newRow("leading folders go") << "/home/someone/documents/texts/japanese/rashomon.txt"
+                                        << "/.../japanese/rashomon.txt";
+    QTest::newRow("no folder fits") << "/home/someone/a_rather_long_file_name.txt"
+                                    << "a_rather_long_file_name.txt";
+    QTest::newRow("name too long") << "/x/a_file_name_that_is_far_too_long_to_show.txt"
+                                   << "a_file_name_that_is_far_too...";
+  }
+  void displayNames() {
+    QFETCH(QString, path);
+    const QString shown = CRecentFileList::DisplayName(path);
+    QTEST(shown, "shown");
+    QVERIFY(shown.size() <= 30);
+  }
+
+  // --- Command enabling and Save As.
+
+  void undoAndEffectsFollowTheDocument() {
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    m_p->frame->UpdateCommandUI();
+    QVERIFY(!m_p->Enabled(cmd::kUndo));
+    QVERIFY(!m_p->Enabled(cmd::kReverse));
+    m_p->Trigger(cmd::kSmileAgain);
+    QVERIFY(m_p->Enabled(cmd::kUndo));
+    m_p->Trigger(cmd::kEditSelectAll);  // the selection change updates the effects
+    for (int id : {cmd::kReverse, cmd::kMask, cmd::kRandomDelete}) QVERIFY(m_p->Enabled(id));
+    m_p->View().SetSel(0, 0);
+    QVERIFY(!m_p->Enabled(cmd::kMask));
+  }
+
+  void saveAsWritesTheTextAndRenamesTheDocument() {
+    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    const QString target = m_dir.filePath(QStringLiteral("saved.txt"));
+    m_p->fileDialogs->answers.push_back(target.toStdString());
+    m_p->Trigger(cmd::kFileSaveAs);
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromStdString(m_p->View().GetText()));
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("saved.txt - Grinmark"));
+    QCOMPARE(m_p->recent[0], target);
+  }
+
+  // --- File-dialog filters.
+
+  void nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("qt");
+    QTest::newRow("all files") << "すべてのﾌｧｲﾙ (*.*)|*.*||"
+                               << QStringList{"すべてのﾌｧｲﾙ (*.*) (*)"};
+    QTest::newRow("two entries") << "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||"
+                                 << QStringList{"スマイルファイル(*.sml) (*.sml)",
+                                                "全てのファイル(*.*) (*)"};
+    QTest::newRow("several patterns")
+        << "HTML|*.htm;*.html||" << QStringList{"HTML (*.htm *.html)"};
+    QTest::newRow("empty") << "" << QStringList{};
+  }
+  void nameFilters() {
+    QFETCH(QString, filter);
+    QTEST(CQtFileDialogs::NameFilters(filter.toStdString()), "qt");
+  }
+
+  // --- About box and help.
+
+  void aboutBoxShowsTheVersion() {
+    CAboutDlg about(m_p->frame.get());
+    QCOMPARE(about.windowTitle(), QStringLiteral("version info of ぐりんまーく"));
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("Grinmark Version 4.11")));
+    const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("OK"));
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
+  }
+
+  void helpKeyOpensTheHelpPage() {
+    m_p->ShowActive();
+    QTest::keyClick(&m_p->View(), Qt::Key_F1);
+    QTextBrowser* help = nullptr;
+    QTRY_VERIFY((help = m_p->frame->findChild<QTextBrowser*>()) != nullptr && help->isVisible());
+    QVERIFY(help->toPlainText().contains(QStringLiteral("スマイルファイルの書き方")));
+    QVERIFY(m_messages.empty());
+    // A second open raises the same window.
+    QVERIFY(CHelpWindow::Open(m_p->frame.get()));
+    QCOMPARE(m_p->frame->findChildren<QTextBrowser*>().size(), 1);
+  }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_main_frame.moc"
