@@ -376,21 +376,25 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
 
 void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) { print(printer); }
 
+QPrinter& CGrinmarkView::Printer() {
+  if (!m_pPrinter) {
+    m_pOwnPrinter = std::make_unique<QPrinter>();
+    m_pPrinter = m_pOwnPrinter.get();
+  }
+  m_pPrinter->setDocName(window()->windowTitle());
+  return *m_pPrinter;
+}
+
 void CGrinmarkView::OnFilePrint() {
-  QPrinter printer;
-  printer.setDocName(window()->windowTitle());
+  QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) PrintTo(&printer);
 }
 
-void CGrinmarkView::OnFilePrintDirect() {
-  QPrinter printer;
-  printer.setDocName(window()->windowTitle());
-  PrintTo(&printer);
-}
+void CGrinmarkView::OnFilePrintDirect() { PrintTo(&Printer()); }
 
 void CGrinmarkView::OnFilePrintPreview() {
-  QPrintPreviewDialog preview(this);
+  QPrintPreviewDialog preview(&Printer(), this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* printer) { PrintTo(printer); });
   preview.exec();

@@ -5,9 +5,12 @@
 // back at destruction; fits the main frame to the text; takes dropped files.
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -57,6 +60,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // Where the view's own message goes; not owned, must outlive the view. Null
   // (the default) shows a message box over the view.
   void SetMessageBox(CMessageBox* messageBox) { m_pMessageBox = messageBox; }
+  // The printer that printer setup configures (not owned, must outlive the
+  // view); without one the view prints through a printer of its own.
+  void SetPrinter(QPrinter* printer) { m_pPrinter = printer; }
 
   // After each open or new through the frame: the first time, marks the
   // document's view as ready and opens its file again so that it is smiled.
@@ -137,12 +143,15 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   int MeasureLine(std::string_view line, const QFontMetrics& metrics,
                   std::vector<int>& advances) const;
   void PrintTo(QPagedPaintDevice* printer);
+  QPrinter& Printer();
   void OnFindNext(const QString& text, bool matchCase, bool down);
   void ShowMessage(const std::string& text);
 
   CSettingsStore& m_store;
   CGrinmarkDoc* m_pDoc = nullptr;
   CMessageBox* m_pMessageBox = nullptr;
+  QPrinter* m_pPrinter = nullptr;
+  std::unique_ptr<QPrinter> m_pOwnPrinter;  // made on first use when none was set
   std::function<bool(QWidget*)> m_openHelp;
   std::function<bool(const QString&, const QStringList&)> m_startProcess;
 

@@ -351,6 +351,7 @@ void CMainFrame::CreateView(CGrinmarkDoc& doc) {
   m_pView = new CGrinmarkView(m_store, this);
   m_pView->SetDocument(&doc);
   m_pView->SetMessageBox(m_pMessageBox.get());
+  m_pView->SetPrinter(&m_printer);
   setCentralWidget(m_pView);
   m_pView->setFocus();
   Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());

@@ -23,6 +23,8 @@ CQtProgressWindow::CQtProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_pProgress(new QProgressBar(this)) {
   setModal(false);
+  // Long steps must not take the keyboard focus from the main window.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   const QFontMetrics metrics(font());
   const int unitX = metrics.averageCharWidth();
   const int unitY = metrics.height();
