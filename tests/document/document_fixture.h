@@ -34,6 +34,12 @@ inline std::filesystem::path CorpusFile(const std::string& relative) {
   return std::filesystem::path(GRINMARK_CORPUS_DIR) / relative;
 }
 
+// Skips the calling test when the corpus of Japanese texts is not beside the checkout.
+#define GRINMARK_SKIP_WITHOUT_CORPUS()                                             \
+  if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) {                       \
+    GTEST_SKIP() << "corpus not found: " << GRINMARK_CORPUS_DIR;                   \
+  }
+
 class DocumentTest : public ::testing::Test {
  protected:
   static constexpr std::uint32_t kClock = 1766200000u;

@@ -108,6 +108,7 @@ TEST_F(Doc, UndecodableFileIsRefusedWithTheEncodingMessage) {
 // --- Saving as text.
 
 TEST_F(Doc, UnsmiledFileIsSavedByteForByte) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();
   UseRules(kAToXY, 0);
   m_doc->m_smileMode.SetReturnCode(false);
@@ -132,6 +133,7 @@ TEST_F(Doc, UnsmiledFileIsSavedByteForByte) {
 }
 
 TEST_F(Doc, SmiledUtf8FileKeepsEveryEmoji) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();  // built-in rules at the stored frequency, line ends normalised
   m_doc->m_smileMode.SetFrequency(100);
   const std::string original = ReadBytes(CorpusFile("utf8/emoji-ja_README.md"));
@@ -248,6 +250,7 @@ TEST_F(Doc, OpenedFileDropsThePlacesOfTheEarlierText) {
 }
 
 TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();  // built-in rules
   m_doc->m_smileMode.SetFrequency(50);
   const std::string text = ReadBytes(CorpusFile("sjis/127_rashomon.txt"));

@@ -293,6 +293,7 @@ TEST_F(HtmlSave, CancelledDialogWritesNothing) {
 }
 
 TEST_F(HtmlSave, Utf8DocumentGivesAUtf8PageWithEveryCharacter) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
   UseRules("r a XY\n", 0);
   m_doc->m_smileMode.SetReturnCode(false);
   const std::filesystem::path source = CorpusFile("utf8/emoji-ja_README.md");

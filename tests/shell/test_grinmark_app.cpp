@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(EShellCommand)
 
 namespace {
 
-const QString kRashomon = QStringLiteral(GRINMARK_CORPUS_DIR "/sjis/127_rashomon.txt");
+const QString kSample = QStringLiteral(GRINMARK_SAMPLE_TEXT);
 
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
@@ -163,12 +163,12 @@ class TestGrinmarkApp : public QObject {
 
   void fileOnTheCommandLineIsSmiledAndRemembered() {
     auto app = MakeApp();
-    QVERIFY(app->InitInstance({kRashomon}));
+    QVERIFY(app->InitInstance({kSample}));
     CGrinmarkDoc* doc = app->Document();
     QVERIFY(doc->m_bViewReady);
-    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("127_rashomon.txt - Grinmark"));
+    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
     const QByteArray shown = QByteArray::fromStdString(app->MainFrame()->View()->GetText());
-    const QByteArray original = FileBytes(kRashomon);
+    const QByteArray original = FileBytes(kSample);
     QVERIFY(!original.isEmpty());
     QVERIFY2(shown != original, "the text was not smiled");
     QVERIFY(shown.size() > original.size());  // the built-in rules only ever lengthen
@@ -176,7 +176,7 @@ class TestGrinmarkApp : public QObject {
 
     const auto store = Store();
     QCOMPARE(store->value(QStringLiteral("Recent File List/File1")).toString(),
-             QFileInfo(kRashomon).absoluteFilePath());
+             QFileInfo(kSample).absoluteFilePath());
     QVERIFY(!store->contains(QStringLiteral("Recent File List/File2")));
     QVERIFY(m_messages.empty());
   }
@@ -202,13 +202,13 @@ class TestGrinmarkApp : public QObject {
       store->setValue(QStringLiteral("Recent File List/File9"), QStringLiteral("/x/nine.txt"));
     }
     auto app = MakeApp();
-    QVERIFY(app->InitInstance({kRashomon}));
+    QVERIFY(app->InitInstance({kSample}));
     app->ExitInstance();
 
     const auto store = Store();
     store->beginGroup(QString::fromUtf8(keys::kRecentFileList));
     QCOMPARE(store->childKeys(), (QStringList{"File1", "File2", "File3"}));
-    QCOMPARE(store->value("File1").toString(), QFileInfo(kRashomon).absoluteFilePath());
+    QCOMPARE(store->value("File1").toString(), QFileInfo(kSample).absoluteFilePath());
     QCOMPARE(store->value("File2").toString(), QStringLiteral("/x/one.txt"));
     QCOMPARE(store->value("File3").toString(), QStringLiteral("/x/three.txt"));
   }

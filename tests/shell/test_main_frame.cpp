@@ -58,8 +58,7 @@ class CScriptedFileDialogs final : public CFileDialogs {
   }
 };
 
-const QString kRashomon =
-    QDir::cleanPath(QStringLiteral(GRINMARK_CORPUS_DIR "/sjis/127_rashomon.txt"));
+const QString kSample = QDir::cleanPath(QStringLiteral(GRINMARK_SAMPLE_TEXT));
 
 // "text\tkey" as the menu shows an action, nested popups as "popup>item", "-" a separator.
 QStringList MenuRows(const QMenu* menu, const QString& prefix = QString()) {
@@ -223,7 +222,7 @@ class TestMainFrame : public QObject {
     m_p->Press("F6");
     QVERIFY(m_messages.empty());
     // Ctrl+E smiles again, Ctrl+Z takes it back, Ctrl+F selects a smiled place.
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     const std::string opened = m_p->View().GetText();
     m_p->Press("Ctrl+E");
     QVERIFY(m_p->View().GetText() != opened);
@@ -322,23 +321,23 @@ class TestMainFrame : public QObject {
 
   void titleNamesTheDocument() {
     QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("無題 - Grinmark"));
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
-    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("127_rashomon.txt - Grinmark"));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
   }
 
   void openCommandOpensTheChosenFile() {
-    m_p->fileDialogs->answers.push_back(kRashomon.toStdString());
+    m_p->fileDialogs->answers.push_back(kSample.toStdString());
     m_p->Trigger(cmd::kFileOpen);
-    QCOMPARE(QString::fromStdString(m_p->doc->GetPathName()), kRashomon);
+    QCOMPARE(QString::fromStdString(m_p->doc->GetPathName()), kSample);
     QVERIFY(!m_p->View().GetText().empty());
-    QCOMPARE(m_p->recent[0], kRashomon);
+    QCOMPARE(m_p->recent[0], kSample);
   }
 
   void openingTheFileShownAgainKeepsItsText() {
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     m_p->Trigger(cmd::kSmileAgain);
     QVERIFY(m_p->Enabled(cmd::kUndo));
-    m_p->fileDialogs->answers.push_back(kRashomon.toStdString());
+    m_p->fileDialogs->answers.push_back(kSample.toStdString());
     m_p->Trigger(cmd::kFileOpen);
     QVERIFY(m_p->Enabled(cmd::kUndo));  // not read again: the undo snapshot stays
     m_p->Trigger(cmd::kReload);
@@ -372,7 +371,7 @@ class TestMainFrame : public QObject {
 
   void recentFileThatIsGoneLeavesTheList() {
     const QString path = WriteText(QStringLiteral("gone.txt"), "abc");
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     QVERIFY(m_p->frame->OpenDocumentFile(path));
     QVERIFY(QFile::remove(path));
     m_p->Trigger(cmd::kFileMru1);
@@ -380,7 +379,7 @@ class TestMainFrame : public QObject {
     QVERIFY2(QString::fromStdString(m_messages[0]).contains(QStringLiteral("gone.txt")),
              m_messages[0].c_str());
     QCOMPARE(m_p->recent.Count(), 1);
-    QCOMPARE(m_p->recent[0], kRashomon);
+    QCOMPARE(m_p->recent[0], kSample);
     QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("gone.txt - Grinmark"));  // unchanged
   }
 
@@ -408,7 +407,7 @@ class TestMainFrame : public QObject {
   // --- Command enabling and Save As.
 
   void undoAndEffectsFollowTheDocument() {
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     m_p->frame->UpdateCommandUI();
     QVERIFY(!m_p->Enabled(cmd::kUndo));
     QVERIFY(!m_p->Enabled(cmd::kReverse));
@@ -421,7 +420,7 @@ class TestMainFrame : public QObject {
   }
 
   void saveAsWritesTheTextAndRenamesTheDocument() {
-    QVERIFY(m_p->frame->OpenDocumentFile(kRashomon));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     const QString target = m_dir.filePath(QStringLiteral("saved.txt"));
     m_p->fileDialogs->answers.push_back(target.toStdString());
     m_p->Trigger(cmd::kFileSaveAs);
