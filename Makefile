@@ -23,7 +23,8 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-run: deps
+run:
+	@bash scripts/install-deps.sh --extra
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@bash scripts/run.sh "$(BUILD)" "$(FILE)"

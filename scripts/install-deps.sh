@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-noto-cjk
 )
+# For `make run` without a display: the screenshot taken under Xvfb.
 if [ "${1:-}" = "--extra" ]; then
   packages+=(imagemagick x11-apps)
 fi
