@@ -103,7 +103,6 @@ constexpr std::string_view CommandString(int id) {
 namespace grinmark::texts {
 
 inline constexpr char kAppTitle[] = "Grinmark";
-inline constexpr char kUntitled[] = "無題";
 inline constexpr char kIdleText[] = "淑女(ﾚﾃﾞｨ)";
 inline constexpr char kRecentFilePlaceholder[] = "最新のﾌｧｲﾙ";
 inline constexpr char kAllFilesFilter[] = "すべてのﾌｧｲﾙ (*.*)|*.*||";

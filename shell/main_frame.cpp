@@ -17,6 +17,7 @@
 #include <optional>
 #include <string_view>
 
+#include "../document/document_texts.h"
 #include "../document/grinmark_doc.h"
 #include "about_dlg.h"
 #include "command_ids.h"
@@ -471,8 +472,8 @@ void CMainFrame::AddToRecentFileList(const std::string& path) {
 }
 
 void CMainFrame::OnTitleChanged() {
-  const QString title =
-      m_pDoc ? QString::fromStdString(m_pDoc->GetTitle()) : QString::fromUtf8(texts::kUntitled);
+  const QString title = m_pDoc ? QString::fromStdString(m_pDoc->GetTitle())
+                               : QString::fromUtf8(document_texts::kUntitled);
   setWindowTitle(title + QStringLiteral(" - ") + QString::fromUtf8(texts::kAppTitle));
 }
 
