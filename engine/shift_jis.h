@@ -15,7 +15,8 @@ constexpr bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>
 
 static_assert([] {
   for (int c = 0; c < 256; ++c) {
-    if (IsLeadByte(static_cast<unsigned char>(c)) != ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)))
+    if (IsLeadByte(static_cast<unsigned char>(c)) !=
+        ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)))
       return false;
   }
   return true;

@@ -56,19 +56,23 @@ class CCandidateIndex {
  public:
   using Span = std::pair<CSmileRule* const*, CSmileRule* const*>;
 
-  explicit CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups) : m_filters(65536) {
+  // Every first byte without rules shares one row of kNone, so that the
+  // filter stays small enough for the first-level cache.
+  explicit CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups) : m_filters(256, kNone) {
+    std::array<std::size_t, 256> rowOf{};
     for (int first = 0; first < 256; ++first) {
       if (groups[first].empty()) continue;
       m_groups[first] = BuildGroup(groups[first]);
-      for (int second = 0; second < 256; ++second)
-        m_filters[first << 8 | second] = BuildFilter(first, second);
+      rowOf[first] = m_filters.size();
+      for (int second = 0; second < 256; ++second) m_filters.push_back(BuildFilter(first, second));
     }
+    for (int first = 0; first < 256; ++first) m_rows[first] = m_filters.data() + rowOf[first];
   }
 
   // False when no rule can match where the text holds first, second, then the
   // two bytes of third (third byte in the low half; 0 past the text's end).
   bool MayMatch(unsigned char first, unsigned char second, unsigned third) const {
-    const std::uint32_t filter = m_filters[first << 8 | second];
+    const std::uint32_t filter = m_rows[first][second];
     return (filter == kAny) | (filter == (third | kThird));
   }
 
@@ -131,7 +135,8 @@ class CCandidateIndex {
   }
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
-  std::vector<std::uint32_t> m_filters;  // by first << 8 | second
+  std::vector<std::uint32_t> m_filters;            // rows of 256, the first one all kNone
+  std::array<const std::uint32_t*, 256> m_rows{};  // by first byte, into m_filters
 };
 
 // draw % d without a division for the small d of a rule group: with
@@ -160,15 +165,17 @@ const CSmallModulo& SmallModulo() {
 
 // Bytes 2 and 3 of a position, byte 2 in the low half. Requires 4 readable bytes.
 inline unsigned ThirdAt(const char* at) {
-  return static_cast<unsigned char>(at[2]) | static_cast<unsigned>(static_cast<unsigned char>(at[3])) << 8;
+  return static_cast<unsigned char>(at[2]) |
+         static_cast<unsigned>(static_cast<unsigned char>(at[3])) << 8;
 }
 
 // Steps i over the positions inside the text where no rule can match and no
 // new percentage is due, consuming their frequency draws at once. outAhead is
 // the output position minus the input position (b - i); nextB the position
 // from which a percentage may change.
-inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i, std::ptrdiff_t outAhead,
-                               std::size_t nextB, const CCandidateIndex& candidates,
+inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i,
+                               std::ptrdiff_t outAhead, std::size_t nextB,
+                               const CCandidateIndex& candidates,
                                CRandomSource::CLocalState& random) {
   const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(nextB) - outAhead;
   if (n < 3 || reportAt <= static_cast<std::ptrdiff_t>(i)) return;
@@ -209,6 +216,9 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   std::string out;
   try {
     out.reserve(std::max(capacity, text.size()) + 1);
+    // Room for a place every 16 bytes, so that the list rarely moves; pages
+    // that stay unused cost no memory.
+    m_places.reserve(m_places.size() + text.size() / 16);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;
@@ -229,9 +239,9 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   const char* data = text.data();  // data[n] is the 0 end marker
   while (i <= n) {
-    SkipQuietPositions(data, n, i,
-                       static_cast<std::ptrdiff_t>(out.size()) - static_cast<std::ptrdiff_t>(copyFrom),
-                       progress.NextB(), candidates, random);
+    SkipQuietPositions(
+        data, n, i, static_cast<std::ptrdiff_t>(out.size()) - static_cast<std::ptrdiff_t>(copyFrom),
+        progress.NextB(), candidates, random);
     progress.Report(out.size() + (i - copyFrom), a);
     // The byte at i and the one after it (both 0 at the end position), and the
     // two after those (0 where the text has ended).
