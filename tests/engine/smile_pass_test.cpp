@@ -177,12 +177,16 @@ TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
 
 // --- The linear pass against the in-place walk.
 
-std::string RandomText(std::mt19937& gen, std::size_t length) {
+std::string RandomText(std::mt19937& gen, std::size_t length, int quietPercent = 0) {
+  static const std::vector<std::string> quiet = {"\x88\x9F", "\x8E\x9A", "\x83\x41", "x", "\r\n"};
   static const std::vector<std::string> pieces = {
       kMaru,      kTen,  kMa, kSu, kA, "a", "b", "C", "\r", "\n", " ", "\x82", std::string(1, '\0'),
       "\x83\x5C", "\xB1"};
   std::string text;
-  while (text.size() < length) text += pieces[gen() % pieces.size()];
+  while (text.size() < length) {
+    const bool isQuiet = static_cast<int>(gen() % 100) < quietPercent;
+    text += isQuiet ? quiet[gen() % quiet.size()] : pieces[gen() % pieces.size()];
+  }
   return text;
 }
 
@@ -196,16 +200,26 @@ void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
   }
 }
 
-TEST(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
-  std::mt19937 gen(20261220);
-  for (int round = 0; round < 3000; ++round) {
+// Short texts reach every branch of a step; long ones the runs of quiet
+// positions that the pass steps over in one go.
+struct RandomRun {
+  int rounds;
+  std::size_t maxLength;
+  int quietPercent;  // share of characters that no rule starts with
+};
+
+class SmilePassReferenceTest : public testing::TestWithParam<RandomRun> {};
+
+TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
+  std::mt19937 gen(20261220 + GetParam().maxLength);
+  for (int round = 0; round < GetParam().rounds; ++round) {
     CSmileMode mode;
     CRecordingMessages messages;
     mode.SetMessageSink(&messages);
     AddRandomRules(mode, gen);
     mode.SetFrequency(static_cast<int>(gen() % 120) - 10);
-    const std::string text = RandomText(gen, gen() % 60);
-    const std::size_t capacity = gen() % 2 ? 1000 : text.size() + gen() % 12;
+    const std::string text = RandomText(gen, gen() % GetParam().maxLength, GetParam().quietPercent);
+    const std::size_t capacity = gen() % 2 ? 2 * text.size() + 1000 : text.size() + gen() % 12;
     const std::uint32_t seed = gen();
 
     CRandomSource::Shared().Seed(seed);
@@ -225,7 +239,10 @@ TEST(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
   }
 }
 
-TEST(SmilePassReferenceTest, MatchesTheInPlaceWalkOnACorpusText) {
+INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
+                         testing::Values(RandomRun{3000, 60, 0}, RandomRun{300, 4000, 95}));
+
+TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
   const std::string path = std::string(GRINMARK_CORPUS_DIR) + "/sjis/127_rashomon.txt";
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) GTEST_SKIP() << "corpus not found: " << path;
