@@ -132,6 +132,10 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
     return false;
   }
   if (print) {
+    // "pt" names the printer; the driver and port have no meaning here.
+    if (info.nShellCommand == EShellCommand::kFilePrintTo && !info.strPrinterName.isEmpty()) {
+      m_pFrame->Printer().setPrinterName(info.strPrinterName);
+    }
     view->OnFilePrintDirect();
     return false;
   }

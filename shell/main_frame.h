@@ -41,6 +41,8 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   // Destroys the view, which writes its settings; the frame then has no view.
   void DestroyView();
   CGrinmarkView* View() const { return m_pView; }
+  // The printer that printing and printer setup share.
+  QPrinter& Printer() { return m_printer; }
   CGrinmarkDoc* Document() const { return m_pDoc; }
 
   // Opens path as a document template does: reads (and smiles) it, makes it the
