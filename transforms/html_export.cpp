@@ -4,10 +4,9 @@
 #include "html_export.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
-#include "forward_finder.h"
+#include "byte_scan.h"
 #include "progress_meter.h"
 #include "texts.h"
 
@@ -39,22 +38,6 @@ std::string_view EscapeOf(char c) {
   }
 }
 
-// Finds the next byte that is not written as itself: an escaped byte or a CR.
-class CSpecialFinder {
- public:
-  explicit CSpecialFinder(std::string_view in)
-      : m_finders{{{in, "<"}, {in, ">"}, {in, "&"}, {in, "\""}, {in, "\r"}}} {}
-
-  std::size_t NextFrom(std::size_t from) {
-    std::size_t next = std::numeric_limits<std::size_t>::max();
-    for (CForwardFinder& finder : m_finders) next = std::min(next, finder.NextFrom(from));
-    return next;
-  }
-
- private:
-  std::array<CForwardFinder, 5> m_finders;
-};
-
 }  // namespace
 
 bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
@@ -71,12 +54,12 @@ bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
   const std::size_t room = limit - (page.size() + n + kFooter.size());
   page.reserve(page.size() + n + kFooter.size() + std::min(room, 5 * n));
 
-  CSpecialFinder special(in);
   CProgressMeter meter(sink);
   std::size_t i = 0;
   while (i < n) {
     const std::size_t pageEnd = page.size() + n - i;
-    const std::size_t next = special.NextFrom(i);
+    // The bytes that are not written as themselves.
+    const std::size_t next = FindFirstOfBytes<'<', '>', '&', '"', '\r'>(in, i);
     if (next > i) {
       const std::size_t run = next - i;
       meter.Steps(page.size(), page.size() + run, pageEnd);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "byte_scan.h"
 #include "forward_finder.h"
 #include "progress_meter.h"
 #include "texts.h"
@@ -181,7 +182,6 @@ bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink)
   const std::string_view in(text);
   const std::size_t n = in.size();
   if (n >= capacity) return true;
-  CForwardFinder cr(in, "\r"), lf(in, "\n");
   CProgressMeter meter(sink);
   // The result is built only from the first insertion on; before it, the
   // result is the input itself.
@@ -203,7 +203,7 @@ bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink)
   while (i < n) {
     const std::size_t length = o + n - i;
     if (length >= capacity) break;
-    const std::size_t special = std::min(cr.NextFrom(i), lf.NextFrom(i));
+    const std::size_t special = FindFirstOfBytes<'\r', '\n'>(in, i);
     if (special > i) {
       const std::size_t run = special - i;
       meter.Steps(o, o + run, length);
