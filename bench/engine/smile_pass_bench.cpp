@@ -1,32 +1,19 @@
 // Throughput of the smile pass with the built-in rules on Japanese prose.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "../corpus_text.h"
 #include "random_source.h"
 #include "smile_mode.h"
 
 namespace {
 
-// The corpus's Shift_JIS novels, concatenated and repeated to size bytes; a
-// synthetic text of the same character mix when the corpus is missing.
+// The corpus's Shift_JIS novels sampled evenly to size bytes, so that every
+// size holds the same mix; a synthetic line when the corpus is missing.
 std::string Prose(std::size_t size) {
-  std::string all;
-  const std::filesystem::path dir = std::filesystem::path(GRINMARK_CORPUS_DIR) / "sjis";
-  if (std::filesystem::is_directory(dir)) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
+  std::string all = grinmark::bench::Joined("sjis", ".txt");
   if (all.empty())
     all = "\x8E\x84\x82\xCD\x8F\x4C\x82\xC5\x82\xB7\x81\x42\x82\xBB\x82\xB5\x82\xC4\x81\x41\r\n";
-  std::string text;
-  text.reserve(size);
-  while (text.size() < size) text.append(all, 0, std::min(all.size(), size - text.size()));
-  return text;
+  return grinmark::bench::Sized(all, size);
 }
 
 void BM_SmileBuiltIn(benchmark::State& state) {

@@ -10,51 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "../corpus_text.h"
 #include "html_export.h"
 #include "input_filters.h"
 
 namespace {
 
 using namespace grinmark;
+using grinmark::bench::Joined;
+using grinmark::bench::Sized;
 namespace fs = std::filesystem;
 
 using Transform = bool (*)(std::string&, std::size_t, CProgressSink&);
-
-// The files of a corpus folder with the given ending, in name order, joined.
-std::string Joined(const char* folder, const char* ending) {
-  const fs::path dir = fs::path(GRINMARK_CORPUS_DIR) / folder;
-  std::vector<fs::path> files;
-  if (fs::is_directory(dir)) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (entry.path().string().ends_with(ending)) files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  std::string joined;
-  for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return joined;
-}
-
-// size bytes that sample source evenly: whole copies of it, then slices of
-// about 4 KiB taken at even steps, each starting after a line end. A plain
-// prefix would make the smaller sizes a different text from the larger ones.
-std::string Sized(const std::string& source, std::size_t size) {
-  std::string text;
-  text.reserve(size);
-  while (size - text.size() >= source.size()) text += source;
-  constexpr std::size_t kSlice = 4096;
-  const std::size_t slices = (size - text.size() + kSlice - 1) / kSlice;
-  for (std::size_t k = 0; k < slices; ++k) {
-    const std::size_t lineEnd = source.find('\n', k * (source.size() / slices));
-    const std::size_t start = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-    text.append(source, start, std::min(kSlice, size - text.size()));
-  }
-  while (text.size() < size) text.append(source, 0, size - text.size());
-  return text;
-}
 
 const std::string& Source(const char* name) {
   static const std::string prose = Joined("sjis", ".txt");
