@@ -1,12 +1,12 @@
 // The desktop program: one application, one main frame, one text view.
-#include <QApplication>
 #include <QIcon>
 
 #include "../engine/settings_keys.h"
 #include "grinmark_app.h"
+#include "guarded_application.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  grinmark::CGuardedApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setOrganizationName(QString::fromUtf8(grinmark::keys::kOrganization));
   QApplication::setApplicationName(QString::fromUtf8(grinmark::keys::kApplication));
   QApplication::setApplicationVersion(QStringLiteral("4.11"));

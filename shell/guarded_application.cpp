@@ -1,0 +1,35 @@
+#include "guarded_application.h"
+
+#include <QMessageBox>
+#include <exception>
+#include <new>
+
+namespace grinmark {
+
+CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    Report(FailureMessage(nullptr));
+  } catch (const std::exception& error) {
+    Report(FailureMessage(&error));
+  }
+  return false;
+}
+
+QString CGuardedApplication::FailureMessage(const std::exception* error) {
+  if (error == nullptr) return QStringLiteral("メモリが足りないため、この操作は中止されました。");
+  return QStringLiteral("この操作は中止されました。\n%1").arg(QString::fromUtf8(error->what()));
+}
+
+void CGuardedApplication::Report(const QString& message) {
+  if (m_reporter) {
+    m_reporter(message);
+    return;
+  }
+  QMessageBox::warning(activeWindow(), QStringLiteral("Grinmark"), message);
+}
+
+}  // namespace grinmark

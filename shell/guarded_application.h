@@ -1,0 +1,31 @@
+// The Qt application object of the desktop program. A command that fails with
+// an exception (lack of memory above all) is reported and abandoned, and the
+// program goes on, instead of the exception ending the program.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <string>
+
+namespace grinmark {
+
+class CGuardedApplication final : public QApplication {
+ public:
+  // Shows a failure's message; the default is a warning box titled "Grinmark".
+  using Reporter = std::function<void(const QString& message)>;
+
+  CGuardedApplication(int& argc, char** argv);
+  void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The message for a failed command: lack of memory, or the exception's text.
+  static QString FailureMessage(const std::exception* error);
+
+ private:
+  void Report(const QString& message);
+
+  Reporter m_reporter;
+};
+
+}  // namespace grinmark

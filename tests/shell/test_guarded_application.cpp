@@ -1,0 +1,64 @@
+// A command that throws is reported and abandoned; the program goes on.
+#include <QEvent>
+#include <QObject>
+#include <QtTest>
+#include <new>
+#include <stdexcept>
+
+#include "guarded_application.h"
+
+namespace grinmark {
+namespace {
+
+// Throws from its event handler what the test asks for.
+class CThrower final : public QObject {
+ public:
+  enum class EKind { kNone, kNoMemory, kError };
+  EKind kind = EKind::kNone;
+  int handled = 0;
+
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    ++handled;
+    if (kind == EKind::kNoMemory) throw std::bad_alloc();
+    if (kind == EKind::kError) throw std::runtime_error("disk gone");
+    return true;
+  }
+};
+
+}  // namespace
+
+class TestGuardedApplication : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void failuresAreReportedAndTheLoopGoesOn() {
+    auto* app = static_cast<CGuardedApplication*>(QCoreApplication::instance());
+    QStringList reported;
+    app->SetReporter([&reported](const QString& message) { reported << message; });
+    CThrower thrower;
+    QEvent event(QEvent::User);
+
+    thrower.kind = CThrower::EKind::kNoMemory;
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+    thrower.kind = CThrower::EKind::kError;
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+    thrower.kind = CThrower::EKind::kNone;
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), true);
+
+    QCOMPARE(thrower.handled, 3);
+    QCOMPARE(reported, QStringList({CGuardedApplication::FailureMessage(nullptr),
+                                    QStringLiteral("この操作は中止されました。\ndisk gone")}));
+    app->SetReporter(nullptr);
+  }
+};
+
+}  // namespace grinmark
+
+int main(int argc, char** argv) {
+  grinmark::CGuardedApplication app(argc, argv);
+  grinmark::TestGuardedApplication test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_guarded_application.moc"
