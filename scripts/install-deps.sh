@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
 # For `make run` without a display: the screenshot taken under Xvfb.
 if [ "${1:-}" = "--extra" ]; then
