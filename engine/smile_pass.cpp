@@ -216,9 +216,6 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   std::string out;
   try {
     out.reserve(std::max(capacity, text.size()) + 1);
-    // Room for a place every 16 bytes, so that the list rarely moves; pages
-    // that stay unused cost no memory.
-    m_places.reserve(m_places.size() + text.size() / 16);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;
