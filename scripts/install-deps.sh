@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
 # For `make run` without a display: the screenshot taken under Xvfb.
