@@ -94,10 +94,12 @@ class CCandidateIndex {
     std::vector<CSmileRule*> rules;
   };
 
-  // True when the rule may match with text byte second after its first byte.
+  // True when the rule may match with text byte second after its first byte:
+  // always when a wildcard takes the first or the second character.
   static bool MayMatchSecond(const CSmileRule& rule, unsigned char second) {
     const std::string& pattern = rule.Pattern();
     if (pattern.size() < 2) return true;
+    if (pattern[0] == '#' && pattern[1] == 'w') return true;
     if (pattern[1] == '#' && pattern.size() > 2 && pattern[2] == 'w') return true;
     return static_cast<unsigned char>(pattern[1]) == second;
   }

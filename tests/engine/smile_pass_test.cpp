@@ -165,6 +165,15 @@ TEST_F(SmilePassTest, NulByteInsideTheTextUsesTheGroupOfTheZeroByte) {
   EXPECT_EQ(text, std::string("b\0b", 3));
 }
 
+TEST_F(SmilePassTest, WildcardAtTheStartTakesTheByteItIsFiledUnder) {
+  mode.AddRule("##w", "");  // the pattern "#w": any character, filed under '#'
+  mode.SetFrequency(100);
+  std::string text = "a#bc#" + kA + "#";
+  ASSERT_TRUE(Smile(text));
+  EXPECT_EQ(text, "abc" + kA);
+  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 0}, {3, 0}, {5, 0}}));
+}
+
 TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
   mode.SetDefaultRules();
   mode.SetDefaultRules();

@@ -1,0 +1,73 @@
+// Fuzz target: smile-mode lines and a text from the input, smiled by the pass
+// and by the plain in-place walk of the tests; both must agree exactly, and
+// neither may touch memory outside the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../../tests/engine/reference_smile.h"
+#include "smile_mode.h"
+
+namespace {
+
+class CSilentMessages final : public grinmark::CMessageSink {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+class CLastPosition final : public grinmark::CProgressSink {
+ public:
+  void SetCaption(const std::string&) override {}
+  void SetPos(int percent) override {
+    if (positions.empty() || positions.back() != percent) positions.push_back(percent);
+  }
+  std::vector<int> positions;
+};
+
+}  // namespace
+
+// Input: frequency byte, capacity byte, then smile-mode lines (LF-separated)
+// up to the first 0xFF byte, then the text.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const int frequency = static_cast<int>(data[0]) - 10;
+  const std::size_t slack = data[1];
+  const std::string_view rest = input.substr(2);
+  const std::size_t split = rest.find('\xFF');
+  const std::string_view lines = rest.substr(0, split);
+  const std::string text(split == std::string_view::npos ? std::string_view()
+                                                         : rest.substr(split + 1));
+
+  grinmark::CSmileMode mode;
+  CSilentMessages messages;
+  mode.SetMessageSink(&messages);
+  mode.LoadModeFile("????");
+  mode.ClearRules();
+  for (std::size_t start = 0; start <= lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    mode.ParseModeLine(lines.substr(start, end - start));
+    start = end + 1;
+  }
+  mode.SetFrequency(frequency);
+  const std::size_t capacity = text.size() + slack * 4;
+
+  grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
+  const grinmark::test::ReferenceResult expected =
+      grinmark::test::ReferenceSmile(mode, text, capacity);
+  const std::uint32_t expectedState = grinmark::CRandomSource::Shared().State();
+
+  grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
+  std::string actual = text;
+  CLastPosition progress;
+  const bool succeeded = mode.Smile(actual, capacity, progress);
+
+  if (succeeded != expected.succeeded || actual != expected.text ||
+      mode.Places() != expected.places || progress.positions != expected.positions ||
+      grinmark::CRandomSource::Shared().State() != expectedState) {
+    std::abort();
+  }
+  return 0;
+}
