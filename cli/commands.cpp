@@ -180,7 +180,7 @@ CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
   const bool bUtf8 = input.Encoding() == ETextEncoding::Utf8;
   std::string& text = input.Text();
   CNullProgressSink progress;
-  if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? "utf-8" : "x-sjis")) {
+  if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
     throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
   }
   return {input.ToFile(ToTextModeFile(text)), {}};

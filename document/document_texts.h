@@ -17,10 +17,6 @@ inline constexpr char kHtmlSaveTitle[] = "ＨＴＭＬ形式で保存";
 inline constexpr char kHtmlSaveFilter[] =
     "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||";
 
-// Character sets named by the HTML page of a code page 932 and a UTF-8 document.
-inline constexpr char kSjisCharset[] = "x-sjis";
-inline constexpr char kUtf8Charset[] = "utf-8";
-
 // "「path」を読み込めませんでした。" and the reason on the next line.
 inline std::string ReadFailed(const std::string& path, const std::string& reason) {
   return "「" + path + "」を読み込めませんでした。\n" + reason;

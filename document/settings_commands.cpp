@@ -67,8 +67,7 @@ void CGrinmarkDoc::OnSaveHtml() {
   progress.SetCaption(texts::kCaptionGetText);
   std::string page = view->GetText();
   const bool utf8 = m_fileForm.Encoding() == ETextEncoding::Utf8;
-  if (!ConvertToHTML(page, view->GetLimitText(), progress,
-                     utf8 ? document_texts::kUtf8Charset : document_texts::kSjisCharset)) {
+  if (!ConvertToHTML(page, view->GetLimitText(), progress, utf8 ? kUtf8Charset : kSjisCharset)) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     return;
   }

@@ -22,10 +22,15 @@ static_assert([] {
   return true;
 }());
 
+// Bytes of the character that starts with c: 2 at a lead byte, else 1.
+constexpr std::size_t CharLength(unsigned char c) {
+  return 1 + static_cast<std::size_t>(IsLeadByte(c));
+}
+
 // Length of the character at pos: 2 at a lead byte, else 1. A lead byte that is
 // the last byte of the text still counts 2, as the smile pass steps over it.
 constexpr std::size_t StepAt(std::string_view text, std::size_t pos) {
-  return IsLeadByte(text[pos]) ? 2 : 1;
+  return CharLength(static_cast<unsigned char>(text[pos]));
 }
 
 }  // namespace grinmark

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "progress_meter.h"
 #include "random_source.h"
 #include "shift_jis.h"
 #include "smile_mode.h"
@@ -18,33 +19,6 @@
 namespace grinmark {
 
 namespace {
-
-// Reports b * 100 / a at each visited position, calling the sink only when the
-// value differs from the last one reported (repeats have no visible effect).
-class CPassProgress {
- public:
-  explicit CPassProgress(CProgressSink& sink) : m_sink(sink) {}
-
-  void Report(std::size_t b, std::size_t a) {
-    if (b < m_nNextB) return;
-    const int percent = a == 0 ? 100 : static_cast<int>(b * 100 / a);
-    if (percent != m_nLast) {
-      m_sink.SetPos(percent);
-      m_nLast = percent;
-    }
-    // The first b at which b * 100 / a exceeds percent.
-    m_nNextB = a == 0 ? static_cast<std::size_t>(-1) : ((percent + 1) * a + 99) / 100;
-  }
-  // The length changed: the next position recomputes its percentage.
-  void LengthChanged() { m_nNextB = 0; }
-  // The smallest position that may report a new value.
-  std::size_t NextB() const { return m_nNextB; }
-
- private:
-  CProgressSink& m_sink;
-  int m_nLast = -1;
-  std::size_t m_nNextB = 0;
-};
 
 // The rules of each group that can match at a position, by the byte after the
 // group's first byte: a rule whose pattern has a literal second byte can match
@@ -191,9 +165,9 @@ inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i,
   // bytes read at the first, which keeps the walk's chain of loads short.
   while (i + 2 < end) {
     const unsigned char b0 = static_cast<unsigned char>(data[i]);
-    const std::size_t first = 1 + static_cast<std::size_t>(IsLeadByte(b0));
+    const std::size_t first = CharLength(b0);
     const unsigned char b1 = static_cast<unsigned char>(first == 2 ? data[i + 2] : data[i + 1]);
-    const std::size_t second = 1 + static_cast<std::size_t>(IsLeadByte(b1));
+    const std::size_t second = CharLength(b1);
     if (!quiet(i)) break;
     if (!quiet(i + first)) {
       i += first;
@@ -204,7 +178,7 @@ inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i,
     skipped += 2;
   }
   while (i < end && quiet(i)) {
-    i += 1 + static_cast<std::size_t>(IsLeadByte(data[i]));
+    i += CharLength(static_cast<unsigned char>(data[i]));
     ++skipped;
   }
   random.Skip(skipped);
@@ -226,7 +200,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   const std::string_view in = text;
   const std::size_t n = in.size();
   CRandomSource::CLocalState random(CRandomSource::Shared());
-  CPassProgress progress(sink);
+  CProgressMeter progress(sink);
   const int frequency = m_nFrequency;
   const CCandidateIndex candidates(m_groups);
   const CSmallModulo& modulo = SmallModulo();
@@ -240,8 +214,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   while (i <= n) {
     SkipQuietPositions(
         data, n, i, static_cast<std::ptrdiff_t>(out.size()) - static_cast<std::ptrdiff_t>(copyFrom),
-        progress.NextB(), candidates, random);
-    progress.Report(out.size() + (i - copyFrom), a);
+        progress.NextChange(a), candidates, random);
+    progress.Step(out.size() + (i - copyFrom), a);
     // The byte at i and the one after it (both 0 at the end position), and the
     // two after those (0 where the text has ended).
     unsigned char c = 0;
@@ -252,7 +226,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       next = static_cast<unsigned char>(data[i + 1]);
       if (i + 3 <= n) third = ThirdAt(data + i);
     }
-    const std::size_t step = 1 + static_cast<std::size_t>(IsLeadByte(c));
+    const std::size_t step = CharLength(c);
     // One draw at every position; the rules are tried only when it passes.
     const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
     if (!(tried & candidates.MayMatch(c, next, third))) {
@@ -291,7 +265,6 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     i += m;
     copyFrom = i;
     a = newLength;
-    progress.LengthChanged();
   }
 
   if (copyFrom < n) out.append(in.substr(copyFrom));

@@ -7,7 +7,6 @@
 #include <QDropEvent>
 #include <QFontDialog>
 #include <QFontMetrics>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -26,12 +25,12 @@
 #include "../engine/settings_keys.h"
 #include "find_dialog.h"
 #include "help_window.h"
+#include "qt_message_box.h"
 
 namespace grinmark {
 namespace {
 
 constexpr char kHelpFailed[] = "ﾍﾙﾌﾟの起動に失敗しました。";
-constexpr char kMessageCaption[] = "Grinmark";
 constexpr char kLineBreak[] = "\r\n";
 
 // Faces that show Japanese, tried when the stored face is missing or lacks a
@@ -369,9 +368,7 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
     m_pMessageBox->ShowMessage(text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kMessageCaption),
-                  QString::fromStdString(text), QMessageBox::Ok, this);
-  box.exec();
+  CQtMessageBox(this).ShowMessage(text);
 }
 
 void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) { print(printer); }

@@ -1,6 +1,7 @@
 #include "guarded_application.h"
 
-#include <QMessageBox>
+#include "qt_message_box.h"
+
 #include <exception>
 #include <new>
 
@@ -29,7 +30,7 @@ void CGuardedApplication::Report(const QString& message) {
     m_reporter(message);
     return;
   }
-  QMessageBox::warning(activeWindow(), QStringLiteral("Grinmark"), message);
+  CQtMessageBox(activeWindow()).ShowMessage(message.toStdString());
 }
 
 }  // namespace grinmark

@@ -11,7 +11,7 @@ namespace grinmark {
 
 class CGuardedApplication final : public QApplication {
  public:
-  // Shows a failure's message; the default is a warning box titled "Grinmark".
+  // Shows a failure's message; the default is the application's message box.
   using Reporter = std::function<void(const QString& message)>;
 
   CGuardedApplication(int& argc, char** argv);

@@ -10,13 +10,18 @@
 
 namespace grinmark {
 
+// The character sets a page names: that of a code page 932 text, and that of
+// a text that is written out as UTF-8.
+inline constexpr char kSjisCharset[] = "x-sjis";
+inline constexpr char kUtf8Charset[] = "utf-8";
+
 // Replaces text by the page: the header (naming charset in its meta line), the
 // text with '<' '>' '&' '"' escaped and the CR of every CR LF dropped, and the
 // footer. Returns false, leaving text unchanged, when the page would grow past
 // three times capacity; that is checked before the walk and before every
 // escape, with the footer counted in. Reports its caption, then the position.
 bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
-                   std::string_view charset = "x-sjis");
+                   std::string_view charset = kSjisCharset);
 
 // The bytes a text-mode file stream writes for page: every LF as CR LF.
 std::string ToTextModeFile(std::string_view page);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "../../tests/engine/recording_progress_sink.h"
 #include "../../tests/engine/reference_smile.h"
 #include "smile_mode.h"
 
@@ -15,15 +16,6 @@ namespace {
 class CSilentMessages final : public grinmark::CMessageSink {
  public:
   void ShowMessage(const std::string&) override {}
-};
-
-class CLastPosition final : public grinmark::CProgressSink {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetPos(int percent) override {
-    if (positions.empty() || positions.back() != percent) positions.push_back(percent);
-  }
-  std::vector<int> positions;
 };
 
 }  // namespace
@@ -61,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
   std::string actual = text;
-  CLastPosition progress;
+  grinmark::CRecordingProgressSink progress;
   const bool succeeded = mode.Smile(actual, capacity, progress);
 
   if (succeeded != expected.succeeded || actual != expected.text ||
-      mode.Places() != expected.places || progress.positions != expected.positions ||
+      mode.Places() != expected.places || progress.Positions() != expected.positions ||
       grinmark::CRandomSource::Shared().State() != expectedState) {
     std::abort();
   }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "recording_progress_sink.h"
 #include "reference_smile.h"
 #include "smile_mode.h"
 #include "test_support.h"
@@ -25,7 +26,7 @@ class SmilePassTest : public testing::Test {
 
   CSmileMode mode;
   CRecordingMessages messages;
-  CRecordingProgress progress;
+  CRecordingProgressSink progress;
 };
 
 // --- Worked examples.
@@ -37,9 +38,9 @@ TEST_F(SmilePassTest, BuiltInRulesAtFullFrequency) {
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, kHare + kMa + kSe + kN + kMaru);  // 晴れません。
   EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{4, 8}}));
-  EXPECT_EQ(progress.captions, std::vector<std::string>{texts::kCaptionSmile});
-  EXPECT_EQ(progress.positions.front(), 0);
-  EXPECT_EQ(progress.positions.back(), 100);
+  EXPECT_EQ(progress.Captions(), std::vector<std::string>{texts::kCaptionSmile});
+  EXPECT_EQ(progress.Positions().front(), 0);
+  EXPECT_EQ(progress.Positions().back(), 100);
 }
 
 TEST_F(SmilePassTest, WildcardTakesSingleAndDoubleByteCharacters) {
@@ -74,7 +75,7 @@ TEST_F(SmilePassTest, FrequencyZeroChangesNothingButReportsProgress) {
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, kMa + kSu + kMaru);
   EXPECT_TRUE(mode.Places().empty());
-  EXPECT_EQ(progress.positions.back(), 100);
+  EXPECT_EQ(progress.Positions().back(), 100);
 }
 
 TEST_F(SmilePassTest, EmptyTextReportsWithoutDividingByZero) {
@@ -83,7 +84,7 @@ TEST_F(SmilePassTest, EmptyTextReportsWithoutDividingByZero) {
   std::string text;
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "");
-  EXPECT_EQ(progress.positions, std::vector<int>{100});
+  EXPECT_EQ(progress.Positions(), std::vector<int>{100});
 }
 
 // --- Capacity.
@@ -237,14 +238,14 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 
     CRandomSource::Shared().Seed(seed);
     std::string actual = text;
-    CRecordingProgress progress;
+    CRecordingProgressSink progress;
     const bool succeeded = mode.Smile(actual, capacity, progress);
 
     ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
     ASSERT_EQ(actual, expected.text) << "round " << round;
     ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
     ASSERT_EQ(CRandomSource::Shared().State(), expectedState) << "round " << round;
-    ASSERT_EQ(progress.positions, expected.positions) << "round " << round;
+    ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
   }
 }
 
@@ -268,7 +269,7 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
     const ReferenceResult expected = ReferenceSmile(mode, text, 524287);
     CRandomSource::Shared().Seed(42);
     std::string actual = text;
-    CRecordingProgress progress;
+    CRecordingProgressSink progress;
     ASSERT_TRUE(mode.Smile(actual, 524287, progress));
     EXPECT_EQ(actual, expected.text);
     EXPECT_EQ(mode.Places(), expected.places);

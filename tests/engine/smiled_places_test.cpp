@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "recording_progress_sink.h"
 #include "smile_mode.h"
 #include "test_support.h"
 #include "texts.h"
@@ -16,7 +17,7 @@ class SmiledPlacesTest : public testing::Test {
   void SmileWith(std::string text, const std::vector<std::pair<std::string, std::string>>& rules) {
     for (const auto& [pattern, replacement] : rules) mode.AddRule(pattern, replacement);
     mode.SetFrequency(100);
-    test::CRecordingProgress progress;
+    CRecordingProgressSink progress;
     ASSERT_TRUE(mode.Smile(text, 1 << 20, progress));
   }
 

@@ -1,11 +1,10 @@
-// Helpers shared by the engine tests: code page 932 literals, sinks that record.
+// Helpers shared by the engine tests: code page 932 literals, a message sink that records.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "message_sink.h"
-#include "progress_sink.h"
 
 namespace grinmark::test {
 
@@ -23,16 +22,6 @@ class CRecordingMessages final : public CMessageSink {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   std::vector<std::string> messages;
-};
-
-class CRecordingProgress final : public CProgressSink {
- public:
-  void SetCaption(const std::string& caption) override { captions.push_back(caption); }
-  void SetPos(int percent) override {
-    if (positions.empty() || positions.back() != percent) positions.push_back(percent);
-  }
-  std::vector<std::string> captions;
-  std::vector<int> positions;  // consecutive repeats folded
 };
 
 }  // namespace grinmark::test

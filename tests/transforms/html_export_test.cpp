@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_progress_sink.h"
+#include "../engine/recording_progress_sink.h"
 #include "texts.h"
 
 namespace grinmark {

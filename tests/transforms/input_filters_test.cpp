@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_progress_sink.h"
+#include "../engine/recording_progress_sink.h"
 #include "reference_transforms.h"
 #include "texts.h"
 

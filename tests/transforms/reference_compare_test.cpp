@@ -10,7 +10,7 @@
 #include "html_export.h"
 #include "input_filters.h"
 #include "random_source.h"
-#include "recording_progress_sink.h"
+#include "../engine/recording_progress_sink.h"
 #include "reference_transforms.h"
 #include "smile_mode.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 #include "progress_sink.h"
 
@@ -17,11 +18,16 @@ class CProgressMeter {
   CProgressMeter& operator=(const CProgressMeter&) = delete;
 
   // A step at pos of a text that is length bytes long now; reports
-  // 100 * pos / length unless that equals the value reported last. Positions
-  // must not decrease from one call to the next; pos < length.
+  // 100 * pos / length (100 for an empty text) unless that equals the value
+  // reported last. Positions must not decrease from one call to the next;
+  // pos <= length.
   void Step(std::size_t pos, std::size_t length) {
     if (length != m_nLength || pos >= m_nNext) Recompute(pos, length);
   }
+
+  // The first position from which a step at this length may report a new
+  // value; 0 while the length differs from the one of the last step.
+  std::size_t NextChange(std::size_t length) const { return length == m_nLength ? m_nNext : 0; }
 
   // One step at every position in [first, last) while the length stays put.
   void Steps(std::size_t first, std::size_t last, std::size_t length) {
@@ -31,20 +37,22 @@ class CProgressMeter {
   }
 
  private:
+  static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
   void Recompute(std::size_t pos, std::size_t length) {
-    const int percent = static_cast<int>(100 * pos / length);
+    const int percent = length == 0 ? 100 : static_cast<int>(100 * pos / length);
     if (percent != m_nLast) {
       m_sink.SetPos(percent);
       m_nLast = percent;
     }
     m_nLength = length;
     // The first position at which the percentage exceeds this one.
-    m_nNext = ((static_cast<std::size_t>(percent) + 1) * length + 99) / 100;
+    m_nNext = length == 0 ? kNever : ((static_cast<std::size_t>(percent) + 1) * length + 99) / 100;
   }
 
   CProgressSink& m_sink;
   int m_nLast = -1;
-  std::size_t m_nLength = 0;  // 0: nothing computed yet (a walked text is never empty)
+  std::size_t m_nLength = kNever;  // kNever: nothing computed yet
   std::size_t m_nNext = 0;
 };
 
