@@ -1,0 +1,19 @@
+// Runs the pieces of a long job on several threads at once: the conversions and
+// the smile pass cut big texts into chunks that are worked on independently.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace grinmark {
+
+// How many chunks a job over bytes bytes is worth cutting into: one per
+// hardware thread, but none smaller than minChunk bytes; at least 1.
+std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) << 20);
+
+// Calls work(k) for every k in [0, count), each on its own thread (k = 0 on the
+// calling one), and returns when all have ended. The first exception that a
+// call throws is thrown again here, once every thread has ended.
+void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work);
+
+}  // namespace grinmark

@@ -1,0 +1,37 @@
+#include "parallel_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace grinmark {
+namespace {
+
+TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded) {
+  std::vector<std::atomic<int>> runs(9);
+  RunChunks(runs.size(), [&](std::size_t k) { ++runs[k]; });
+  for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
+
+  std::atomic<int> ended{0};
+  EXPECT_THROW(RunChunks(6,
+                         [&](std::size_t k) {
+                           ++ended;
+                           if (k == 3) throw std::runtime_error("chunk 3");
+                         }),
+               std::runtime_error);
+  EXPECT_EQ(ended.load(), 6);
+  RunChunks(0, [](std::size_t) { FAIL(); });
+}
+
+TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
+  EXPECT_EQ(ChunkCount(0), 1u);
+  EXPECT_EQ(ChunkCount(100, 1000), 1u);
+  EXPECT_LE(ChunkCount(std::size_t(1) << 30, 1), std::size_t(1) << 30);
+  EXPECT_LE(ChunkCount(5000, 1000), 5u);
+  EXPECT_GE(ChunkCount(5000, 1000), 1u);
+}
+
+}  // namespace
+}  // namespace grinmark
