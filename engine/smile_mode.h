@@ -87,6 +87,9 @@ class CSmileMode {
   // each. False when a replacement would make the text longer than capacity;
   // the text then holds the replacements made before that point.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink);
+  // The size of the pieces that the pass scans side by side; 0 (the default)
+  // cuts a long text into one piece per hardware thread, a short one not at all.
+  void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }
 
   // --- Smiled places.
   const std::vector<SmiledPlace>& Places() const { return m_places; }
@@ -119,6 +122,7 @@ class CSmileMode {
   bool m_bHTMLCut;
   std::array<RuleGroup, 256> m_groups;
   std::string m_strSeparator;
+  std::size_t m_nScanPieceSize = 0;
 
   CMessageSink* m_pMessageSink = nullptr;
   const CTextCodec* m_pCodec = nullptr;

@@ -1,15 +1,23 @@
-// The smile pass. The text is walked as the in-place algorithm walks it, but
-// built in one forward pass: everything behind the walk position is original,
-// not yet visited text, so the result is the output so far followed by the
-// unvisited rest of the input, and a replacement never moves the rest.
+// The smile pass. The in-place walk is reproduced in three steps, so that the
+// long, serial part touches only the places where a rule may match:
+//  1. a scan, in pieces on several threads, lists the character starts at which
+//     some rule may match (with their index among all character starts);
+//  2. the walk goes from candidate to candidate, consuming the frequency draws
+//     of the positions between them at once, and lists the replacements;
+//  3. the result is built, in the text's own buffer when it has room.
+// The walk never looks behind itself, so every match is tried on original text.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <vector>
 
+#include "parallel_chunks.h"
 #include "progress_meter.h"
 #include "random_source.h"
 #include "shift_jis.h"
@@ -145,43 +153,211 @@ inline unsigned ThirdAt(const char* at) {
          static_cast<unsigned>(static_cast<unsigned char>(at[3])) << 8;
 }
 
-// Steps i over the positions inside the text where no rule can match and no
-// new percentage is due, consuming their frequency draws at once. outAhead is
-// the output position minus the input position (b - i); nextB the position
-// from which a percentage may change.
-inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i,
-                               std::ptrdiff_t outAhead, std::size_t nextB,
-                               const CCandidateIndex& candidates,
-                               CRandomSource::CLocalState& random) {
-  const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(nextB) - outAhead;
-  if (n < 3 || reportAt <= static_cast<std::ptrdiff_t>(i)) return;
-  const std::size_t end = std::min(n - 3, static_cast<std::size_t>(reportAt));
-  std::size_t skipped = 0;
-  auto quiet = [&](std::size_t at) {
-    return !candidates.MayMatch(static_cast<unsigned char>(data[at]),
-                                static_cast<unsigned char>(data[at + 1]), ThirdAt(data + at));
-  };
-  // Two positions a round: the second one's lead byte is already among the four
-  // bytes read at the first, which keeps the walk's chain of loads short.
-  while (i + 2 < end) {
-    const unsigned char b0 = static_cast<unsigned char>(data[i]);
-    const std::size_t first = CharLength(b0);
-    const unsigned char b1 = static_cast<unsigned char>(first == 2 ? data[i + 2] : data[i + 1]);
-    const std::size_t second = CharLength(b1);
-    if (!quiet(i)) break;
-    if (!quiet(i + first)) {
-      i += first;
-      ++skipped;
-      break;
+// A character start of the text and its index among all character starts.
+struct SCharStart {
+  std::size_t pos;
+  std::size_t index;
+};
+
+// Step 1: the character starts at which the walk must stop, cut in pieces that
+// start at character starts. The position after a byte that cannot be a lead
+// byte is a character start however the text before it is cut, so every piece
+// can be scanned on its own. Positions from n - 3 on (where the four-byte
+// filter cannot be read) are always listed, and so is n when it is a start.
+class CCharStartScan {
+ public:
+  static constexpr std::size_t kBlock = 256;
+
+  CCharStartScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize)
+      : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
+    const std::size_t n = text.size();
+    const std::size_t pieceCount = std::max<std::size_t>(
+        1, pieceSize == 0 ? ChunkCount(n) : n / std::max<std::size_t>(pieceSize, 1));
+    m_pieces.resize(pieceCount);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < pieceCount; ++k) {
+      m_pieces[k].start = start;
+      const std::size_t next =
+          k + 1 < pieceCount ? PieceStartFrom((k + 1) * (n / pieceCount)) : n + 1;
+      m_pieces[k].end = std::max(next, start);
+      start = m_pieces[k].end;
     }
-    i += first + second;
-    skipped += 2;
+    const std::size_t threads = std::min(pieceCount, ChunkCount(n));
+    RunChunks(threads, [&](std::size_t thread) {
+      for (std::size_t k = thread; k < pieceCount; k += threads) Scan(m_pieces[k]);
+    });
+    std::size_t base = 0;
+    for (SPiece& piece : m_pieces) {
+      for (std::size_t block = piece.firstBlock; block < piece.endBlock; ++block)
+        m_syncs[block].index += base;
+      piece.base = base;
+      base += piece.chars;
+    }
+    m_nChars = base;
+    for (const SPiece& piece : m_pieces) m_nStops += piece.listed.size();
   }
-  while (i < end && quiet(i)) {
-    i += CharLength(static_cast<unsigned char>(data[i]));
-    ++skipped;
+
+  // The listed starts in order: a cursor that moves forward only.
+  class CCursor {
+   public:
+    explicit CCursor(const CCharStartScan& scan) : m_scan(scan) {}
+    // The first listed start at or after pos; {n + 1, all starts} when none.
+    SCharStart AtOrAfter(std::size_t pos) {
+      while (m_nPiece < m_scan.m_pieces.size()) {
+        const SPiece& piece = m_scan.m_pieces[m_nPiece];
+        while (m_nItem < piece.listed.size() && piece.listed[m_nItem].pos < pos) ++m_nItem;
+        if (m_nItem < piece.listed.size()) {
+          return {piece.listed[m_nItem].pos, piece.base + piece.listed[m_nItem].index};
+        }
+        ++m_nPiece;
+        m_nItem = 0;
+      }
+      return {m_scan.m_text.size() + 1, m_scan.m_nChars};
+    }
+
+   private:
+    const CCharStartScan& m_scan;
+    std::size_t m_nPiece = 0;
+    std::size_t m_nItem = 0;
+  };
+
+  std::size_t StopCount() const { return m_nStops; }
+
+  // The first character start at or after pos (n + 1 when there is none).
+  SCharStart StartAtOrAfter(std::size_t pos) const {
+    SCharStart at = m_syncs[std::min(pos / kBlock, m_syncs.size() - 1)];
+    while (at.pos < pos) {
+      at.pos += StepAt(m_text, at.pos);
+      ++at.index;
+    }
+    return at;
   }
-  random.Skip(skipped);
+
+ private:
+  struct SPiece {
+    std::size_t start = 0;
+    std::size_t end = 0;  // the next piece's start; n + 1 for the last
+    std::size_t chars = 0;
+    std::size_t base = 0;  // index of the piece's first start
+    std::size_t firstBlock = 0;
+    std::size_t endBlock = 0;
+    std::vector<SCharStart> listed;  // indexes within the piece
+  };
+
+  // The first position from pos on that follows a byte that is not a lead
+  // byte (0 and n + 1 count as such); the text's end when none does.
+  std::size_t PieceStartFrom(std::size_t pos) const {
+    while (pos > 0 && pos <= m_text.size() && IsLeadByte(m_text[pos - 1])) ++pos;
+    return std::min(pos, m_text.size() + 1);
+  }
+
+  // Lists the piece's stops and, for every block that begins in it, the first
+  // character start at or after the block's beginning.
+  void Scan(SPiece& piece) const {
+    const char* data = m_text.data();
+    const std::size_t n = m_text.size();
+    const std::size_t tail = n >= 3 ? n - 3 : 0;
+    std::size_t block = (piece.start + kBlock - 1) / kBlock;
+    piece.firstBlock = block;
+    std::size_t blockPos = block * kBlock;
+    std::size_t pos = piece.start;
+    std::size_t index = 0;
+    std::vector<SCharStart>& listed = piece.listed;
+    listed.reserve((piece.end - piece.start) / 32);
+    auto quiet = [&](std::size_t at) {
+      return !m_candidates.MayMatch(static_cast<unsigned char>(data[at]),
+                                    static_cast<unsigned char>(data[at + 1]), ThirdAt(data + at));
+    };
+    const std::size_t quietEnd = std::min(piece.end, tail);
+    while (pos < quietEnd) {
+      if (pos >= blockPos) {
+        m_syncs[block++] = {pos, index};
+        blockPos += kBlock;
+      }
+      if (!quiet(pos)) listed.push_back({pos, index});
+      pos += CharLength(static_cast<unsigned char>(data[pos]));
+      ++index;
+    }
+    while (pos < piece.end) {
+      if (pos >= blockPos) {
+        m_syncs[block++] = {pos, index};
+        blockPos += kBlock;
+      }
+      listed.push_back({pos, index});
+      pos += CharLength(static_cast<unsigned char>(data[pos]));
+      ++index;
+    }
+    // Blocks that begin after the last start but before the next piece.
+    while (blockPos < piece.end && block < m_syncs.size()) {
+      m_syncs[block++] = {pos, index};
+      blockPos += kBlock;
+    }
+    piece.endBlock = block;
+    piece.chars = index;
+  }
+
+  std::string_view m_text;
+  const CCandidateIndex& m_candidates;
+  std::vector<SPiece> m_pieces;
+  mutable std::vector<SCharStart> m_syncs;  // by block; written by the pieces' scans
+  std::size_t m_nChars = 0;
+  std::size_t m_nStops = 0;
+};
+
+// What the walk replaced at a smiled place: the replacement (as long as the
+// place) and how many bytes of the input it took the place of.
+struct SReplacement {
+  const std::string* replacement;
+  std::size_t matched;
+};
+
+// Step 3: the text with the replacements made at places (output positions, in
+// order). In the text's own buffer when it has room and no replacement leaves
+// the rest of the text to the left of where it was: moving the pieces from the
+// last to the first then never overwrites one not yet moved. Else in a new buffer.
+void ApplyReplacements(std::string& text, const SmiledPlace* places,
+                       const std::vector<SReplacement>& replacements, std::size_t length) {
+  if (replacements.empty()) return;
+  auto grows = [](const SReplacement& r) {
+    return static_cast<std::ptrdiff_t>(r.replacement->size()) -
+           static_cast<std::ptrdiff_t>(r.matched);
+  };
+  std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
+  bool inPlace = text.capacity() >= length;
+  for (const SReplacement& r : replacements) {
+    shift += grows(r);
+    inPlace &= shift >= 0;
+  }
+  const std::size_t n = text.size();
+  if (inPlace) {
+    if (length > n) text.resize(length);
+    char* data = text.data();
+    std::size_t segmentEnd = n;  // end of the input piece after replacement j
+    for (std::size_t j = replacements.size(); j-- > 0;) {
+      const SReplacement& r = replacements[j];
+      const std::size_t outStart = places[j].start;
+      const std::size_t after = static_cast<std::size_t>(shift);
+      shift -= grows(r);
+      const std::size_t pos = outStart - static_cast<std::size_t>(shift);
+      const std::size_t from = pos + r.matched;
+      std::memmove(data + from + after, data + from, segmentEnd - from);
+      std::memcpy(data + outStart, r.replacement->data(), r.replacement->size());
+      segmentEnd = pos;
+    }
+    text.resize(length);
+    return;
+  }
+  std::string out;
+  out.reserve(length + 1);
+  std::size_t copyFrom = 0;
+  for (std::size_t j = 0; j < replacements.size(); ++j) {
+    const std::size_t pos = copyFrom + (places[j].start - out.size());
+    out.append(text, copyFrom, pos - copyFrom);
+    out.append(*replacements[j].replacement);
+    copyFrom = pos + replacements[j].matched;
+  }
+  out.append(text, copyFrom, n - copyFrom);
+  text = std::move(out);
 }
 
 }  // namespace
@@ -189,33 +365,78 @@ inline void SkipQuietPositions(const char* data, std::size_t n, std::size_t& i,
 bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionSmile);
 
-  std::string out;
+  const std::string_view in = text;
+  const std::size_t n = in.size();
+  const char* data = text.data();  // data[n] is the 0 end marker
+  const CCandidateIndex candidates(m_groups);
+  std::optional<CCharStartScan> scan;
+  std::vector<SReplacement> replacements;
+  // Room for a replacement at every stop, which is seldom exceeded; memory
+  // reserved but not used is never touched.
+  const std::size_t firstPlace = m_places.size();
   try {
-    out.reserve(std::max(capacity, text.size()) + 1);
+    scan.emplace(in, candidates, m_nScanPieceSize);
+    replacements.reserve(scan->StopCount());
+    m_places.reserve(firstPlace + scan->StopCount());
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;
   }
+  CCharStartScan::CCursor stops(*scan);
 
-  const std::string_view in = text;
-  const std::size_t n = in.size();
   CRandomSource::CLocalState random(CRandomSource::Shared());
   CProgressMeter progress(sink);
   const int frequency = m_nFrequency;
-  const CCandidateIndex candidates(m_groups);
   const CSmallModulo& modulo = SmallModulo();
 
   std::size_t i = 0;         // walk position in the input
-  std::size_t copyFrom = 0;  // in[copyFrom, i) is visited but not yet copied to out
+  std::size_t index = 0;     // index of i among the character starts, while in step
+  bool inStep = true;        // i is a character start of the text as scanned
+  SCharStart ahead{0, 0};    // out of step: the first character start at or after i
+  std::ptrdiff_t shift = 0;  // output position minus input position
   std::size_t a = n;         // length of the text as the walk sees it
   bool succeeded = true;
 
-  const char* data = text.data();  // data[n] is the 0 end marker
+  // Moves ahead to the first character start at or after i.
+  auto catchUp = [&] {
+    while (ahead.pos < i) {
+      ahead.pos += CharLength(static_cast<unsigned char>(data[ahead.pos]));
+      ++ahead.index;
+    }
+  };
+  // Steps i over the character at i; back in step once it meets a start.
+  auto stepOver = [&](std::size_t step) {
+    i += step;
+    if (inStep) {
+      ++index;
+      return;
+    }
+    catchUp();
+    if (ahead.pos == i) {
+      inStep = true;
+      index = ahead.index;
+    }
+  };
+
   while (i <= n) {
-    SkipQuietPositions(
-        data, n, i, static_cast<std::ptrdiff_t>(out.size()) - static_cast<std::ptrdiff_t>(copyFrom),
-        progress.NextChange(a), candidates, random);
-    progress.Step(out.size() + (i - copyFrom), a);
+    if (inStep) {
+      // To the next stop, or to where a new percentage is due if that is sooner.
+      SCharStart target = stops.AtOrAfter(i);
+      if (target.pos > i) {
+        const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(progress.NextChange(a)) - shift;
+        if (reportAt <= static_cast<std::ptrdiff_t>(i)) {
+          target = {i, index};
+        } else if (static_cast<std::size_t>(reportAt) < target.pos) {
+          target = std::min(scan->StartAtOrAfter(static_cast<std::size_t>(reportAt)), target,
+                            [](const SCharStart& x, const SCharStart& y) { return x.pos < y.pos; });
+        }
+      }
+      random.Skip(target.index - index);
+      i = target.pos;
+      index = target.index;
+      if (i > n) break;
+    }
+    progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
     // The byte at i and the one after it (both 0 at the end position), and the
     // two after those (0 where the text has ended).
     unsigned char c = 0;
@@ -230,7 +451,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     // One draw at every position; the rules are tried only when it passes.
     const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
     if (!(tried & candidates.MayMatch(c, next, third))) {
-      i += step;
+      stepOver(step);
       continue;
     }
 
@@ -243,7 +464,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       ++d;
     }
     if (!chosen) {
-      i += step;
+      stepOver(step);
       continue;
     }
 
@@ -251,7 +472,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const std::string& replacement = chosen->Replacement();
     const std::size_t r = replacement.size();
     if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
-      i += step;
+      stepOver(step);
       continue;
     }
     const std::size_t newLength = a - m + r;
@@ -259,16 +480,29 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       succeeded = false;
       break;
     }
-    out.append(in.substr(copyFrom, i - copyFrom));
-    AppendPlace(out.size(), r);
-    out.append(replacement);
-    i += m;
-    copyFrom = i;
+    try {
+      replacements.push_back({&replacement, m});
+    } catch (const std::bad_alloc&) {
+      MessageSink().ShowMessage(texts::kOutOfMemory);
+      throw;
+    }
+    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
+    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
     a = newLength;
+    // Past the match: in step again if it ends at a character start.
+    if (inStep) ahead = {i, index};
+    i += m;
+    catchUp();
+    inStep = ahead.pos == i;
+    index = ahead.index;
   }
 
-  if (copyFrom < n) out.append(in.substr(copyFrom));
-  text = std::move(out);
+  try {
+    ApplyReplacements(text, m_places.data() + firstPlace, replacements, a);
+  } catch (const std::bad_alloc&) {
+    MessageSink().ShowMessage(texts::kOutOfMemory);
+    throw;
+  }
   return succeeded;
 }
 

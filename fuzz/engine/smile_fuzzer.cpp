@@ -20,8 +20,9 @@ class CSilentMessages final : public grinmark::CMessageSink {
 
 }  // namespace
 
-// Input: frequency byte, capacity byte, then smile-mode lines (LF-separated)
-// up to the first 0xFF byte, then the text.
+// Input: frequency byte, capacity byte (its low three bits also choose the
+// size of the pass's scan pieces, and whether the text has room to grow in
+// place), then smile-mode lines (LF-separated) up to the first 0xFF byte, then the text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   mode.SetFrequency(frequency);
+  mode.SetScanPieceSize((slack & 7) * 3);
   const std::size_t capacity = text.size() + slack * 4;
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
@@ -53,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
   std::string actual = text;
+  if (slack & 1) actual.reserve(capacity);
   grinmark::CRecordingProgressSink progress;
   const bool succeeded = mode.Smile(actual, capacity, progress);
 

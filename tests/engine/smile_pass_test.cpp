@@ -203,7 +203,7 @@ std::string RandomText(std::mt19937& gen, std::size_t length, int quietPercent =
 void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
   static const std::vector<std::string> raw = {
       "a",    "a#wb", "#w", kMaru,  kTen + kA, "b#w#wC", "", "ab", kMa + kSu + kMaru,
-      "\r\n", "C",    "#x", "a##w", kA};
+      "\r\n", "C",    "#x", "a##w", kA,        "a\x82"};
   const int count = 1 + gen() % 6;
   for (int i = 0; i < count; ++i) {
     mode.AddRule(raw[gen() % raw.size()], raw[gen() % raw.size()]);
@@ -211,11 +211,14 @@ void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
 }
 
 // Short texts reach every branch of a step; long ones the runs of quiet
-// positions that the pass steps over in one go.
+// positions that the pass steps over in one go. Small scan pieces put piece
+// edges everywhere (a rule ending in a lone lead byte leaves the walk out of
+// step with the scanned character starts).
 struct RandomRun {
   int rounds;
   std::size_t maxLength;
   int quietPercent;  // share of characters that no rule starts with
+  std::size_t pieceSize;
 };
 
 class SmilePassReferenceTest : public testing::TestWithParam<RandomRun> {};
@@ -226,6 +229,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CSmileMode mode;
     CRecordingMessages messages;
     mode.SetMessageSink(&messages);
+    mode.SetScanPieceSize(GetParam().pieceSize);
     AddRandomRules(mode, gen);
     mode.SetFrequency(static_cast<int>(gen() % 120) - 10);
     const std::string text = RandomText(gen, gen() % GetParam().maxLength, GetParam().quietPercent);
@@ -238,6 +242,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 
     CRandomSource::Shared().Seed(seed);
     std::string actual = text;
+    if (round % 2) actual.reserve(capacity);  // room to grow in place
     CRecordingProgressSink progress;
     const bool succeeded = mode.Smile(actual, capacity, progress);
 
@@ -250,7 +255,8 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
-                         testing::Values(RandomRun{3000, 60, 0}, RandomRun{300, 4000, 95}));
+                         testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
+                                         RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
 
 TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
   const std::string path = std::string(GRINMARK_CORPUS_DIR) + "/sjis/127_rashomon.txt";
@@ -261,8 +267,9 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
   std::fclose(file);
 
-  for (int frequency : {80, 100}) {
+  for (const auto& [frequency, pieceSize] : {std::pair{80, 0}, {100, 0}, {80, 4000}}) {
     CSmileMode mode;
+    mode.SetScanPieceSize(pieceSize);
     mode.SetDefaultRules();
     mode.SetFrequency(frequency);
     CRandomSource::Shared().Seed(42);
