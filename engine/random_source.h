@@ -3,11 +3,28 @@
 // new state, 0..32767), so that a seed reproduces a run on every platform.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 namespace grinmark {
+
+namespace random_detail {
+// The generator applied k times is state * a + c (mod 2^32), for k < 256.
+struct SJump {
+  std::uint32_t a = 1;
+  std::uint32_t c = 0;
+};
+inline constexpr std::array<SJump, 256> kShortJumps = [] {
+  std::array<SJump, 256> jumps{};
+  for (std::size_t k = 1; k < jumps.size(); ++k) {
+    jumps[k].a = jumps[k - 1].a * 214013u;
+    jumps[k].c = jumps[k - 1].c * 214013u + 2531011u;
+  }
+  return jumps;
+}();
+}  // namespace random_detail
 
 class CRandomSource {
  public:
@@ -31,8 +48,15 @@ class CRandomSource {
     return static_cast<int>((state >> 16) & 0x7FFF);
   }
 
-  // Advances a state by count draws at once (jump-ahead by powers of two).
-  static void Skip(std::uint32_t& state, std::size_t count);
+  // Advances a state by count draws at once: from a table for short skips,
+  // else by jumps of powers of two.
+  static void Skip(std::uint32_t& state, std::size_t count) {
+    if (count < kShortJumps.size()) {
+      state = state * kShortJumps[count].a + kShortJumps[count].c;
+      return;
+    }
+    SkipLong(state, count);
+  }
 
   // A copy of the shared state for a loop that draws often; written back when
   // it goes out of scope, so the sequence is the same as with Draw().
@@ -53,6 +77,9 @@ class CRandomSource {
   std::uint32_t State() const { return m_state; }
 
  private:
+  static constexpr const auto& kShortJumps = random_detail::kShortJumps;
+  static void SkipLong(std::uint32_t& state, std::size_t count);
+
   std::uint32_t m_state = 1;
   std::function<std::uint32_t()> m_clock;
 };

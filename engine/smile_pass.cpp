@@ -44,6 +44,7 @@ class CCandidateIndex {
     std::array<std::size_t, 256> rowOf{};
     for (int first = 0; first < 256; ++first) {
       if (groups[first].empty()) continue;
+      m_hasGroup[first] = true;
       m_groups[first] = BuildGroup(groups[first]);
       rowOf[first] = m_filters.size();
       for (int second = 0; second < 256; ++second) m_filters.push_back(BuildFilter(first, second));
@@ -57,6 +58,8 @@ class CCandidateIndex {
     const std::uint32_t filter = m_rows[first][second];
     return (filter == kAny) | (filter == (third | kThird));
   }
+
+  bool HasGroup(unsigned char first) const { return m_hasGroup[first]; }
 
   // Requires a group under first.
   Span Candidates(int first, int second) const {
@@ -119,6 +122,7 @@ class CCandidateIndex {
   }
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
+  std::array<bool, 256> m_hasGroup{};
   std::vector<std::uint32_t> m_filters;            // rows of 256, the first one all kNone
   std::array<const std::uint32_t*, 256> m_rows{};  // by first byte, into m_filters
 };
@@ -251,6 +255,36 @@ class CCharStartScan {
     return std::min(pos, m_text.size() + 1);
   }
 
+  // Walks the character starts from pos (one) to stop <= n - 3, so that four
+  // bytes can be read at each, and lists those where a rule may match; returns
+  // the first start at or after stop. Two starts a round: the second one's lead
+  // byte is among the three bytes read at the first, which keeps the chain of
+  // loads from start to start short.
+  std::size_t ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index,
+                        std::vector<SCharStart>& listed) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(m_text.data());
+    auto mayMatch = [&](std::size_t at, unsigned char first) {
+      return m_candidates.HasGroup(first) &&
+             m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
+    };
+    while (pos + 2 < stop) {
+      const unsigned char b0 = data[pos];
+      const std::size_t l0 = CharLength(b0);
+      const unsigned char b1 = l0 == 2 ? data[pos + 2] : data[pos + 1];
+      if (mayMatch(pos, b0)) listed.push_back({pos, index});
+      if (mayMatch(pos + l0, b1)) listed.push_back({pos + l0, index + 1});
+      pos += l0 + CharLength(b1);
+      index += 2;
+    }
+    while (pos < stop) {
+      const unsigned char b0 = data[pos];
+      if (mayMatch(pos, b0)) listed.push_back({pos, index});
+      pos += CharLength(b0);
+      ++index;
+    }
+    return pos;
+  }
+
   // Lists the piece's stops and, for every block that begins in it, the first
   // character start at or after the block's beginning.
   void Scan(SPiece& piece) const {
@@ -264,19 +298,13 @@ class CCharStartScan {
     std::size_t index = 0;
     std::vector<SCharStart>& listed = piece.listed;
     listed.reserve((piece.end - piece.start) / 32);
-    auto quiet = [&](std::size_t at) {
-      return !m_candidates.MayMatch(static_cast<unsigned char>(data[at]),
-                                    static_cast<unsigned char>(data[at + 1]), ThirdAt(data + at));
-    };
     const std::size_t quietEnd = std::min(piece.end, tail);
     while (pos < quietEnd) {
       if (pos >= blockPos) {
         m_syncs[block++] = {pos, index};
         blockPos += kBlock;
       }
-      if (!quiet(pos)) listed.push_back({pos, index});
-      pos += CharLength(static_cast<unsigned char>(data[pos]));
-      ++index;
+      pos = ScanQuiet(pos, std::min(blockPos, quietEnd), index, listed);
     }
     while (pos < piece.end) {
       if (pos >= blockPos) {
