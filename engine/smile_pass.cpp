@@ -448,20 +448,24 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   while (i <= n) {
     if (inStep) {
-      // To the next stop, or to where a new percentage is due if that is sooner.
-      SCharStart target = stops.AtOrAfter(i);
-      if (target.pos > i) {
+      // On to the next stop. The positions before it are quiet: each takes its
+      // draw, and only those where a new percentage is due are visited.
+      const SCharStart stop = stops.AtOrAfter(i);
+      while (i < stop.pos) {
         const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(progress.NextChange(a)) - shift;
-        if (reportAt <= static_cast<std::ptrdiff_t>(i)) {
-          target = {i, index};
-        } else if (static_cast<std::size_t>(reportAt) < target.pos) {
-          target = std::min(scan->StartAtOrAfter(static_cast<std::size_t>(reportAt)), target,
-                            [](const SCharStart& x, const SCharStart& y) { return x.pos < y.pos; });
-        }
+        if (reportAt >= static_cast<std::ptrdiff_t>(stop.pos)) break;
+        const SCharStart due = reportAt <= static_cast<std::ptrdiff_t>(i)
+                                   ? SCharStart{i, index}
+                                   : scan->StartAtOrAfter(static_cast<std::size_t>(reportAt));
+        if (due.pos >= stop.pos) break;
+        progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(due.pos) + shift), a);
+        random.Skip(due.index + 1 - index);
+        i = due.pos + CharLength(static_cast<unsigned char>(data[due.pos]));
+        index = due.index + 1;
       }
-      random.Skip(target.index - index);
-      i = target.pos;
-      index = target.index;
+      random.Skip(stop.index - index);
+      i = stop.pos;
+      index = stop.index;
       if (i > n) break;
     }
     progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
