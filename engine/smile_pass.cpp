@@ -255,33 +255,41 @@ class CCharStartScan {
     return std::min(pos, m_text.size() + 1);
   }
 
-  // Walks the character starts from pos (one) to stop <= n - 3, so that four
-  // bytes can be read at each, and lists those where a rule may match; returns
-  // the first start at or after stop. Two starts a round: the second one's lead
-  // byte is among the three bytes read at the first, which keeps the chain of
-  // loads from start to start short.
+  // Walks the character starts from pos (one) to stop (at most a block on
+  // and at most n - 3, so that four bytes can be read at each) and lists those
+  // where a rule may match; returns the first start at or after stop. Two starts
+  // a round: the second one's lead byte is among the three bytes read at the
+  // first, which keeps the chain of loads from start to start short. Stops are
+  // gathered without branches in a local array and appended at the end.
   std::size_t ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index,
                         std::vector<SCharStart>& listed) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_text.data());
     auto mayMatch = [&](std::size_t at, unsigned char first) {
-      return m_candidates.HasGroup(first) &&
-             m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
+      return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
     };
+    std::array<SCharStart, kBlock + 2> found;
+    std::size_t count = 0;
+    std::size_t k = index;
     while (pos + 2 < stop) {
       const unsigned char b0 = data[pos];
       const std::size_t l0 = CharLength(b0);
       const unsigned char b1 = l0 == 2 ? data[pos + 2] : data[pos + 1];
-      if (mayMatch(pos, b0)) listed.push_back({pos, index});
-      if (mayMatch(pos + l0, b1)) listed.push_back({pos + l0, index + 1});
+      found[count] = {pos, k};
+      count += mayMatch(pos, b0);
+      found[count] = {pos + l0, k + 1};
+      count += mayMatch(pos + l0, b1);
       pos += l0 + CharLength(b1);
-      index += 2;
+      k += 2;
     }
     while (pos < stop) {
       const unsigned char b0 = data[pos];
-      if (mayMatch(pos, b0)) listed.push_back({pos, index});
+      found[count] = {pos, k};
+      count += mayMatch(pos, b0);
       pos += CharLength(b0);
-      ++index;
+      ++k;
     }
+    listed.insert(listed.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+    index = k;
     return pos;
   }
 
