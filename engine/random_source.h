@@ -68,6 +68,11 @@ class CRandomSource {
     CLocalState& operator=(const CLocalState&) = delete;
     int Draw() { return Step(m_nState); }
     void Skip(std::size_t count) { CRandomSource::Skip(m_nState, count); }
+    // The k-th draw from now (0 < k < 256), without drawing.
+    int DrawAhead(std::size_t k) const {
+      const std::uint32_t state = m_nState * kShortJumps[k].a + kShortJumps[k].c;
+      return static_cast<int>((state >> 16) & 0x7FFF);
+    }
 
    private:
     CRandomSource& m_source;

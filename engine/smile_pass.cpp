@@ -8,6 +8,7 @@
 // The walk never looks behind itself, so every match is tried on original text.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,25 @@ class CCandidateIndex {
   }
 
   bool HasGroup(unsigned char first) const { return m_hasGroup[first]; }
+
+  // The candidates that match at pos of text, as bits in group order; kUnresolved
+  // when there are more candidates than bits. c and next are the bytes at pos
+  // and after it (0 past the text's end). Safe to call from several threads.
+  static constexpr std::uint64_t kUnresolved = ~std::uint64_t(0);
+  std::uint64_t Matches(std::string_view text, std::size_t pos, unsigned char c,
+                        unsigned char next) const {
+    if (!m_hasGroup[c]) return 0;
+    const auto [begin, end] = Candidates(c, next);
+    if (end - begin > 63) return kUnresolved;
+    std::uint64_t matches = 0;
+    for (auto rule = begin; rule != end; ++rule) {
+      int singleWildcards = 0;
+      const bool fits = pos + (*rule)->Pattern().size() / 2 <= text.size();
+      if (fits && (*rule)->Matches(text, pos, singleWildcards))
+        matches |= std::uint64_t(1) << (rule - begin);
+    }
+    return matches;
+  }
 
   // Requires a group under first.
   Span Candidates(int first, int second) const {
@@ -163,6 +183,13 @@ struct SCharStart {
   std::size_t index;
 };
 
+// A stop of the walk: a character start and the candidates that match there.
+struct SStop {
+  std::size_t pos;
+  std::size_t index;
+  std::uint64_t matches;
+};
+
 // Step 1: the character starts at which the walk must stop, cut in pieces that
 // start at character starts. The position after a byte that cannot be a lead
 // byte is a character start however the text before it is cut, so every piece
@@ -175,8 +202,9 @@ class CCharStartScan {
   CCharStartScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize)
       : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
     const std::size_t n = text.size();
+    // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits.
     const std::size_t pieceCount = std::max<std::size_t>(
-        1, pieceSize == 0 ? ChunkCount(n) : n / std::max<std::size_t>(pieceSize, 1));
+        (n >> 32) + 1, pieceSize == 0 ? ChunkCount(n) : n / std::max<std::size_t>(pieceSize, 1));
     m_pieces.resize(pieceCount);
     std::size_t start = 0;
     for (std::size_t k = 0; k < pieceCount; ++k) {
@@ -205,18 +233,20 @@ class CCharStartScan {
   class CCursor {
    public:
     explicit CCursor(const CCharStartScan& scan) : m_scan(scan) {}
-    // The first listed start at or after pos; {n + 1, all starts} when none.
-    SCharStart AtOrAfter(std::size_t pos) {
+    // The first stop at or after pos; {n + 1, all starts, 0} when none.
+    SStop AtOrAfter(std::size_t pos) {
       while (m_nPiece < m_scan.m_pieces.size()) {
         const SPiece& piece = m_scan.m_pieces[m_nPiece];
-        while (m_nItem < piece.listed.size() && piece.listed[m_nItem].pos < pos) ++m_nItem;
+        while (m_nItem < piece.listed.size() && piece.start + piece.listed[m_nItem].offset < pos)
+          ++m_nItem;
         if (m_nItem < piece.listed.size()) {
-          return {piece.listed[m_nItem].pos, piece.base + piece.listed[m_nItem].index};
+          const SListed& stop = piece.listed[m_nItem];
+          return {piece.start + stop.offset, piece.base + stop.index, stop.matches};
         }
         ++m_nPiece;
         m_nItem = 0;
       }
-      return {m_scan.m_text.size() + 1, m_scan.m_nChars};
+      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0};
     }
 
    private:
@@ -238,6 +268,12 @@ class CCharStartScan {
   }
 
  private:
+  // A stop within its piece.
+  struct SListed {
+    std::uint32_t offset;
+    std::uint32_t index;
+    std::uint64_t matches;
+  };
   struct SPiece {
     std::size_t start = 0;
     std::size_t end = 0;  // the next piece's start; n + 1 for the last
@@ -245,7 +281,7 @@ class CCharStartScan {
     std::size_t base = 0;  // index of the piece's first start
     std::size_t firstBlock = 0;
     std::size_t endBlock = 0;
-    std::vector<SCharStart> listed;  // indexes within the piece
+    std::vector<SListed> listed;
   };
 
   // The first position from pos on that follows a byte that is not a lead
@@ -262,7 +298,7 @@ class CCharStartScan {
   // first, which keeps the chain of loads from start to start short. Stops are
   // gathered without branches in a local array and appended at the end.
   std::size_t ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index,
-                        std::vector<SCharStart>& listed) const {
+                        SPiece& piece) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_text.data());
     auto mayMatch = [&](std::size_t at, unsigned char first) {
       return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
@@ -288,9 +324,19 @@ class CCharStartScan {
       pos += CharLength(b0);
       ++k;
     }
-    listed.insert(listed.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t f = 0; f < count; ++f) List(piece, found[f].pos, found[f].index);
     index = k;
     return pos;
+  }
+
+  // Lists a stop of piece with the candidates that match there.
+  void List(SPiece& piece, std::size_t pos, std::size_t index) const {
+    const std::size_t n = m_text.size();
+    const auto c = pos < n ? static_cast<unsigned char>(m_text[pos]) : 0;
+    const auto next = pos + 1 < n ? static_cast<unsigned char>(m_text[pos + 1]) : 0;
+    piece.listed.push_back({static_cast<std::uint32_t>(pos - piece.start),
+                            static_cast<std::uint32_t>(index),
+                            m_candidates.Matches(m_text, pos, c, next)});
   }
 
   // Lists the piece's stops and, for every block that begins in it, the first
@@ -304,22 +350,21 @@ class CCharStartScan {
     std::size_t blockPos = block * kBlock;
     std::size_t pos = piece.start;
     std::size_t index = 0;
-    std::vector<SCharStart>& listed = piece.listed;
-    listed.reserve((piece.end - piece.start) / 32);
+    piece.listed.reserve((piece.end - piece.start) / 32);
     const std::size_t quietEnd = std::min(piece.end, tail);
     while (pos < quietEnd) {
       if (pos >= blockPos) {
         m_syncs[block++] = {pos, index};
         blockPos += kBlock;
       }
-      pos = ScanQuiet(pos, std::min(blockPos, quietEnd), index, listed);
+      pos = ScanQuiet(pos, std::min(blockPos, quietEnd), index, piece);
     }
     while (pos < piece.end) {
       if (pos >= blockPos) {
         m_syncs[block++] = {pos, index};
         blockPos += kBlock;
       }
-      listed.push_back({pos, index});
+      List(piece, pos, index);
       pos += CharLength(static_cast<unsigned char>(data[pos]));
       ++index;
     }
@@ -454,11 +499,42 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     }
   };
 
+  // The rule that the draws choose among the matching candidates: each takes
+  // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
+  // The draws of a match set are independent steps from one state.
+  auto choose = [&](std::uint64_t matches, CSmileRule* const* group) {
+    // Index + 1 of the chosen candidate, 0 for none; picked without branches,
+    // since the draws make them unpredictable.
+    std::size_t chosen = 0;
+    unsigned d = 1;
+    for (; matches != 0; matches &= matches - 1, ++d) {
+      const std::size_t pick = modulo.Mod(static_cast<unsigned>(random.DrawAhead(d)), d) == 0;
+      const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+      chosen ^= (chosen ^ candidate) & (0 - pick);
+    }
+    random.Skip(d - 1);
+    return chosen == 0 ? nullptr : group[chosen - 1];
+  };
+  // The same for a group too large for a match set.
+  auto chooseAmongAll = [&](CCandidateIndex::Span span) {
+    CSmileRule* chosen = nullptr;
+    unsigned d = 1;
+    for (auto [rule, end] = span; rule != end; ++rule) {
+      int singleWildcards = 0;
+      if (i + (*rule)->Pattern().size() / 2 > n) continue;
+      if (!(*rule)->Matches(in, i, singleWildcards)) continue;
+      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0) chosen = *rule;
+      ++d;
+    }
+    return chosen;
+  };
+
+  SStop stop{0, 0, 0};  // the stop of the walk at or after i, while in step
   while (i <= n) {
     if (inStep) {
       // On to the next stop. The positions before it are quiet: each takes its
       // draw, and only those where a new percentage is due are visited.
-      const SCharStart stop = stops.AtOrAfter(i);
+      stop = stops.AtOrAfter(i);
       while (i < stop.pos) {
         const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(progress.NextChange(a)) - shift;
         if (reportAt >= static_cast<std::ptrdiff_t>(stop.pos)) break;
@@ -476,6 +552,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       index = stop.index;
       if (i > n) break;
     }
+    const bool atStop = inStep;
     progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
     // The byte at i and the one after it (both 0 at the end position), and the
     // two after those (0 where the text has ended).
@@ -495,19 +572,16 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       continue;
     }
 
-    CSmileRule* chosen = nullptr;
-    unsigned d = 1;
-    for (auto [rule, end] = candidates.Candidates(c, next); rule != end; ++rule) {
-      if (i + (*rule)->Pattern().size() / 2 > n) continue;
-      if (!(*rule)->MatchAt(in, i)) continue;
-      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0) chosen = *rule;
-      ++d;
-    }
+    const std::uint64_t matches = atStop ? stop.matches : candidates.Matches(in, i, c, next);
+    CSmileRule* const chosen = matches == CCandidateIndex::kUnresolved
+                                   ? chooseAmongAll(candidates.Candidates(c, next))
+                                   : choose(matches, candidates.Candidates(c, next).first);
     if (!chosen) {
       stepOver(step);
       continue;
     }
 
+    chosen->MatchAt(in, i);  // for the length of this match
     const std::size_t m = chosen->MatchedLength();
     const std::string& replacement = chosen->Replacement();
     const std::size_t r = replacement.size();

@@ -51,7 +51,8 @@ void CSmileRule::SetRule(std::string_view rawPattern, std::string_view rawReplac
       m_strPattern.find("#w") == std::string::npos && m_strPattern.find('\0') == std::string::npos;
 }
 
-bool CSmileRule::MatchWithWildcards(std::string_view text, std::size_t pos) {
+bool CSmileRule::MatchWithWildcards(std::string_view text, std::size_t pos,
+                                    int& singleWildcards) const {
   const std::size_t patternLength = m_strPattern.size();
   const char* pattern = m_strPattern.data();  // pattern[patternLength] is 0
   auto byteAt = [&](std::size_t k) -> unsigned char {
@@ -68,7 +69,7 @@ bool CSmileRule::MatchWithWildcards(std::string_view text, std::size_t pos) {
         k += 2;
       } else {
         k += 1;
-        ++m_nSingleWildcards;
+        ++singleWildcards;
       }
       j += 2;
     } else {

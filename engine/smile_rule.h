@@ -22,7 +22,12 @@ class CSmileRule {
   // SingleByteWildcards() bytes long. Requires pos <= text.size().
   bool MatchAt(std::string_view text, std::size_t pos) {
     m_nSingleWildcards = 0;
-    if (!m_bLiteral) return MatchWithWildcards(text, pos);
+    return Matches(text, pos, m_nSingleWildcards);
+  }
+  // The same test without changing the rule: adds the single-byte wildcards
+  // of a match to singleWildcards. Safe to call from several threads at once.
+  bool Matches(std::string_view text, std::size_t pos, int& singleWildcards) const {
+    if (!m_bLiteral) return MatchWithWildcards(text, pos, singleWildcards);
     // A pattern without wildcards and 0 bytes matches exactly its own bytes.
     const std::size_t length = m_strPattern.size();
     if (length == 0) return true;
@@ -44,7 +49,7 @@ class CSmileRule {
   static std::string Decode(std::string_view raw, bool isPattern);
 
  private:
-  bool MatchWithWildcards(std::string_view text, std::size_t pos);
+  bool MatchWithWildcards(std::string_view text, std::size_t pos, int& singleWildcards) const;
 
   std::string m_strReplacement;
   std::string m_strPattern;

@@ -258,6 +258,37 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                          testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
                                          RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
 
+// Smiles text with mode and with the in-place walk, from the same seed, and
+// expects the same text, places and random state; returns the places.
+std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
+                                       std::size_t capacity) {
+  mode.ClearPlaces();
+  CRandomSource::Shared().Seed(42);
+  const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
+  const std::uint32_t expectedState = CRandomSource::Shared().State();
+  CRandomSource::Shared().Seed(42);
+  std::string actual = text;
+  CRecordingProgressSink progress;
+  EXPECT_EQ(mode.Smile(actual, capacity, progress), expected.succeeded);
+  EXPECT_EQ(actual, expected.text);
+  EXPECT_EQ(mode.Places(), expected.places);
+  EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  return mode.Places().size();
+}
+
+// More candidates for one character than a match set holds: the walk then
+// matches them itself.
+TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
+  std::mt19937 gen(70);
+  CSmileMode mode;
+  for (int r = 0; r < 70; ++r) mode.AddRule(r % 3 ? kMaru : kMaru + "#w", std::string(r % 5, 'x'));
+  mode.SetFrequency(90);
+  for (const std::size_t pieceSize : {0, 9}) {
+    mode.SetScanPieceSize(pieceSize);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000), 10u);
+  }
+}
+
 TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
   const std::string path = std::string(GRINMARK_CORPUS_DIR) + "/sjis/127_rashomon.txt";
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -272,15 +303,7 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
     mode.SetScanPieceSize(pieceSize);
     mode.SetDefaultRules();
     mode.SetFrequency(frequency);
-    CRandomSource::Shared().Seed(42);
-    const ReferenceResult expected = ReferenceSmile(mode, text, 524287);
-    CRandomSource::Shared().Seed(42);
-    std::string actual = text;
-    CRecordingProgressSink progress;
-    ASSERT_TRUE(mode.Smile(actual, 524287, progress));
-    EXPECT_EQ(actual, expected.text);
-    EXPECT_EQ(mode.Places(), expected.places);
-    EXPECT_GT(mode.Places().size(), 100u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 524287), 100u);
   }
 }
 
