@@ -1,6 +1,8 @@
 #include "parallel_chunks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -9,34 +11,120 @@
 
 namespace grinmark {
 
+namespace {
+
+// Worker threads kept for the program's life: starting threads is slow enough
+// on some machines to eat what a chunked job gains, so every job shares these.
+// A job's chunks are handed out one at a time to whoever is free, the calling
+// thread included.
+class CWorkerPool {
+ public:
+  static CWorkerPool& Shared() {
+    static CWorkerPool pool;
+    return pool;
+  }
+
+  ~CWorkerPool() {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_bStop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+  void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
+    if (count == 0) return;
+    if (count == 1 || t_bInPool) {  // a job from inside a job runs where it is
+      for (std::size_t k = 0; k < count; ++k) work(k);
+      return;
+    }
+    const std::lock_guard<std::mutex> job(m_jobLock);  // one job at a time
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      AddWorkers(std::min(count, HardwareThreads()) - 1);
+      m_pWork = &work;
+      m_nCount = count;
+      m_nNext = 0;
+      m_failure = nullptr;
+    }
+    m_wake.notify_all();
+    t_bInPool = true;
+    TakeChunks(work, count);
+    t_bInPool = false;
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_done.wait(lock, [&] { return m_nBusy == 0; });
+    m_pWork = nullptr;
+    if (m_failure) std::rethrow_exception(m_failure);
+  }
+
+ private:
+  static std::size_t HardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+  // Requires m_lock. A thread that cannot be started leaves its share to the others.
+  void AddWorkers(std::size_t wanted) {
+    while (m_threads.size() < wanted) {
+      try {
+        m_threads.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+  }
+
+  void TakeChunks(const std::function<void(std::size_t)>& work, std::size_t count) {
+    for (std::size_t k; (k = m_nNext.fetch_add(1)) < count;) {
+      try {
+        work(k);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_failure) m_failure = std::current_exception();
+      }
+    }
+  }
+
+  void Serve() {
+    t_bInPool = true;
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_bStop || (m_pWork && m_nNext < m_nCount); });
+      if (m_bStop) return;
+      const std::function<void(std::size_t)>& work = *m_pWork;
+      const std::size_t count = m_nCount;
+      ++m_nBusy;
+      lock.unlock();
+      TakeChunks(work, count);
+      lock.lock();
+      if (--m_nBusy == 0) m_done.notify_all();
+    }
+  }
+
+  static thread_local bool t_bInPool;
+
+  std::mutex m_jobLock;
+  std::mutex m_lock;  // guards everything below but m_nNext
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  std::vector<std::thread> m_threads;
+  const std::function<void(std::size_t)>* m_pWork = nullptr;
+  std::size_t m_nCount = 0;
+  std::atomic<std::size_t> m_nNext{0};
+  std::size_t m_nBusy = 0;  // workers inside the job
+  std::exception_ptr m_failure;
+  bool m_bStop = false;
+};
+
+thread_local bool CWorkerPool::t_bInPool = false;
+
+}  // namespace
+
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk) {
   const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(bytes / std::max<std::size_t>(minChunk, 1), 1, threads);
 }
 
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work) {
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto guarded = [&](std::size_t k) {
-    try {
-      work(k);
-    } catch (...) {
-      const std::lock_guard<std::mutex> lock(failureLock);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(count > 0 ? count - 1 : 0);
-  for (std::size_t k = 1; k < count; ++k) {
-    try {
-      threads.emplace_back(guarded, k);
-    } catch (const std::system_error&) {
-      guarded(k);  // no thread to be had: do the chunk here
-    }
-  }
-  if (count > 0) guarded(0);
-  for (std::thread& thread : threads) thread.join();
-  if (failure) std::rethrow_exception(failure);
+  CWorkerPool::Shared().Run(count, work);
 }
 
 }  // namespace grinmark

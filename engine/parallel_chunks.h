@@ -11,9 +11,11 @@ namespace grinmark {
 // hardware thread, but none smaller than minChunk bytes; at least 1.
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) << 20);
 
-// Calls work(k) for every k in [0, count), each on its own thread (k = 0 on the
-// calling one), and returns when all have ended. The first exception that a
-// call throws is thrown again here, once every thread has ended.
+// Calls work(k) for every k in [0, count) and returns when all calls have
+// ended. The calls are spread over the calling thread and a pool of worker
+// threads kept for the program's life (one per hardware thread); a call from
+// inside a chunk runs its chunks one after another. The first exception that
+// a call throws is thrown again here, once every call has ended.
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace grinmark

@@ -202,9 +202,13 @@ class CCharStartScan {
   CCharStartScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize)
       : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
     const std::size_t n = text.size();
-    // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits.
-    const std::size_t pieceCount = std::max<std::size_t>(
-        (n >> 32) + 1, pieceSize == 0 ? ChunkCount(n) : n / std::max<std::size_t>(pieceSize, 1));
+    // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits;
+    // on several threads, four pieces a thread, so that the threads finish together.
+    const std::size_t threads = ChunkCount(n);
+    const std::size_t pieceCount =
+        std::max<std::size_t>((n >> 32) + 1, pieceSize > 0 ? n / pieceSize
+                                             : threads > 1 ? 4 * threads
+                                                           : 1);
     m_pieces.resize(pieceCount);
     std::size_t start = 0;
     for (std::size_t k = 0; k < pieceCount; ++k) {
@@ -214,10 +218,7 @@ class CCharStartScan {
       m_pieces[k].end = std::max(next, start);
       start = m_pieces[k].end;
     }
-    const std::size_t threads = std::min(pieceCount, ChunkCount(n));
-    RunChunks(threads, [&](std::size_t thread) {
-      for (std::size_t k = thread; k < pieceCount; k += threads) Scan(m_pieces[k]);
-    });
+    RunChunks(pieceCount, [&](std::size_t k) { Scan(m_pieces[k]); });
     std::size_t base = 0;
     for (SPiece& piece : m_pieces) {
       for (std::size_t block = piece.firstBlock; block < piece.endBlock; ++block)

@@ -25,6 +25,16 @@ TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded)
   RunChunks(0, [](std::size_t) { FAIL(); });
 }
 
+TEST(ParallelChunksTest, AJobInsideAChunkRunsToTheEnd) {
+  std::vector<std::atomic<int>> runs(4 * 5);
+  for (int round = 0; round < 50; ++round) {
+    RunChunks(4, [&](std::size_t outer) {
+      RunChunks(5, [&](std::size_t inner) { ++runs[outer * 5 + inner]; });
+    });
+  }
+  for (const auto& count : runs) EXPECT_EQ(count.load(), 50);
+}
+
 TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
   EXPECT_EQ(ChunkCount(0), 1u);
   EXPECT_EQ(ChunkCount(100, 1000), 1u);
