@@ -197,7 +197,8 @@ struct SStop {
 // filter cannot be read) are always listed, and so is n when it is a start.
 class CCharStartScan {
  public:
-  static constexpr std::size_t kBlock = 256;
+  static constexpr std::size_t kBlock = 4096;  // for the first start of every block
+  static constexpr std::size_t kBatch = 256;   // starts gathered at a time
 
   CCharStartScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize)
       : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
@@ -258,9 +259,13 @@ class CCharStartScan {
 
   std::size_t StopCount() const { return m_nStops; }
 
-  // The first character start at or after pos (n + 1 when there is none).
-  SCharStart StartAtOrAfter(std::size_t pos) const {
+  // The first character start at or after pos (n + 1 when there is none),
+  // found from the start of pos's block or from the start from if that is
+  // nearer (from.pos <= pos).
+  SCharStart StartAtOrAfter(std::size_t pos, SCharStart from) const {
     SCharStart at = m_syncs[std::min(pos / kBlock, m_syncs.size() - 1)];
+    if (at.pos >= pos) return at;
+    if (from.pos > at.pos) at = from;
     while (at.pos < pos) {
       at.pos += StepAt(m_text, at.pos);
       ++at.index;
@@ -292,7 +297,7 @@ class CCharStartScan {
     return std::min(pos, m_text.size() + 1);
   }
 
-  // Walks the character starts from pos (one) to stop (at most a block on
+  // Walks the character starts from pos (one) to stop (at most a batch on
   // and at most n - 3, so that four bytes can be read at each) and lists those
   // where a rule may match; returns the first start at or after stop. Two starts
   // a round: the second one's lead byte is among the three bytes read at the
@@ -304,7 +309,7 @@ class CCharStartScan {
     auto mayMatch = [&](std::size_t at, unsigned char first) {
       return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
     };
-    std::array<SCharStart, kBlock + 2> found;
+    std::array<SCharStart, kBatch + 2> found;
     std::size_t count = 0;
     std::size_t k = index;
     while (pos + 2 < stop) {
@@ -358,7 +363,7 @@ class CCharStartScan {
         m_syncs[block++] = {pos, index};
         blockPos += kBlock;
       }
-      pos = ScanQuiet(pos, std::min(blockPos, quietEnd), index, piece);
+      pos = ScanQuiet(pos, std::min({blockPos, quietEnd, pos + kBatch}), index, piece);
     }
     while (pos < piece.end) {
       if (pos >= blockPos) {
@@ -539,9 +544,10 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       while (i < stop.pos) {
         const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(progress.NextChange(a)) - shift;
         if (reportAt >= static_cast<std::ptrdiff_t>(stop.pos)) break;
-        const SCharStart due = reportAt <= static_cast<std::ptrdiff_t>(i)
-                                   ? SCharStart{i, index}
-                                   : scan->StartAtOrAfter(static_cast<std::size_t>(reportAt));
+        const SCharStart due =
+            reportAt <= static_cast<std::ptrdiff_t>(i)
+                ? SCharStart{i, index}
+                : scan->StartAtOrAfter(static_cast<std::size_t>(reportAt), SCharStart{i, index});
         if (due.pos >= stop.pos) break;
         progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(due.pos) + shift), a);
         random.Skip(due.index + 1 - index);
