@@ -391,28 +391,35 @@ class CCharStartScan {
   std::size_t m_nStops = 0;
 };
 
-// What the walk replaced at a smiled place: the replacement (as long as the
-// place) and how many bytes of the input it took the place of.
+// What the walk replaced at a smiled place: the rule (its first byte and place
+// in that byte's group) and how many bytes of the input its replacement, as
+// long as the place, took the place of. Eight bytes, since there is one for
+// every place. Patterns are lines of a smile-mode file, far shorter than 4 GiB.
 struct SReplacement {
-  const std::string* replacement;
-  std::size_t matched;
+  std::uint32_t rule;  // first byte << 24 | index in the group
+  std::uint32_t matched;
 };
 
 // Step 3: the text with the replacements made at places (output positions, in
 // order). In the text's own buffer when it has room and no replacement leaves
 // the rest of the text to the left of where it was: moving the pieces from the
 // last to the first then never overwrites one not yet moved. Else in a new buffer.
-void ApplyReplacements(std::string& text, const SmiledPlace* places,
-                       const std::vector<SReplacement>& replacements, std::size_t length) {
+void ApplyReplacements(std::string& text, const std::array<CSmileMode::RuleGroup, 256>& groups,
+                       const SmiledPlace* places, const std::vector<SReplacement>& replacements,
+                       std::size_t length) {
   if (replacements.empty()) return;
-  auto grows = [](const SReplacement& r) {
-    return static_cast<std::ptrdiff_t>(r.replacement->size()) -
-           static_cast<std::ptrdiff_t>(r.matched);
+  auto replacement = [&](std::size_t j) -> const std::string& {
+    const std::uint32_t rule = replacements[j].rule;
+    return groups[rule >> 24][rule & 0xFFFFFF].Replacement();
+  };
+  auto grows = [&](std::size_t j) {
+    return static_cast<std::ptrdiff_t>(places[j].length) -
+           static_cast<std::ptrdiff_t>(replacements[j].matched);
   };
   std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
   bool inPlace = text.capacity() >= length;
-  for (const SReplacement& r : replacements) {
-    shift += grows(r);
+  for (std::size_t j = 0; j < replacements.size(); ++j) {
+    shift += grows(j);
     inPlace &= shift >= 0;
   }
   const std::size_t n = text.size();
@@ -421,14 +428,13 @@ void ApplyReplacements(std::string& text, const SmiledPlace* places,
     char* data = text.data();
     std::size_t segmentEnd = n;  // end of the input piece after replacement j
     for (std::size_t j = replacements.size(); j-- > 0;) {
-      const SReplacement& r = replacements[j];
       const std::size_t outStart = places[j].start;
       const std::size_t after = static_cast<std::size_t>(shift);
-      shift -= grows(r);
+      shift -= grows(j);
       const std::size_t pos = outStart - static_cast<std::size_t>(shift);
-      const std::size_t from = pos + r.matched;
+      const std::size_t from = pos + replacements[j].matched;
       std::memmove(data + from + after, data + from, segmentEnd - from);
-      std::memcpy(data + outStart, r.replacement->data(), r.replacement->size());
+      std::memcpy(data + outStart, replacement(j).data(), places[j].length);
       segmentEnd = pos;
     }
     text.resize(length);
@@ -440,7 +446,7 @@ void ApplyReplacements(std::string& text, const SmiledPlace* places,
   for (std::size_t j = 0; j < replacements.size(); ++j) {
     const std::size_t pos = copyFrom + (places[j].start - out.size());
     out.append(text, copyFrom, pos - copyFrom);
-    out.append(*replacements[j].replacement);
+    out.append(replacement(j));
     copyFrom = pos + replacements[j].matched;
   }
   out.append(text, copyFrom, n - copyFrom);
@@ -602,7 +608,9 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       break;
     }
     try {
-      replacements.push_back({&replacement, m});
+      replacements.push_back({static_cast<std::uint32_t>(c) << 24 |
+                                  static_cast<std::uint32_t>(chosen - m_groups[c].data()),
+                              static_cast<std::uint32_t>(m)});
     } catch (const std::bad_alloc&) {
       MessageSink().ShowMessage(texts::kOutOfMemory);
       throw;
@@ -619,7 +627,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   }
 
   try {
-    ApplyReplacements(text, m_places.data() + firstPlace, replacements, a);
+    ApplyReplacements(text, m_groups, m_places.data() + firstPlace, replacements, a);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;
