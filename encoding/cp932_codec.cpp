@@ -179,12 +179,10 @@ bool CCp932Codec::IsUtf8(std::string_view bytes) const {
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {
   if (utf8.starts_with(utf8::kByteOrderMark)) utf8.remove_prefix(utf8::kByteOrderMark.size());
-  std::string out;
-  std::vector<SUnmapped> unmapped;
-  bool nonAscii;
-  if (EncodeUtf8(utf8, out, unmapped, nonAscii) != std::string_view::npos || !unmapped.empty()) {
-    return std::nullopt;
-  }
+  std::string out(utf8.size(), '\0');
+  SEncodeFindings found;
+  out.resize(EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
+  if (found.nInvalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
   return out;
 }
 
@@ -216,51 +214,97 @@ const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const {
   return m_pTables->userAreaCodes;
 }
 
-std::size_t CCp932Codec::EncodeUtf8(std::string_view utf8, std::string& out,
-                                    std::vector<SUnmapped>& unmapped, bool& nonAscii) const {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* const end = begin + utf8.size();
-  // No character takes more bytes in code page 932 than in UTF-8.
-  const std::size_t base = out.size();
-  out.resize(base + utf8.size());
-  auto* const outBegin = reinterpret_cast<unsigned char*>(out.data());
-  unsigned char* o = outBegin + base;
-  std::size_t invalid = std::string_view::npos;
-  nonAscii = false;
-  const unsigned char* p = begin;
+namespace {
+
+// The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
+// source[from, to) to out (eight ASCII bytes, one ASCII byte, a character with
+// a code, a character without one) until the end or the first ill-formed
+// sequence, and records that sequence and any non-ASCII character in found.
+template <class Out>
+void WalkUtf8(std::string_view source, std::size_t from, std::size_t to,
+              const std::uint16_t* encode, CCp932Codec::SEncodeFindings& found, Out& out) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
+  const auto* const end = begin + to;
+  const unsigned char* p = begin + from;
   while (p < end) {
     if (end - p >= 8 && utf8::IsAsciiWord(p)) {
-      std::memcpy(o, p, 8);
+      out.AsciiWord(p);
       p += 8;
-      o += 8;
       continue;
     }
     if (*p < 0x80) {
-      *o++ = *p++;
+      out.Ascii(*p++);
       continue;
     }
     char32_t cp;
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
-      invalid = std::size_t(p - begin);
-      break;
+      found.nInvalid = std::size_t(p - begin);
+      return;
     }
-    nonAscii = true;
-    const unsigned code = cp < 0x10000 ? m_pEncode[cp] : kNoCode;
-    if (code < 0x100) {
-      *o++ = static_cast<unsigned char>(code);
-    } else if (code != kNoCode) {
-      *o++ = static_cast<unsigned char>(code >> 8);
-      *o++ = static_cast<unsigned char>(code);
+    found.bNonAscii = true;
+    const unsigned code = cp < 0x10000 ? encode[cp] : kNoCode;
+    if (code != kNoCode) {
+      out.Code(code);
     } else {
-      unmapped.push_back({std::size_t(o - outBegin), std::size_t(p - begin), cp});
-      *o++ = kPlaceholder[0];
-      *o++ = kPlaceholder[1];
+      out.Unmapped(std::size_t(p - begin), cp);
     }
     p += length;
   }
-  out.resize(std::size_t(o - outBegin));
-  return invalid;
+}
+
+// Counts the bytes that the conversion writes.
+struct CByteCounter {
+  std::size_t nBytes = 0;
+  void AsciiWord(const unsigned char*) { nBytes += 8; }
+  void Ascii(unsigned char) { ++nBytes; }
+  void Code(unsigned code) { nBytes += code < 0x100 ? 1 : 2; }
+  void Unmapped(std::size_t, char32_t) { nBytes += 2; }
+};
+
+// Writes the conversion from text + at on, listing what EncodeUtf8 lists.
+struct CByteWriter {
+  char* pText;
+  std::size_t nAt;
+  CCp932Codec::SEncodeFindings& found;
+
+  void AsciiWord(const unsigned char* p) {
+    std::memcpy(pText + nAt, p, 8);
+    nAt += 8;
+  }
+  void Ascii(unsigned char c) { pText[nAt++] = static_cast<char>(c); }
+  void Code(unsigned code) {
+    if (code < 0x100) {
+      pText[nAt++] = static_cast<char>(code);
+      return;
+    }
+    if (code - CCp932Codec::kUserAreaFirst < found.usedCodes.size()) {
+      found.usedCodes.set(code - CCp932Codec::kUserAreaFirst);
+    }
+    pText[nAt++] = static_cast<char>(code >> 8);
+    pText[nAt++] = static_cast<char>(code);
+  }
+  void Unmapped(std::size_t sourceOffset, char32_t cp) {
+    found.unmapped.push_back({nAt, sourceOffset, cp});
+    pText[nAt++] = static_cast<char>(kPlaceholder[0]);
+    pText[nAt++] = static_cast<char>(kPlaceholder[1]);
+  }
+};
+
+}  // namespace
+
+std::size_t CCp932Codec::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
+                                  SEncodeFindings& found) const {
+  CByteCounter counter;
+  WalkUtf8(source, from, to, m_pEncode, found, counter);
+  return counter.nBytes;
+}
+
+std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
+                                    char* text, std::size_t at, SEncodeFindings& found) const {
+  CByteWriter writer{text, at, found};
+  WalkUtf8(source, from, to, m_pEncode, found, writer);
+  return writer.nAt;
 }
 
 void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
