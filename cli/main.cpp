@@ -20,7 +20,7 @@
 namespace grinmark {
 namespace {
 
-CEncodedText Decode(const std::string& bytes, const CCliOptions& options) {
+CEncodedText Decode(std::string_view bytes, const CCliOptions& options) {
   try {
     return CEncodedText::FromFile(bytes, options.encoding);
   } catch (const CEncodingError& error) {
@@ -45,7 +45,7 @@ void WriteOutputs(const CCliOptions& options, const CCommandOutput& output) {
 int Run(const CCliOptions& options, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
-  CEncodedText input = Decode(ReadInputFile(options.strInput, options.nLimit), options);
+  CEncodedText input = Decode(CInputFile::Read(options.strInput, options.nLimit).Bytes(), options);
   WriteOutputs(options, RunCommand(options, input, sink));
   return static_cast<int>(EExitCode::kSuccess);
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cli_fixture.h"
 #include "cp932_codec.h"
@@ -168,6 +170,38 @@ TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
     EXPECT_EQ(run.strOut, "9876543210");
     EXPECT_EQ(run.strErr, "");
   }
+}
+
+TEST_F(CliTest, InputsOfEveryKindReadAlike) {
+  // A regular file is mapped; standard input, an empty file and the system's
+  // files that give their size as 0 are read.
+  const std::string text = "晴れ。\n" + std::string(10000, 'a') + "雨。";
+  WriteFile("in.txt", text);
+  WriteFile("empty.txt", "");
+  std::ifstream version("/proc/version", std::ios::binary);
+  const std::string system((std::istreambuf_iterator<char>(version)),
+                           std::istreambuf_iterator<char>());
+  struct Case {
+    std::string path;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"in.txt", "", text},
+      {"-", text, text},
+      {"empty.txt", "", ""},
+      {"/proc/version", "", system},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run({"smile", "--frequency=0", "--no-return-code", c.path}, c.input);
+    EXPECT_EQ(run.nExit, 0) << c.path;
+    EXPECT_TRUE(run.strOut == c.out) << c.path;
+    EXPECT_EQ(run.strErr, "");
+  }
+  const CliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
+  EXPECT_EQ(tooLarge.nExit, 1);
+  EXPECT_EQ(tooLarge.strErr, Line(texts::kFileTooLarge));
+  EXPECT_EQ(tooLarge.strOut, "");
 }
 
 // --- smile
