@@ -249,6 +249,33 @@ TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
   }
 }
 
+TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
+  // Big enough to be converted in chunks on several threads both ways.
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  std::string input = kBom;
+  while (input.size() < (3u << 20)) input += CorpusFile("utf8/773_kokoro.utf8.txt");
+  input += CorpusFile("utf8/emoji-ja_emoji_ja.json");
+  WriteFile("in.txt", input);
+  const SmileSettings settings{.nSeed = 3, .nFrequency = 100, .nLimit = 4 * input.size()};
+  std::string places;
+  const std::string expected = EngineSmile(input, EEncodingChoice::Auto, settings, &places);
+
+  std::vector<std::string> args = SmileArgs(settings);
+  args.insert(args.end(), {"-o", "out.txt", "in.txt"});
+  const CliRun toFile = Run(args);
+  EXPECT_EQ(toFile.nExit, 0);
+  EXPECT_EQ(toFile.strErr, "");
+  EXPECT_TRUE(ReadFile("out.txt") == expected);
+
+  args = SmileArgs(settings);
+  args.insert(args.end(), {"--places", "places", "in.txt"});
+  const CliRun withPlaces = Run(args);
+  EXPECT_EQ(withPlaces.nExit, 0);
+  EXPECT_TRUE(withPlaces.strOut == expected);
+  EXPECT_TRUE(ReadFile("places") == places);
+  EXPECT_NE(expected, input);
+}
+
 TEST_F(CliTest, TheSeedReproducesASmileRun) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string input = CorpusFile("sjis/127_rashomon.txt");
