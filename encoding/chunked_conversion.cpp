@@ -183,6 +183,30 @@ class CPieceWriter {
   bool m_bFailed = false;
 };
 
+// Takes into all what the chunks found, in order: the text's first flaw and
+// whether a non-ASCII character came before it (or anywhere, when there is no
+// flaw). Each chunk starts a character as long as those before it are
+// well-formed, so the first chunk that finds a flaw has the text's first one.
+// True when there is a flaw.
+bool TakeFirstFlaw(const std::vector<CCp932Codec::SEncodeFindings>& found,
+                   CCp932Codec::SEncodeFindings& all) {
+  all.bNonAscii = false;
+  for (const CCp932Codec::SEncodeFindings& piece : found) {
+    all.bNonAscii |= piece.bNonAscii;
+    if (piece.nInvalid != std::string_view::npos) {
+      all.nInvalid = piece.nInvalid;
+      return true;
+    }
+  }
+  return false;
+}
+
+// all, once out no longer holds a partial conversion.
+CCp932Codec::SEncodeFindings ClearedFor(std::string& out, CCp932Codec::SEncodeFindings& all) {
+  out.clear();
+  return std::move(all);
+}
+
 }  // namespace
 
 std::size_t ChunksFor(std::size_t bytes) {
@@ -203,25 +227,26 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
   const std::vector<std::size_t> cuts = Utf8Cuts(utf8, chunks);
   std::vector<CCp932Codec::SEncodeFindings> found(chunks);
   std::vector<std::size_t> at(chunks + 1, 0);
+  std::vector<unsigned char> doubtful(chunks, 0);
   RunPieces(chunks, [&](std::size_t k) {
-    at[k + 1] = codec.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
+    doubtful[k] = !codec.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
   });
-  // Each chunk starts a character as long as those before it are well-formed,
-  // so the first chunk that finds a flaw has the text's first one.
-  for (std::size_t k = 0; k < chunks; ++k) {
-    all.bNonAscii |= found[k].bNonAscii;
-    if (found[k].nInvalid != std::string_view::npos) {
-      all.nInvalid = found[k].nInvalid;
-      out.clear();
-      return all;
-    }
-    at[k + 1] += at[k];
+  // A chunk whose count is in doubt is not well-formed: the exact scan finds
+  // where the text stops being so.
+  if (std::find(doubtful.begin(), doubtful.end(), 1) != doubtful.end()) {
+    RunPieces(chunks, [&](std::size_t k) {
+      at[k + 1] = codec.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
+    });
+    if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   }
+  for (std::size_t k = 0; k < chunks; ++k) at[k + 1] += at[k];
   ReserveOnThreads(out, at[chunks], capacity, chunks);
   out.resize(at[chunks]);
+  // A flaw that the count cannot see stops a chunk short of its share.
   RunPieces(chunks, [&](std::size_t k) {
     codec.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
   });
+  if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   for (const CCp932Codec::SEncodeFindings& piece : found) {
     all.unmapped.insert(all.unmapped.end(), piece.unmapped.begin(), piece.unmapped.end());
     all.usedCodes |= piece.usedCodes;

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -130,6 +131,20 @@ std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   return packed;
 }
 
+// For each first UTF-8 byte of a character past U+007F that encodes to a
+// single byte, that byte in every byte of a word.
+std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& encode) {
+  std::vector<std::uint64_t> leads;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (encode[cp] >= 0x100) continue;
+    char bytes[4];
+    utf8::Write(bytes, cp);
+    const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(bytes[0]);
+    if (std::find(leads.begin(), leads.end(), word) == leads.end()) leads.push_back(word);
+  }
+  return leads;
+}
+
 }  // namespace
 
 struct CCp932Codec::Tables {
@@ -137,6 +152,9 @@ struct CCp932Codec::Tables {
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
   std::vector<std::uint32_t> utf8;
+  // The first UTF-8 bytes of the characters past U+007F that take one byte
+  // (the half-width katakana: 0xEF), each repeated in a word.
+  std::vector<std::uint64_t> singleByteLeads;
 
   // Built once, on first use; lives as long as the program.
   static const Tables& Shared() {
@@ -159,6 +177,7 @@ CCp932Codec::Tables CCp932Codec::Tables::Build() {
   FillEncodeTable(converter.get(), tables.decode, tables.encode);
   tables.userAreaCodes = RoundTripUserAreaCodes(tables.decode, tables.encode);
   tables.utf8 = PackedUtf8(tables.decode);
+  tables.singleByteLeads = SingleByteLeads(tables.encode);
   return tables;
 }
 
@@ -219,13 +238,16 @@ namespace {
 // The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
 // source[from, to) to out (eight ASCII bytes, one ASCII byte, a character with
 // a code, a character without one) until the end or the first ill-formed
-// sequence, and records that sequence and any non-ASCII character in found.
+// sequence, records that sequence and any non-ASCII character in found, and
+// returns out. out is taken and kept by value so that its state stays in
+// registers while bytes are stored.
 template <class Out>
-void WalkUtf8(std::string_view source, std::size_t from, std::size_t to,
-              const std::uint16_t* encode, CCp932Codec::SEncodeFindings& found, Out& out) {
+Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const std::uint16_t* encode,
+             CCp932Codec::SEncodeFindings& found, Out out) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
   const auto* const end = begin + to;
   const unsigned char* p = begin + from;
+  bool nonAscii = false;
   while (p < end) {
     if (end - p >= 8 && utf8::IsAsciiWord(p)) {
       out.AsciiWord(p);
@@ -240,9 +262,9 @@ void WalkUtf8(std::string_view source, std::size_t from, std::size_t to,
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
       found.nInvalid = std::size_t(p - begin);
-      return;
+      break;
     }
-    found.bNonAscii = true;
+    nonAscii = true;
     const unsigned code = cp < 0x10000 ? encode[cp] : kNoCode;
     if (code != kNoCode) {
       out.Code(code);
@@ -251,6 +273,8 @@ void WalkUtf8(std::string_view source, std::size_t from, std::size_t to,
     }
     p += length;
   }
+  found.bNonAscii |= nonAscii;
+  return out;
 }
 
 // Counts the bytes that the conversion writes.
@@ -262,49 +286,142 @@ struct CByteCounter {
   void Unmapped(std::size_t, char32_t) { nBytes += 2; }
 };
 
-// Writes the conversion from text + at on, listing what EncodeUtf8 lists.
+// Writes the conversion at pOut on, listing what EncodeUtf8 lists in *pFound
+// with offsets from pText.
 struct CByteWriter {
-  char* pText;
-  std::size_t nAt;
-  CCp932Codec::SEncodeFindings& found;
+  char* pOut;
+  const char* pText;
+  CCp932Codec::SEncodeFindings* pFound;
 
   void AsciiWord(const unsigned char* p) {
-    std::memcpy(pText + nAt, p, 8);
-    nAt += 8;
+    std::memcpy(pOut, p, 8);
+    pOut += 8;
   }
-  void Ascii(unsigned char c) { pText[nAt++] = static_cast<char>(c); }
+  void Ascii(unsigned char c) { *pOut++ = static_cast<char>(c); }
   void Code(unsigned code) {
     if (code < 0x100) {
-      pText[nAt++] = static_cast<char>(code);
+      *pOut++ = static_cast<char>(code);
       return;
     }
-    if (code - CCp932Codec::kUserAreaFirst < found.usedCodes.size()) {
-      found.usedCodes.set(code - CCp932Codec::kUserAreaFirst);
+    if (code - CCp932Codec::kUserAreaFirst < pFound->usedCodes.size()) {
+      pFound->usedCodes.set(code - CCp932Codec::kUserAreaFirst);
     }
-    pText[nAt++] = static_cast<char>(code >> 8);
-    pText[nAt++] = static_cast<char>(code);
+    pOut[0] = static_cast<char>(code >> 8);
+    pOut[1] = static_cast<char>(code);
+    pOut += 2;
   }
   void Unmapped(std::size_t sourceOffset, char32_t cp) {
-    found.unmapped.push_back({nAt, sourceOffset, cp});
-    pText[nAt++] = static_cast<char>(kPlaceholder[0]);
-    pText[nAt++] = static_cast<char>(kPlaceholder[1]);
+    pFound->unmapped.push_back({std::size_t(pOut - pText), sourceOffset, cp});
+    pOut[0] = static_cast<char>(kPlaceholder[0]);
+    pOut[1] = static_cast<char>(kPlaceholder[1]);
+    pOut += 2;
   }
 };
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+
+// Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
+// a time, each byte in its own lane of a word: at most kMaxWords words, then
+// Totals() adds the lanes up.
+struct CByteTally {
+  static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
+
+  std::uint64_t leads = 0;   // bytes that start one of two bytes or more
+  std::uint64_t tails = 0;   // continuation bytes
+  std::uint64_t longer = 0;  // continuation bytes wanted past one per lead byte
+  std::uint64_t bad = 0;     // non-zero after a byte of 0xF8 or more
+
+  void Add(std::uint64_t word) {
+    const std::uint64_t high = word & kHighBits;
+    const std::uint64_t lead = high & (word << 1);    // 11xxxxxx
+    const std::uint64_t lead3 = lead & (word << 2);   // 111xxxxx
+    const std::uint64_t lead4 = lead3 & (word << 3);  // 1111xxxx
+    leads += lead >> 7;
+    tails += (high & ~(word << 1)) >> 7;  // 10xxxxxx
+    longer += (lead3 >> 7) + (lead4 >> 7);
+    bad |= lead4 & (word << 4);
+  }
+
+  // The sum of the eight lanes of lanes.
+  static std::size_t Sum(std::uint64_t lanes) {
+    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFULL;
+    const std::uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
+    return std::size_t((pairs * 0x0001000100010001ULL) >> 48);
+  }
+};
+
+// True when one of the bytes of word is the byte repeated in pattern.
+bool HasByte(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t x = word ^ pattern;
+  return ((x - kLowBits) & ~x & kHighBits) != 0;
+}
+
+}  // namespace
+
+std::size_t CCp932Codec::SingleByteCharacters(const unsigned char* p, const unsigned char* end,
+                                              unsigned char lead) const {
+  std::size_t count = 0;
+  for (const unsigned char* q = p; q < p + 8 && q < end; ++q) {
+    char32_t cp;
+    if (*q == lead && utf8::Decode(q, end, cp) != 0 && cp < 0x10000 && m_pEncode[cp] < 0x100) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool CCp932Codec::CountUtf8(std::string_view source, std::size_t from, std::size_t to,
+                            std::size_t& bytes) const {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
+  const auto* const end = begin + to;
+  std::size_t leads = 0, tails = 0, wanted = 0, singles = 0;
+  bool bad = false;
+  const auto addWord = [&](const unsigned char* p, std::uint64_t word, CByteTally& tally) {
+    tally.Add(word);
+    for (const std::uint64_t pattern : m_pTables->singleByteLeads) {
+      if (HasByte(word, pattern)) singles += SingleByteCharacters(p, end, pattern & 0xFF);
+    }
+  };
+  for (const unsigned char* p = begin + from; p < end;) {
+    CByteTally tally;
+    const unsigned char* const stop = p + std::min<std::size_t>(end - p, CByteTally::kMaxWords * 8);
+    for (; stop - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      addWord(p, word, tally);
+    }
+    if (p < stop) {  // the last few bytes, padded with zeros that count as nothing
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, std::size_t(stop - p));
+      addWord(p, word, tally);
+      p = stop;
+    }
+    leads += CByteTally::Sum(tally.leads);
+    tails += CByteTally::Sum(tally.tails);
+    wanted += CByteTally::Sum(tally.leads) + CByteTally::Sum(tally.longer);
+    bad |= tally.bad != 0;
+  }
+  // One byte per character, one more per character past U+007F but those that
+  // take one byte.
+  bytes = (to - from) - tails + leads - singles;
+  return !bad && tails == wanted;
+}
+
 std::size_t CCp932Codec::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
                                   SEncodeFindings& found) const {
-  CByteCounter counter;
-  WalkUtf8(source, from, to, m_pEncode, found, counter);
-  return counter.nBytes;
+  return WalkUtf8(source, from, to, m_pEncode, found, CByteCounter{}).nBytes;
 }
 
 std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
                                     char* text, std::size_t at, SEncodeFindings& found) const {
-  CByteWriter writer{text, at, found};
-  WalkUtf8(source, from, to, m_pEncode, found, writer);
-  return writer.nAt;
+  const CByteWriter writer =
+      WalkUtf8(source, from, to, m_pEncode, found, CByteWriter{text + at, text, &found});
+  return std::size_t(writer.pOut - text);
 }
 
 void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,

@@ -112,6 +112,13 @@ class CCp932Codec final : public CTextCodec {
     UserAreaSet usedCodes;                          // codes of the input's own characters
   };
 
+  // Counts quickly the code page 932 bytes that EncodeUtf8 writes for
+  // source[from, to) (cut as for ScanUtf8) when that piece is well-formed, or
+  // at least as many when it is not. False when the piece is certainly not
+  // well-formed: a byte that starts no sequence, or continuation bytes that do
+  // not add up to what the lead bytes call for; true does not promise it is.
+  bool CountUtf8(std::string_view source, std::size_t from, std::size_t to,
+                 std::size_t& bytes) const;
   // Counts the code page 932 bytes that EncodeUtf8 writes for source[from, to),
   // and sets found.nInvalid and found.bNonAscii as it does; from must start a
   // character or lie past an ill-formed sequence, to be source.size() or start
@@ -139,6 +146,10 @@ class CCp932Codec final : public CTextCodec {
 
  private:
   CCp932Codec();
+  // How many of the eight bytes from p (before end) start a character past
+  // U+007F that takes one byte, given the lead byte that such characters have.
+  std::size_t SingleByteCharacters(const unsigned char* p, const unsigned char* end,
+                                   unsigned char lead) const;
   struct Tables;
   const Tables* m_pTables;
   // Views into *m_pTables, which lives as long as the program.

@@ -73,11 +73,22 @@ std::string RandomUtf8(std::mt19937& random, std::size_t characters, bool flaws)
   static const char32_t kPool[] = {U'a',   U'\n',  U'あ',  U'漢',     U'。', U'α',
                                    U'ｱ',   U'〜',  U'傪',  U'😀',      U'🇯',  char32_t(0x200D),
                                    0xE000, 0xE001, 0xE757, U'\u00A7', U'～'};
+  // Stray and cut-off bytes, and sequences whose bytes add up but that are
+  // still ill-formed: overlong, a surrogate, past U+10FFFF, no lead byte.
+  static const std::string kFlaws[] = {"\x80",
+                                       "\xBF",
+                                       "\xE3\x81",
+                                       "\xFF",
+                                       "\xC0\xAF",
+                                       "\xED\xA0\x80",
+                                       "\xF4\x90\x80\x80",
+                                       "\xE0\x80\x80",
+                                       "\xF8\x88\x80\x80\x80"};
   std::string text = random() % 4 == 0 ? std::string(utf8::kByteOrderMark) : "";
   for (std::size_t i = 0; i < characters; ++i) {
     const unsigned pick = random() % 64;
     if (flaws && pick == 0) {
-      text += static_cast<char>(0x80 + random() % 0x80);  // a stray or cut-off byte
+      text += kFlaws[random() % std::size(kFlaws)];
     } else if (pick < 16) {
       text.append(1 + random() % 12, static_cast<char>('a' + random() % 26));
     } else {
