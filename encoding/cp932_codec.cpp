@@ -424,8 +424,14 @@ std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, s
   return std::size_t(writer.pOut - text);
 }
 
-void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
-                               std::string& out, std::size_t* offsets) const {
+namespace {
+
+// The loop of DecodeToUtf8, made once for each way of calling it so that the
+// steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
+// user-area map.
+template <bool kOffsets, bool kStandIns>
+void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+                const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* const end = begin + cp932.size();
   // Japanese prose grows by half; the loop grows the buffer when it must.
@@ -441,24 +447,24 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
       o = out.data() + used;
       limit = out.data() + out.size() - 8;
     }
-    if (*p < 0x80 && !offsets && end - p >= 8 && utf8::IsAsciiWord(p)) {
+    if (!kOffsets && *p < 0x80 && end - p >= 8 && utf8::IsAsciiWord(p)) {
       std::memcpy(o, p, 8);
       p += 8;
       o += 8;
       continue;
     }
     std::size_t length;
-    const unsigned code = CodeAt(p, end, length);
-    if (offsets) {
+    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    if constexpr (kOffsets) {
       const std::size_t at = std::size_t(p - begin);
       offsets[at] = std::size_t(o - out.data());
       if (length == 2) offsets[at + 1] = offsets[at];
     }
-    const char32_t standFor = StandInFor(userArea, code);
+    const char32_t standFor = kStandIns ? CCp932Codec::StandInFor(userArea, code) : 0;
     if (standFor != 0) {
       o = utf8::Write(o, standFor);
     } else {
-      const std::uint32_t packed = m_pUtf8[code];
+      const std::uint32_t packed = packedUtf8[code];
       std::memcpy(o, &packed, 4);
       o += packed >> 24;
     }
@@ -466,7 +472,22 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
   }
   used = std::size_t(o - out.data());
   out.resize(used);
-  if (offsets) offsets[cp932.size()] = used;
+  if constexpr (kOffsets) offsets[cp932.size()] = used;
+}
+
+}  // namespace
+
+void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
+                               std::string& out, std::size_t* offsets) const {
+  if (offsets && userArea) {
+    DecodeLoop<true, true>(cp932, userArea, m_pUtf8, out, offsets);
+  } else if (offsets) {
+    DecodeLoop<true, false>(cp932, userArea, m_pUtf8, out, offsets);
+  } else if (userArea) {
+    DecodeLoop<false, true>(cp932, userArea, m_pUtf8, out, offsets);
+  } else {
+    DecodeLoop<false, false>(cp932, userArea, m_pUtf8, out, offsets);
+  }
 }
 
 }  // namespace grinmark
