@@ -210,6 +210,7 @@ CCp932Codec::SEncodeFindings ClearedFor(std::string& out, CCp932Codec::SEncodeFi
 }  // namespace
 
 std::size_t ChunksFor(std::size_t bytes) {
+  constexpr std::size_t kChunksPerThread = 4;
   const std::size_t threads = ChunkCount(bytes);
   return threads > 1 ? threads * kChunksPerThread : 1;
 }

@@ -15,7 +15,6 @@ namespace grinmark {
 // How many chunks a conversion of bytes bytes is cut into: 1 for a small text,
 // else a few per hardware thread, so that threads that start late or run
 // slowly take fewer.
-inline constexpr std::size_t kChunksPerThread = 4;
 std::size_t ChunksFor(std::size_t bytes);
 
 // Replaces out with utf8 converted by CCp932Codec::EncodeUtf8 and returns what
