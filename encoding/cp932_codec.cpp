@@ -318,16 +318,12 @@ struct CByteWriter {
   }
 };
 
-}  // namespace
-
-namespace {
-
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
 
 // Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
 // a time, each byte in its own lane of a word: at most kMaxWords words, then
-// Totals() adds the lanes up.
+// Sum() adds up the lanes of each tally.
 struct CByteTally {
   static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
 
