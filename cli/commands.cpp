@@ -95,7 +95,7 @@ CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessag
   }
   if (!bSmiled) throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
 
-  if (options.strPlaces.empty()) return {input.ToFile(text), {}};
+  if (options.strPlaces.empty()) return {};
   std::vector<std::size_t> offsets;
   CCommandOutput output{input.ToFile(text, offsets), {}};
   output.strPlaces = PlacesText(mode.Places(), offsets);
@@ -173,7 +173,7 @@ CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessa
     ApplyEffect(mode, options.command, piece);
     text.replace(begin, end - begin, piece);
   }
-  return {input.ToFile(text), {}};
+  return {};
 }
 
 CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
@@ -183,7 +183,8 @@ CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
   if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
     throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
   }
-  return {input.ToFile(ToTextModeFile(text)), {}};
+  text = ToTextModeFile(text);
+  return {};
 }
 
 }  // namespace

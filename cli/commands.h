@@ -2,6 +2,7 @@
 // selection effects and the HTML export, each giving the bytes to write.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli_options.h"
@@ -11,14 +12,17 @@
 namespace grinmark {
 
 struct CCommandOutput {
-  std::string strBytes;   // the result in the input's encoding
+  // The result in the input's encoding when the command had to make it (the
+  // places need its offsets); none: the result is the input's text, to be
+  // written with CEncodedText::WriteFile.
+  std::optional<std::string> bytes;
   std::string strPlaces;  // "START LENGTH" lines; empty unless asked for
 };
 
-// Runs the subcommand of options on input (changing its text). Messages of the
-// engine go to sink, which must outlive the call. Throws CCliError for a
-// smile-mode file that does not load, a result past its capacity and a range
-// that does not fit the input.
+// Runs the subcommand of options on input (changing its text, which then holds
+// the result). Messages of the engine go to sink, which must outlive the call.
+// Throws CCliError for a smile-mode file that does not load, a result past its
+// capacity and a range that does not fit the input.
 CCommandOutput RunCommand(const CCliOptions& options, CEncodedText& input, CMessageSink& sink);
 
 }  // namespace grinmark

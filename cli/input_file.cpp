@@ -55,14 +55,26 @@ std::string DisplayName(const std::string& path) {
   return path == "-" ? std::string("standard input") : "'" + path + "'";
 }
 
-std::string ReadInputFile(const std::string& path, std::size_t limit) {
-  if (path == "-") return ReadAll(STDIN_FILENO, path, limit, 0);
+CInputFile CInputFile::Read(const std::string& path, std::size_t limit) {
+  CInputFile input;
+  if (path == "-") {
+    input.m_strRead = ReadAll(STDIN_FILENO, path, limit, 0);
+    return input;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ReadError(path, errno);
   CFileCloser closer(fd);
   struct stat st;
   const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  return ReadAll(fd, path, limit, bRegular ? static_cast<std::size_t>(st.st_size) : 0);
+  const std::size_t size = bRegular ? static_cast<std::size_t>(st.st_size) : 0;
+  // A regular file of size 0 may still have content (the system's own files
+  // under /proc say 0), and one that cannot be mapped can still be read.
+  if (size > 0) {
+    if (size > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
+    if (input.m_mapped.Map(fd, size)) return input;
+  }
+  input.m_strRead = ReadAll(fd, path, limit, size);
+  return input;
 }
 
 }  // namespace grinmark

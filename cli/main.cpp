@@ -20,18 +20,31 @@
 namespace grinmark {
 namespace {
 
-CEncodedText Decode(const std::string& bytes, const CCliOptions& options) {
+// The capacity that the input's text is given up front: the smile pass may
+// grow it in place up to its own capacity.
+std::size_t InputCapacity(const CCliOptions& options) {
+  return options.command == ECommand::kSmile ? options.nLimit / 2 + 1 : 0;
+}
+
+CEncodedText Decode(std::string_view bytes, const CCliOptions& options) {
   try {
-    return CEncodedText::FromFile(bytes, options.encoding);
+    return CEncodedText::FromFile(bytes, options.encoding, InputCapacity(options));
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
                     "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
   }
 }
 
-void WriteOutputs(const CCliOptions& options, const CCommandOutput& output) {
+// Writes the result only once the command has succeeded, so that a failed run
+// writes nothing.
+void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
+                  const CCommandOutput& output) {
   COutputFile text(options.strOutput);
-  text.Write(output.strBytes);
+  if (output.bytes) {
+    text.Write(*output.bytes);
+  } else {
+    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  }
   if (options.strPlaces.empty()) {
     text.Commit();
     return;
@@ -45,8 +58,9 @@ void WriteOutputs(const CCliOptions& options, const CCommandOutput& output) {
 int Run(const CCliOptions& options, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
-  CEncodedText input = Decode(ReadInputFile(options.strInput, options.nLimit), options);
-  WriteOutputs(options, RunCommand(options, input, sink));
+  CEncodedText input = Decode(CInputFile::Read(options.strInput, options.nLimit).Bytes(), options);
+  const CCommandOutput output = RunCommand(options, input, sink);
+  WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);
 }
 

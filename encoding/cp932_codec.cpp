@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -130,6 +131,20 @@ std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   return packed;
 }
 
+// For each first UTF-8 byte of a character past U+007F that encodes to a
+// single byte, that byte in every byte of a word.
+std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& encode) {
+  std::vector<std::uint64_t> leads;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (encode[cp] >= 0x100) continue;
+    char bytes[4];
+    utf8::Write(bytes, cp);
+    const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(bytes[0]);
+    if (std::find(leads.begin(), leads.end(), word) == leads.end()) leads.push_back(word);
+  }
+  return leads;
+}
+
 }  // namespace
 
 struct CCp932Codec::Tables {
@@ -137,6 +152,9 @@ struct CCp932Codec::Tables {
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
   std::vector<std::uint32_t> utf8;
+  // The first UTF-8 bytes of the characters past U+007F that take one byte
+  // (the half-width katakana: 0xEF), each repeated in a word.
+  std::vector<std::uint64_t> singleByteLeads;
 
   // Built once, on first use; lives as long as the program.
   static const Tables& Shared() {
@@ -159,6 +177,7 @@ CCp932Codec::Tables CCp932Codec::Tables::Build() {
   FillEncodeTable(converter.get(), tables.decode, tables.encode);
   tables.userAreaCodes = RoundTripUserAreaCodes(tables.decode, tables.encode);
   tables.utf8 = PackedUtf8(tables.decode);
+  tables.singleByteLeads = SingleByteLeads(tables.encode);
   return tables;
 }
 
@@ -179,12 +198,10 @@ bool CCp932Codec::IsUtf8(std::string_view bytes) const {
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {
   if (utf8.starts_with(utf8::kByteOrderMark)) utf8.remove_prefix(utf8::kByteOrderMark.size());
-  std::string out;
-  std::vector<SUnmapped> unmapped;
-  bool nonAscii;
-  if (EncodeUtf8(utf8, out, unmapped, nonAscii) != std::string_view::npos || !unmapped.empty()) {
-    return std::nullopt;
-  }
+  std::string out(utf8.size(), '\0');
+  SEncodeFindings found;
+  out.resize(EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
+  if (found.nInvalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
   return out;
 }
 
@@ -216,55 +233,201 @@ const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const {
   return m_pTables->userAreaCodes;
 }
 
-std::size_t CCp932Codec::EncodeUtf8(std::string_view utf8, std::string& out,
-                                    std::vector<SUnmapped>& unmapped, bool& nonAscii) const {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* const end = begin + utf8.size();
-  // No character takes more bytes in code page 932 than in UTF-8.
-  const std::size_t base = out.size();
-  out.resize(base + utf8.size());
-  auto* const outBegin = reinterpret_cast<unsigned char*>(out.data());
-  unsigned char* o = outBegin + base;
-  std::size_t invalid = std::string_view::npos;
-  nonAscii = false;
-  const unsigned char* p = begin;
+namespace {
+
+// The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
+// source[from, to) to out (eight ASCII bytes, one ASCII byte, a character with
+// a code, a character without one) until the end or the first ill-formed
+// sequence, records that sequence and any non-ASCII character in found, and
+// returns out. out is taken and kept by value so that its state stays in
+// registers while bytes are stored.
+template <class Out>
+Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const std::uint16_t* encode,
+             CCp932Codec::SEncodeFindings& found, Out out) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
+  const auto* const end = begin + to;
+  const unsigned char* p = begin + from;
+  bool nonAscii = false;
   while (p < end) {
     if (end - p >= 8 && utf8::IsAsciiWord(p)) {
-      std::memcpy(o, p, 8);
+      out.AsciiWord(p);
       p += 8;
-      o += 8;
       continue;
     }
     if (*p < 0x80) {
-      *o++ = *p++;
+      out.Ascii(*p++);
       continue;
     }
     char32_t cp;
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
-      invalid = std::size_t(p - begin);
+      found.nInvalid = std::size_t(p - begin);
       break;
     }
     nonAscii = true;
-    const unsigned code = cp < 0x10000 ? m_pEncode[cp] : kNoCode;
-    if (code < 0x100) {
-      *o++ = static_cast<unsigned char>(code);
-    } else if (code != kNoCode) {
-      *o++ = static_cast<unsigned char>(code >> 8);
-      *o++ = static_cast<unsigned char>(code);
+    const unsigned code = cp < 0x10000 ? encode[cp] : kNoCode;
+    if (code != kNoCode) {
+      out.Code(code);
     } else {
-      unmapped.push_back({std::size_t(o - outBegin), std::size_t(p - begin), cp});
-      *o++ = kPlaceholder[0];
-      *o++ = kPlaceholder[1];
+      out.Unmapped(std::size_t(p - begin), cp);
     }
     p += length;
   }
-  out.resize(std::size_t(o - outBegin));
-  return invalid;
+  found.bNonAscii |= nonAscii;
+  return out;
 }
 
-void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
-                               std::string& out, std::size_t* offsets) const {
+// Counts the bytes that the conversion writes.
+struct CByteCounter {
+  std::size_t nBytes = 0;
+  void AsciiWord(const unsigned char*) { nBytes += 8; }
+  void Ascii(unsigned char) { ++nBytes; }
+  void Code(unsigned code) { nBytes += code < 0x100 ? 1 : 2; }
+  void Unmapped(std::size_t, char32_t) { nBytes += 2; }
+};
+
+// Writes the conversion at pOut on, listing what EncodeUtf8 lists in *pFound
+// with offsets from pText.
+struct CByteWriter {
+  char* pOut;
+  const char* pText;
+  CCp932Codec::SEncodeFindings* pFound;
+
+  void AsciiWord(const unsigned char* p) {
+    std::memcpy(pOut, p, 8);
+    pOut += 8;
+  }
+  void Ascii(unsigned char c) { *pOut++ = static_cast<char>(c); }
+  void Code(unsigned code) {
+    if (code < 0x100) {
+      *pOut++ = static_cast<char>(code);
+      return;
+    }
+    if (code - CCp932Codec::kUserAreaFirst < pFound->usedCodes.size()) {
+      pFound->usedCodes.set(code - CCp932Codec::kUserAreaFirst);
+    }
+    pOut[0] = static_cast<char>(code >> 8);
+    pOut[1] = static_cast<char>(code);
+    pOut += 2;
+  }
+  void Unmapped(std::size_t sourceOffset, char32_t cp) {
+    pFound->unmapped.push_back({std::size_t(pOut - pText), sourceOffset, cp});
+    pOut[0] = static_cast<char>(kPlaceholder[0]);
+    pOut[1] = static_cast<char>(kPlaceholder[1]);
+    pOut += 2;
+  }
+};
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+
+// Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
+// a time, each byte in its own lane of a word: at most kMaxWords words, then
+// Sum() adds up the lanes of each tally.
+struct CByteTally {
+  static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
+
+  std::uint64_t leads = 0;   // bytes that start one of two bytes or more
+  std::uint64_t tails = 0;   // continuation bytes
+  std::uint64_t longer = 0;  // continuation bytes wanted past one per lead byte
+  std::uint64_t bad = 0;     // non-zero after a byte of 0xF8 or more
+
+  void Add(std::uint64_t word) {
+    const std::uint64_t high = word & kHighBits;
+    const std::uint64_t lead = high & (word << 1);    // 11xxxxxx
+    const std::uint64_t lead3 = lead & (word << 2);   // 111xxxxx
+    const std::uint64_t lead4 = lead3 & (word << 3);  // 1111xxxx
+    leads += lead >> 7;
+    tails += (high & ~(word << 1)) >> 7;  // 10xxxxxx
+    longer += (lead3 >> 7) + (lead4 >> 7);
+    bad |= lead4 & (word << 4);
+  }
+
+  // The sum of the eight lanes of lanes.
+  static std::size_t Sum(std::uint64_t lanes) {
+    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFULL;
+    const std::uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
+    return std::size_t((pairs * 0x0001000100010001ULL) >> 48);
+  }
+};
+
+// True when one of the bytes of word is the byte repeated in pattern.
+bool HasByte(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t x = word ^ pattern;
+  return ((x - kLowBits) & ~x & kHighBits) != 0;
+}
+
+}  // namespace
+
+std::size_t CCp932Codec::SingleByteCharacters(const unsigned char* p, const unsigned char* end,
+                                              unsigned char lead) const {
+  std::size_t count = 0;
+  for (const unsigned char* q = p; q < p + 8 && q < end; ++q) {
+    char32_t cp;
+    if (*q == lead && utf8::Decode(q, end, cp) != 0 && cp < 0x10000 && m_pEncode[cp] < 0x100) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool CCp932Codec::CountUtf8(std::string_view source, std::size_t from, std::size_t to,
+                            std::size_t& bytes) const {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
+  const auto* const end = begin + to;
+  std::size_t leads = 0, tails = 0, wanted = 0, singles = 0;
+  bool bad = false;
+  const auto addWord = [&](const unsigned char* p, std::uint64_t word, CByteTally& tally) {
+    tally.Add(word);
+    for (const std::uint64_t pattern : m_pTables->singleByteLeads) {
+      if (HasByte(word, pattern)) singles += SingleByteCharacters(p, end, pattern & 0xFF);
+    }
+  };
+  for (const unsigned char* p = begin + from; p < end;) {
+    CByteTally tally;
+    const unsigned char* const stop = p + std::min<std::size_t>(end - p, CByteTally::kMaxWords * 8);
+    for (; stop - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      addWord(p, word, tally);
+    }
+    if (p < stop) {  // the last few bytes, padded with zeros that count as nothing
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, std::size_t(stop - p));
+      addWord(p, word, tally);
+      p = stop;
+    }
+    leads += CByteTally::Sum(tally.leads);
+    tails += CByteTally::Sum(tally.tails);
+    wanted += CByteTally::Sum(tally.leads) + CByteTally::Sum(tally.longer);
+    bad |= tally.bad != 0;
+  }
+  // One byte per character, one more per character past U+007F but those that
+  // take one byte.
+  bytes = (to - from) - tails + leads - singles;
+  return !bad && tails == wanted;
+}
+
+std::size_t CCp932Codec::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
+                                  SEncodeFindings& found) const {
+  return WalkUtf8(source, from, to, m_pEncode, found, CByteCounter{}).nBytes;
+}
+
+std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
+                                    char* text, std::size_t at, SEncodeFindings& found) const {
+  const CByteWriter writer =
+      WalkUtf8(source, from, to, m_pEncode, found, CByteWriter{text + at, text, &found});
+  return std::size_t(writer.pOut - text);
+}
+
+namespace {
+
+// The loop of DecodeToUtf8, made once for each way of calling it so that the
+// steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
+// user-area map.
+template <bool kOffsets, bool kStandIns>
+void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+                const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* const end = begin + cp932.size();
   // Japanese prose grows by half; the loop grows the buffer when it must.
@@ -280,24 +443,24 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
       o = out.data() + used;
       limit = out.data() + out.size() - 8;
     }
-    if (*p < 0x80 && !offsets && end - p >= 8 && utf8::IsAsciiWord(p)) {
+    if (!kOffsets && *p < 0x80 && end - p >= 8 && utf8::IsAsciiWord(p)) {
       std::memcpy(o, p, 8);
       p += 8;
       o += 8;
       continue;
     }
     std::size_t length;
-    const unsigned code = CodeAt(p, end, length);
-    if (offsets) {
+    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    if constexpr (kOffsets) {
       const std::size_t at = std::size_t(p - begin);
       offsets[at] = std::size_t(o - out.data());
       if (length == 2) offsets[at + 1] = offsets[at];
     }
-    const char32_t standFor = StandInFor(userArea, code);
+    const char32_t standFor = kStandIns ? CCp932Codec::StandInFor(userArea, code) : 0;
     if (standFor != 0) {
       o = utf8::Write(o, standFor);
     } else {
-      const std::uint32_t packed = m_pUtf8[code];
+      const std::uint32_t packed = packedUtf8[code];
       std::memcpy(o, &packed, 4);
       o += packed >> 24;
     }
@@ -305,7 +468,22 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
   }
   used = std::size_t(o - out.data());
   out.resize(used);
-  if (offsets) offsets[cp932.size()] = used;
+  if constexpr (kOffsets) offsets[cp932.size()] = used;
+}
+
+}  // namespace
+
+void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
+                               std::string& out, std::size_t* offsets) const {
+  if (offsets && userArea) {
+    DecodeLoop<true, true>(cp932, userArea, m_pUtf8, out, offsets);
+  } else if (offsets) {
+    DecodeLoop<true, false>(cp932, userArea, m_pUtf8, out, offsets);
+  } else if (userArea) {
+    DecodeLoop<false, true>(cp932, userArea, m_pUtf8, out, offsets);
+  } else {
+    DecodeLoop<false, false>(cp932, userArea, m_pUtf8, out, offsets);
+  }
 }
 
 }  // namespace grinmark

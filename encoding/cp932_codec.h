@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -100,14 +101,40 @@ class CCp932Codec final : public CTextCodec {
     std::size_t nSourceOffset;  // where it starts in the UTF-8 input
     char32_t cp;
   };
-  // Appends the conversion of utf8 (taken as it is, a byte-order mark included)
-  // to out. A character without a round-trip form is written as two placeholder
-  // bytes outside the user-defined area and listed in unmapped. Returns the
-  // offset in utf8 of the first sequence that is not well-formed UTF-8 (out then
-  // holds the conversion up to it), or npos. Sets nonAscii when a character
-  // of U+0080 or more came before that point.
-  std::size_t EncodeUtf8(std::string_view utf8, std::string& out, std::vector<SUnmapped>& unmapped,
-                         bool& nonAscii) const;
+  // The user-defined codes that a text holds, indexed by code - kUserAreaFirst.
+  using UserAreaSet = std::bitset<kUserAreaEnd - kUserAreaFirst>;
+  // What converting UTF-8 finds beside the code page 932 bytes. Offsets count
+  // from the start of the whole input and output, whichever piece found them.
+  struct SEncodeFindings {
+    std::size_t nInvalid = std::string_view::npos;  // first ill-formed sequence
+    bool bNonAscii = false;                         // a character of U+0080 or more before it
+    std::vector<SUnmapped> unmapped;                // in order of appearance
+    UserAreaSet usedCodes;                          // codes of the input's own characters
+  };
+
+  // Counts quickly the code page 932 bytes that EncodeUtf8 writes for
+  // source[from, to) (cut as for ScanUtf8) when that piece is well-formed, or
+  // at least as many when it is not. False when the piece is certainly not
+  // well-formed: a byte that starts no sequence, or continuation bytes that do
+  // not add up to what the lead bytes call for; true does not promise it is.
+  bool CountUtf8(std::string_view source, std::size_t from, std::size_t to,
+                 std::size_t& bytes) const;
+  // Counts the code page 932 bytes that EncodeUtf8 writes for source[from, to),
+  // and sets found.nInvalid and found.bNonAscii as it does; from must start a
+  // character or lie past an ill-formed sequence, to be source.size() or start
+  // a character (any byte that is not 0x80-0xBF), so that pieces cut there
+  // find what the whole finds.
+  std::size_t ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
+                       SEncodeFindings& found) const;
+  // Converts source[from, to) (taken as it is, a byte-order mark included) to
+  // text[at] on, where there is room for to - from bytes (no character takes
+  // more bytes in code page 932 than in UTF-8) or for what ScanUtf8 counted.
+  // A character without a round-trip form is written as two placeholder bytes
+  // outside the user-defined area and listed in found.unmapped. Stops at the
+  // first ill-formed sequence (found.nInvalid). Returns where the written bytes
+  // end in text.
+  std::size_t EncodeUtf8(std::string_view source, std::size_t from, std::size_t to, char* text,
+                         std::size_t at, SEncodeFindings& found) const;
 
   // Appends the UTF-8 form of cp932 to out; a character that does not decode is
   // written as U+FFFD; a code with a non-zero entry in userArea (may be null) as
@@ -119,6 +146,10 @@ class CCp932Codec final : public CTextCodec {
 
  private:
   CCp932Codec();
+  // How many of the eight bytes from p (before end) start a character past
+  // U+007F that takes one byte, given the lead byte that such characters have.
+  std::size_t SingleByteCharacters(const unsigned char* p, const unsigned char* end,
+                                   unsigned char lead) const;
   struct Tables;
   const Tables* m_pTables;
   // Views into *m_pTables, which lives as long as the program.

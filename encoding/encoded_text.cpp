@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "chunked_conversion.h"
 #include "cp932_codec.h"
 #include "utf8.h"
 
@@ -18,30 +19,13 @@ std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
          " 種類。外字で代わりに表せるのは " + std::to_string(available) + " 種類までです）。";
 }
 
-// Marks the user-defined codes that text uses, indexed by code - kUserAreaFirst.
-std::vector<bool> UsedUserAreaCodes(std::string_view text) {
-  std::vector<bool> used(CCp932Codec::kUserAreaEnd - CCp932Codec::kUserAreaFirst, false);
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t step = StepAt(text, pos);
-    if (step == 2 && pos + 1 < text.size()) {
-      const unsigned code =
-          (static_cast<unsigned char>(text[pos]) << 8) | static_cast<unsigned char>(text[pos + 1]);
-      if (code >= CCp932Codec::kUserAreaFirst && code < CCp932Codec::kUserAreaEnd) {
-        used[code - CCp932Codec::kUserAreaFirst] = true;
-      }
-    }
-    pos += step;
-  }
-  return used;
-}
-
 // Writes a stand-in over each unmapped character's placeholder in text: the
-// free user-defined codes in ascending order, handed out by first appearance,
-// one per distinct code point. sourceBase is where the converted UTF-8 starts
-// in the file, for the offset of the error.
-void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped, std::size_t sourceBase,
-                   std::string& text, std::map<std::uint16_t, char32_t>& standIns) {
-  const std::vector<bool> used = UsedUserAreaCodes(text);
+// user-defined codes that the text does not hold (used), in ascending order,
+// handed out by first appearance, one per distinct code point. sourceBase is
+// where the converted UTF-8 starts in the file, for the offset of the error.
+void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
+                   const CCp932Codec::UserAreaSet& used, std::size_t sourceBase, std::string& text,
+                   std::map<std::uint16_t, char32_t>& standIns) {
   std::vector<std::uint16_t> freeCodes;
   for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
     if (!used[code - CCp932Codec::kUserAreaFirst]) freeCodes.push_back(code);
@@ -66,19 +50,31 @@ void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped, std::siz
   for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
 }
 
+// Calls convert with the user-area map of standIns, or with null when there
+// are none.
+template <class Convert>
+void WithUserArea(const std::map<std::uint16_t, char32_t>& standIns, Convert convert) {
+  if (standIns.empty()) {
+    convert(nullptr);
+    return;
+  }
+  CCp932Codec::UserAreaMap userArea;
+  CCp932Codec::FillUserAreaMap(standIns, userArea);
+  convert(&userArea);
+}
+
 std::string ToUtf8(std::string_view cp932Text, bool byteOrderMark,
                    const std::map<std::uint16_t, char32_t>& standIns, std::size_t* offsets) {
   std::string out;
   if (byteOrderMark) out.assign(utf8::kByteOrderMark);
-  if (standIns.empty()) {
-    CCp932Codec::Instance().DecodeToUtf8(cp932Text, nullptr, out, offsets);
-  } else {
-    CCp932Codec::UserAreaMap userArea;
-    CCp932Codec::FillUserAreaMap(standIns, userArea);
-    CCp932Codec::Instance().DecodeToUtf8(cp932Text, &userArea, out, offsets);
-  }
+  WithUserArea(standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
+    CCp932Codec::Instance().DecodeToUtf8(cp932Text, userArea, out, offsets);
+  });
   return out;
 }
+
+// About how many code page 932 bytes WriteFile converts into one buffer.
+constexpr std::size_t kWritePieceBytes = std::size_t(256) << 10;
 
 }  // namespace
 
@@ -89,23 +85,29 @@ ETextEncoding DetectEncoding(std::string_view bytes) {
   return valid && hasHighByte ? ETextEncoding::Utf8 : ETextEncoding::Cp932;
 }
 
-CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice) {
+CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
+                                    std::size_t capacity) {
+  return FromFileInChunks(bytes, choice, capacity, ChunksFor(bytes.size()));
+}
+
+CEncodedText CEncodedText::FromFileInChunks(std::string_view bytes, EEncodingChoice choice,
+                                            std::size_t capacity, std::size_t chunks) {
   CEncodedText text;
-  const bool byteOrderMark = bytes.starts_with(utf8::kByteOrderMark);
   if (choice == EEncodingChoice::Cp932) {
-    text.m_strText.assign(bytes);
+    CopyInChunks(bytes, text.m_strText, capacity, chunks);
     return text;
   }
-  // Detection and conversion in one pass: an unmarked text that turns out not
+  // Detection and conversion in one go: an unmarked text that turns out not
   // to be UTF-8 with a non-ASCII character is taken as code page 932.
+  const bool byteOrderMark = bytes.starts_with(utf8::kByteOrderMark);
   const std::size_t skipped = byteOrderMark ? utf8::kByteOrderMark.size() : 0;
-  std::vector<CCp932Codec::SUnmapped> unmapped;
-  bool nonAscii;
-  const std::size_t invalid =
-      CCp932Codec::Instance().EncodeUtf8(bytes.substr(skipped), text.m_strText, unmapped, nonAscii);
-  const bool detected = byteOrderMark || (invalid == std::string_view::npos && nonAscii);
+  const CCp932Codec::SEncodeFindings found =
+      EncodeUtf8InChunks(bytes.substr(skipped), text.m_strText, capacity, chunks);
+  const std::size_t invalid = found.nInvalid;
+  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.bNonAscii);
   if (choice == EEncodingChoice::Auto && !detected) {
-    text.m_strText.assign(bytes);
+    // Well-formed ASCII without a mark has converted to itself.
+    if (invalid != std::string_view::npos) CopyInChunks(bytes, text.m_strText, capacity, chunks);
     return text;
   }
   text.m_encoding = ETextEncoding::Utf8;
@@ -113,7 +115,9 @@ CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choi
   if (invalid != std::string_view::npos) {
     throw CEncodingError(InvalidUtf8Message(skipped + invalid), skipped + invalid);
   }
-  if (!unmapped.empty()) PlaceStandIns(unmapped, skipped, text.m_strText, text.m_standIns);
+  if (!found.unmapped.empty()) {
+    PlaceStandIns(found.unmapped, found.usedCodes, skipped, text.m_strText, text.m_standIns);
+  }
   return text;
 }
 
@@ -130,6 +134,22 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
     return std::string(cp932Text);
   }
   return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, offsets.data());
+}
+
+void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write) const {
+  WriteFileInPieces(cp932Text, write, (cp932Text.size() + kWritePieceBytes - 1) / kWritePieceBytes);
+}
+
+void CEncodedText::WriteFileInPieces(std::string_view cp932Text, const ByteSink& write,
+                                     std::size_t pieces) const {
+  if (m_encoding == ETextEncoding::Cp932) {
+    write(cp932Text);
+    return;
+  }
+  if (m_bByteOrderMark) write(utf8::kByteOrderMark);
+  WithUserArea(m_standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
+    DecodeToUtf8InPieces(cp932Text, userArea, pieces, write);
+  });
 }
 
 }  // namespace grinmark

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,9 @@ class CEncodingError : public std::runtime_error {
   std::size_t m_nOffset;
 };
 
+// Receives the bytes of an output in order, one piece per call.
+using ByteSink = std::function<void(std::string_view)>;
+
 // UTF-8 when the bytes start with a UTF-8 byte-order mark, or are valid UTF-8
 // holding a byte of 0x80 or more; code page 932 otherwise (pure ASCII is both).
 ETextEncoding DetectEncoding(std::string_view bytes);
@@ -40,8 +44,18 @@ class CEncodedText {
   // converted; a character that code page 932 cannot hold (or holds only
   // through a one-way best fit) is replaced by an unused user-defined character
   // (lead bytes 0xF0-0xF9) that ToFile turns back. Throws CEncodingError for
-  // invalid UTF-8 (with its offset) or when the stand-ins run out.
-  static CEncodedText FromFile(std::string_view bytes, EEncodingChoice choice = EEncodingChoice::Auto);
+  // invalid UTF-8 (with its offset) or when the stand-ins run out. The text
+  // gets room for capacity bytes at least, so that it can grow in place; that
+  // room is reserved, not written. A big input is worked on by one thread per
+  // hardware thread.
+  static CEncodedText FromFile(std::string_view bytes,
+                               EEncodingChoice choice = EEncodingChoice::Auto,
+                               std::size_t capacity = 0);
+  // FromFile with the work cut into exactly chunks chunks at character starts,
+  // shared by up to one thread per hardware thread; the result is the same for
+  // any count.
+  static CEncodedText FromFileInChunks(std::string_view bytes, EEncodingChoice choice,
+                                       std::size_t capacity, std::size_t chunks);
 
   ETextEncoding Encoding() const { return m_encoding; }
   bool HasByteOrderMark() const { return m_bByteOrderMark; }
@@ -57,6 +71,15 @@ class CEncodedText {
   // in the result of each byte of cp932Text (a byte inside a character gets its
   // character's offset), then the result's length.
   std::string ToFile(std::string_view cp932Text, std::vector<std::size_t>& offsets) const;
+  // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
+  // time, without making them all at once: code page 932 text as it is, a
+  // UTF-8 file converted piece by piece on several threads, any of which may
+  // make the call.
+  void WriteFile(std::string_view cp932Text, const ByteSink& write) const;
+  // WriteFile with the text cut into exactly pieces pieces at character starts;
+  // the bytes are the same for any count.
+  void WriteFileInPieces(std::string_view cp932Text, const ByteSink& write,
+                         std::size_t pieces) const;
 
   // Stand-ins in use: the 2-byte code page 932 code (lead << 8 | trail) to the
   // Unicode code point it stands for. Shared with the display decoding.

@@ -1,5 +1,5 @@
-// Conversion speed on Japanese prose: UTF-8 files read and written, and code
-// page 932 text decoded for display.
+// Conversion speed on Japanese prose: UTF-8 files read and written (big ones
+// in chunks on several threads), and code page 932 text decoded for display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,15 +83,29 @@ void ToFileUtf8WithOffsets(benchmark::State& state) {
   std::vector<std::size_t> offsets;
   Measure(state, Cp932Prose, [&](const std::string& t) { return Utf8File().ToFile(t, offsets); });
 }
+// The pieces that WriteFile hands over are counted, as writing to /dev/null would.
+void WriteFileUtf8(benchmark::State& state) {
+  Measure(state, Cp932Prose, [](const std::string& t) {
+    std::size_t bytes = 0;
+    Utf8File().WriteFile(t, [&](std::string_view piece) { bytes += piece.size(); });
+    return bytes;
+  });
+}
 void DecodeForDisplay(benchmark::State& state) {
   Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20); }
+// Files of the size that grinmark-cli is compared at, read and written in chunks.
+void BigSizes(benchmark::internal::Benchmark* b) {
+  Sizes(b);
+  b->Arg(32 << 20)->UseRealTime();
+}
 
-BENCHMARK(FromFileUtf8)->Apply(Sizes);
+BENCHMARK(FromFileUtf8)->Apply(BigSizes);
 BENCHMARK(ToFileUtf8)->Apply(Sizes);
 BENCHMARK(ToFileUtf8WithOffsets)->Apply(Sizes);
+BENCHMARK(WriteFileUtf8)->Apply(BigSizes);
 BENCHMARK(DecodeForDisplay)->Apply(Sizes);
 
 }  // namespace

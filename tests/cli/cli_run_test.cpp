@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cli_fixture.h"
 #include "cp932_codec.h"
@@ -170,6 +172,38 @@ TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
   }
 }
 
+TEST_F(CliTest, InputsOfEveryKindReadAlike) {
+  // A regular file is mapped; standard input, an empty file and the system's
+  // files that give their size as 0 are read.
+  const std::string text = "晴れ。\n" + std::string(10000, 'a') + "雨。";
+  WriteFile("in.txt", text);
+  WriteFile("empty.txt", "");
+  std::ifstream version("/proc/version", std::ios::binary);
+  const std::string system((std::istreambuf_iterator<char>(version)),
+                           std::istreambuf_iterator<char>());
+  struct Case {
+    std::string path;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"in.txt", "", text},
+      {"-", text, text},
+      {"empty.txt", "", ""},
+      {"/proc/version", "", system},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run({"smile", "--frequency=0", "--no-return-code", c.path}, c.input);
+    EXPECT_EQ(run.nExit, 0) << c.path;
+    EXPECT_TRUE(run.strOut == c.out) << c.path;
+    EXPECT_EQ(run.strErr, "");
+  }
+  const CliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
+  EXPECT_EQ(tooLarge.nExit, 1);
+  EXPECT_EQ(tooLarge.strErr, Line(texts::kFileTooLarge));
+  EXPECT_EQ(tooLarge.strOut, "");
+}
+
 // --- smile
 
 TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
@@ -213,6 +247,33 @@ TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
     EXPECT_EQ(CountOf(run.strOut, kEmoji), CountOf(input, kEmoji));
     EXPECT_EQ(run.strOut.starts_with(kBom), input.starts_with(kBom));
   }
+}
+
+TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
+  // Big enough to be converted in chunks on several threads both ways.
+  if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
+  std::string input = kBom;
+  while (input.size() < (3u << 20)) input += CorpusFile("utf8/773_kokoro.utf8.txt");
+  input += CorpusFile("utf8/emoji-ja_emoji_ja.json");
+  WriteFile("in.txt", input);
+  const SmileSettings settings{.nSeed = 3, .nFrequency = 100, .nLimit = 4 * input.size()};
+  std::string places;
+  const std::string expected = EngineSmile(input, EEncodingChoice::Auto, settings, &places);
+
+  std::vector<std::string> args = SmileArgs(settings);
+  args.insert(args.end(), {"-o", "out.txt", "in.txt"});
+  const CliRun toFile = Run(args);
+  EXPECT_EQ(toFile.nExit, 0);
+  EXPECT_EQ(toFile.strErr, "");
+  EXPECT_TRUE(ReadFile("out.txt") == expected);
+
+  args = SmileArgs(settings);
+  args.insert(args.end(), {"--places", "places", "in.txt"});
+  const CliRun withPlaces = Run(args);
+  EXPECT_EQ(withPlaces.nExit, 0);
+  EXPECT_TRUE(withPlaces.strOut == expected);
+  EXPECT_TRUE(ReadFile("places") == places);
+  EXPECT_NE(expected, input);
 }
 
 TEST_F(CliTest, TheSeedReproducesASmileRun) {

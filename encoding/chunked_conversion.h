@@ -1,0 +1,40 @@
+// Conversions of big texts cut into chunks at character starts, each chunk
+// worked on by its own thread: UTF-8 into one code page 932 buffer, and code
+// page 932 back to UTF-8 piece by piece into a sink.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "cp932_codec.h"
+#include "encoded_text.h"
+
+namespace grinmark {
+
+// How many chunks a conversion of bytes bytes is cut into: 1 for a small text,
+// else a few per hardware thread, so that threads that start late or run
+// slowly take fewer.
+std::size_t ChunksFor(std::size_t bytes);
+
+// Replaces out with utf8 converted by CCp932Codec::EncodeUtf8 and returns what
+// that found over the whole text: the same bytes, offsets and lists, in the
+// same order, for any count of chunks. With more than one, a first pass counts
+// each chunk's output bytes, then each chunk is converted straight into its
+// place in out. out gets room for capacity bytes at least; when nInvalid is
+// set its content is not the conversion.
+CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::string& out,
+                                                std::size_t capacity, std::size_t chunks);
+
+// Replaces out with bytes, giving it room for capacity bytes at least.
+void CopyInChunks(std::string_view bytes, std::string& out, std::size_t capacity,
+                  std::size_t chunks);
+
+// Hands the UTF-8 form of cp932 (as CCp932Codec::DecodeToUtf8 writes it under
+// userArea, which may be null) to write, in order and one call at a time, but
+// from any of the threads at work: the text is cut into pieces pieces, which
+// the threads convert into a few buffers that serve again once written.
+void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+                          std::size_t pieces, const ByteSink& write);
+
+}  // namespace grinmark

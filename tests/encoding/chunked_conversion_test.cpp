@@ -1,0 +1,248 @@
+// The conversions cut into chunks against the same conversions in one piece,
+// on generated texts and the corpus, with chunks small enough that their edges
+// fall everywhere: inside a byte-order mark, an emoji, before a flaw.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cp932_codec.h"
+#include "encoded_text.h"
+#include "utf8.h"
+
+namespace grinmark {
+namespace {
+
+constexpr std::size_t kChunkCounts[] = {2, 3, 5, 16, 61};
+
+// Everything a read gives: the text with its encoding and stand-ins, or the
+// refusal with its offset.
+struct Outcome {
+  std::string error;
+  std::size_t nOffset = CEncodingError::kNoOffset;
+  ETextEncoding encoding = ETextEncoding::Cp932;
+  bool bByteOrderMark = false;
+  std::string text;
+  std::map<std::uint16_t, char32_t> standIns;
+  std::size_t nCapacity = 0;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
+             std::size_t capacity = 0) {
+  Outcome outcome;
+  try {
+    const CEncodedText text = CEncodedText::FromFileInChunks(bytes, choice, capacity, chunks);
+    outcome.encoding = text.Encoding();
+    outcome.bByteOrderMark = text.HasByteOrderMark();
+    outcome.text = text.Text();
+    outcome.standIns = text.StandIns();
+    outcome.nCapacity = std::min(text.Text().capacity(), capacity);
+  } catch (const CEncodingError& error) {
+    outcome.error = error.what();
+    outcome.nOffset = error.ByteOffset();
+  }
+  return outcome;
+}
+
+// The bytes that WriteFileInPieces hands over, joined.
+std::string Written(const CEncodedText& file, std::string_view cp932, std::size_t pieces) {
+  std::string joined;
+  file.WriteFileInPieces(
+      cp932, [&](std::string_view bytes) { joined += bytes; }, pieces);
+  return joined;
+}
+
+std::string Utf8Of(char32_t cp) {
+  char bytes[4];
+  return std::string(bytes, utf8::Write(bytes, cp));
+}
+
+// UTF-8 made of what the conversion treats apart: ASCII runs, kana, two-byte
+// letters, half-width katakana, emoji and other characters without a code page
+// 932 form, user-defined characters (their codes are taken), a flaw now and
+// then, a byte-order mark in front sometimes.
+std::string RandomUtf8(std::mt19937& random, std::size_t characters, bool flaws) {
+  static const char32_t kPool[] = {U'a',   U'\n',  U'あ',  U'漢',     U'。', U'α',
+                                   U'ｱ',   U'〜',  U'傪',  U'😀',      U'🇯',  char32_t(0x200D),
+                                   0xE000, 0xE001, 0xE757, U'\u00A7', U'～'};
+  // Stray and cut-off bytes, and sequences whose bytes add up but that are
+  // still ill-formed: overlong, a surrogate, past U+10FFFF, no lead byte.
+  static const std::string kFlaws[] = {"\x80",
+                                       "\xBF",
+                                       "\xE3\x81",
+                                       "\xFF",
+                                       "\xC0\xAF",
+                                       "\xED\xA0\x80",
+                                       "\xF4\x90\x80\x80",
+                                       "\xE0\x80\x80",
+                                       "\xF8\x88\x80\x80\x80"};
+  std::string text = random() % 4 == 0 ? std::string(utf8::kByteOrderMark) : "";
+  for (std::size_t i = 0; i < characters; ++i) {
+    const unsigned pick = random() % 64;
+    if (flaws && pick == 0) {
+      text += kFlaws[random() % std::size(kFlaws)];
+    } else if (pick < 16) {
+      text.append(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    } else {
+      text += Utf8Of(kPool[random() % std::size(kPool)]);
+    }
+  }
+  return text;
+}
+
+// Code page 932 made of single bytes, double-byte characters (stand-in codes
+// too) and lead bytes without a trail byte.
+std::string RandomCp932(std::mt19937& random, std::size_t characters) {
+  static const std::string kPool[] = {"a",        "\n",       "\x82\xA0", "\x8A\xBF",
+                                      "\xB1",     "\xF0\x40", "\xF0\x41", "\xF0\x42",
+                                      "\x85\x40", "\x82",     "\x81\x81", "\xFC\xFC"};
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) text += kPool[random() % std::size(kPool)];
+  return text;
+}
+
+std::string CorpusFile(const std::string& relativePath) {
+  std::ifstream in(std::filesystem::path(GRINMARK_CORPUS_DIR) / relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// --- Reading.
+
+TEST(ChunkedReadTest, RandomTextsReadAsInOnePiece) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 150; ++round) {
+    const bool flaws = round % 3 == 0;
+    const std::string bytes = RandomUtf8(random, 1 + random() % 200, flaws);
+    for (const EEncodingChoice choice : {EEncodingChoice::Auto, EEncodingChoice::Utf8}) {
+      const Outcome whole = Read(bytes, choice, 1);
+      for (const std::size_t chunks : kChunkCounts) {
+        ASSERT_TRUE(Read(bytes, choice, chunks) == whole)
+            << testing::PrintToString(bytes) << " in " << chunks << " chunks";
+      }
+    }
+  }
+}
+
+TEST(ChunkedReadTest, FlawsAndStandInsInLaterChunksKeepTheirPlaceAndOrder) {
+  const std::string filler(3000, 'a');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"flaw at the end", filler + "あ" + "\xE3\x81"},
+      {"flaw after a long valid start", "あ" + filler + "\xFF" + filler},
+      {"stand-ins first seen late", filler + "〜" + filler + "😀〜" + filler + "傪😀"},
+      {"a used code after the first stand-in", "😀" + filler + "\xEE\x80\x80" + filler + "😀傪"},
+      {"marked, a flaw late", std::string(utf8::kByteOrderMark) + filler + "\xC0\xAF"},
+      {"only the mark", std::string(utf8::kByteOrderMark)},
+      {"ASCII only", filler},
+      {"code page 932", filler + "\x82\xA0\x82\xA2" + filler},
+  };
+  for (const auto& c : cases) {
+    for (const EEncodingChoice choice : {EEncodingChoice::Auto, EEncodingChoice::Utf8}) {
+      SCOPED_TRACE(std::string(c.name) + (choice == EEncodingChoice::Auto ? ", auto" : ", UTF-8"));
+      const Outcome whole = Read(c.bytes, choice, 1);
+      for (const std::size_t chunks : kChunkCounts) {
+        EXPECT_TRUE(Read(c.bytes, choice, chunks) == whole) << chunks << " chunks";
+      }
+    }
+  }
+}
+
+TEST(ChunkedReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
+  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  std::string bytes;
+  for (std::size_t i = 0; i <= kSlots; ++i) bytes += Utf8Of(char32_t(0x20000 + i)) + "abc";
+  const Outcome whole = Read(bytes, EEncodingChoice::Auto, 1);
+  ASSERT_EQ(whole.nOffset, kSlots * 7);
+  for (const std::size_t chunks : kChunkCounts) {
+    EXPECT_TRUE(Read(bytes, EEncodingChoice::Auto, chunks) == whole) << chunks << " chunks";
+  }
+}
+
+TEST(ChunkedReadTest, CorpusTextsReadAsInOnePiece) {
+  if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) GTEST_SKIP() << "no corpus";
+  for (const char* name :
+       {"utf8/773_kokoro.utf8.txt", "utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
+        "utf8/emoji-ja_emoji_ja.json", "sjis/127_rashomon.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = CorpusFile(name);
+    const Outcome whole = Read(bytes, EEncodingChoice::Auto, 1);
+    for (const std::size_t chunks : {std::size_t(2), std::size_t(15), std::size_t(257)}) {
+      EXPECT_TRUE(Read(bytes, EEncodingChoice::Auto, chunks) == whole) << chunks << " chunks";
+    }
+  }
+}
+
+TEST(ChunkedReadTest, TheTextGetsTheCapacityAskedFor) {
+  const struct {
+    std::string bytes;
+    EEncodingChoice choice;
+  } cases[] = {
+      {"あい" + std::string(500, 'a'), EEncodingChoice::Auto},
+      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::Auto},  // taken as code page 932
+      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::Cp932},
+      {std::string(500, 'a'), EEncodingChoice::Auto},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunks : {std::size_t(1), std::size_t(7)}) {
+      EXPECT_EQ(Read(c.bytes, c.choice, chunks, 100000).nCapacity, 100000u) << chunks;
+    }
+  }
+}
+
+// --- Writing.
+
+TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
+  std::mt19937 random(11);
+  const CEncodedText files[] = {
+      CEncodedText::FromFile("〜😀"),                                     // stand-ins 0xF040, 0xF041
+      CEncodedText::FromFile(std::string(utf8::kByteOrderMark) + "あ"),  // marked, none
+  };
+  for (int round = 0; round < 200; ++round) {
+    const std::string cp932 = RandomCp932(random, random() % 300);
+    for (const CEncodedText& file : files) {
+      const std::string whole = file.ToFile(cp932);
+      for (const std::size_t pieces :
+           {std::size_t(1), std::size_t(2), std::size_t(9), std::size_t(64), cp932.size() + 3}) {
+        ASSERT_TRUE(Written(file, cp932, pieces) == whole)
+            << testing::PrintToString(cp932) << " in " << pieces << " pieces";
+      }
+    }
+  }
+}
+
+TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
+  const CEncodedText file = CEncodedText::FromFile("\x82\xA0");
+  const std::string cp932 = "\x82\xA0\x82";
+  std::vector<std::string_view> pieces;
+  file.WriteFileInPieces(
+      cp932, [&](std::string_view bytes) { pieces.push_back(bytes); }, 4);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].data(), cp932.data());
+  EXPECT_EQ(pieces[0].size(), cp932.size());
+}
+
+TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
+  const CEncodedText file = CEncodedText::FromFile("あ");
+  const std::string cp932(5000, 'a');
+  for (const std::size_t failAt : {1, 3, 40}) {
+    std::size_t calls = 0;
+    const auto sink = [&](std::string_view) {
+      if (++calls == failAt) throw std::runtime_error("disk full");
+    };
+    EXPECT_THROW(file.WriteFileInPieces(cp932, sink, 50), std::runtime_error);
+    EXPECT_EQ(calls, failAt);
+  }
+}
+
+}  // namespace
+}  // namespace grinmark
