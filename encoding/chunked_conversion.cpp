@@ -67,16 +67,6 @@ void MapInSlice(char* begin, char* end, std::size_t k, std::size_t count) {
 #endif
 }
 
-// Calls work(k) for every k in [0, count) on up to one thread per hardware
-// thread, each thread taking the next k not yet taken: threads that start late
-// or run slowly take fewer.
-void RunPieces(std::size_t count, const std::function<void(std::size_t)>& work) {
-  std::atomic<std::size_t> next{0};
-  RunChunks(ChunkCount(count, 1), [&](std::size_t) {
-    for (std::size_t k; (k = next.fetch_add(1)) < count;) work(k);
-  });
-}
-
 // How many threads map in the pages of a new buffer: the system's own work
 // for it gets no faster past a few (22 MB: about 8 ms on one thread, 4 ms on
 // four, 6 to 12 ms on fifteen).
@@ -229,13 +219,13 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
   std::vector<CCp932Codec::SEncodeFindings> found(chunks);
   std::vector<std::size_t> at(chunks + 1, 0);
   std::vector<unsigned char> doubtful(chunks, 0);
-  RunPieces(chunks, [&](std::size_t k) {
+  RunChunks(chunks, [&](std::size_t k) {
     doubtful[k] = !codec.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
   });
   // A chunk whose count is in doubt is not well-formed: the exact scan finds
   // where the text stops being so.
   if (std::find(doubtful.begin(), doubtful.end(), 1) != doubtful.end()) {
-    RunPieces(chunks, [&](std::size_t k) {
+    RunChunks(chunks, [&](std::size_t k) {
       at[k + 1] = codec.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
     });
     if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
@@ -244,7 +234,7 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
   ReserveOnThreads(out, at[chunks], capacity, chunks);
   out.resize(at[chunks]);
   // A flaw that the count cannot see stops a chunk short of its share.
-  RunPieces(chunks, [&](std::size_t k) {
+  RunChunks(chunks, [&](std::size_t k) {
     codec.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
   });
   if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
