@@ -7,6 +7,7 @@
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
+#include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "random_source.h"
@@ -58,7 +59,9 @@ void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
 int Run(const CCliOptions& options, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
-  CEncodedText input = Decode(CInputFile::Read(options.strInput, options.nLimit).Bytes(), options);
+  const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
+  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)));
+  CEncodedText input = Decode(file.Bytes(), options);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);
