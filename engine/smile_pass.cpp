@@ -22,6 +22,7 @@
 #include "progress_meter.h"
 #include "random_source.h"
 #include "shift_jis.h"
+#include "shift_jis_mask.h"
 #include "smile_mode.h"
 #include "texts.h"
 
@@ -46,6 +47,7 @@ class CCandidateIndex {
     for (int first = 0; first < 256; ++first) {
       if (groups[first].empty()) continue;
       m_hasGroup[first] = true;
+      m_groupBytes.push_back(static_cast<unsigned char>(first));
       m_groups[first] = BuildGroup(groups[first]);
       rowOf[first] = m_filters.size();
       for (int second = 0; second < 256; ++second) m_filters.push_back(BuildFilter(first, second));
@@ -61,6 +63,8 @@ class CCandidateIndex {
   }
 
   bool HasGroup(unsigned char first) const { return m_hasGroup[first]; }
+  // The bytes that rules are filed under, ascending.
+  const std::vector<unsigned char>& GroupBytes() const { return m_groupBytes; }
 
   // The candidates that match at pos of text, as bits in group order; kUnresolved
   // when there are more candidates than bits. c and next are the bytes at pos
@@ -143,6 +147,7 @@ class CCandidateIndex {
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
   std::array<bool, 256> m_hasGroup{};
+  std::vector<unsigned char> m_groupBytes;
   std::vector<std::uint32_t> m_filters;            // rows of 256, the first one all kNone
   std::array<const std::uint32_t*, 256> m_rows{};  // by first byte, into m_filters
 };
@@ -197,8 +202,11 @@ struct SStop {
 // filter cannot be read) are always listed, and so is n when it is a start.
 class CCharStartScan {
  public:
-  static constexpr std::size_t kBlock = 4096;  // for the first start of every block
-  static constexpr std::size_t kBatch = 256;   // starts gathered at a time
+  static constexpr std::size_t kBlock = 4096;        // for the first start of every block
+  static constexpr std::size_t kBatch = 256;         // starts gathered at a time
+  static constexpr std::size_t kWideGroupBytes = 6;  // compared in bulk
+  static constexpr std::size_t kTrialRounds = 16;    // of 64 bytes, before judging
+  static constexpr std::size_t kDenseLookups = 12;   // a round, at most
 
   CCharStartScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize)
       : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
@@ -330,7 +338,7 @@ class CCharStartScan {
       pos += CharLength(b0);
       ++k;
     }
-    for (std::size_t f = 0; f < count; ++f) List(piece, found[f].pos, found[f].index);
+    Flush(piece, found.data(), count);
     index = k;
     return pos;
   }
@@ -343,6 +351,65 @@ class CCharStartScan {
     piece.listed.push_back({static_cast<std::uint32_t>(pos - piece.start),
                             static_cast<std::uint32_t>(index),
                             m_candidates.Matches(m_text, pos, c, next)});
+  }
+
+  // The bulk of ScanQuiet's work 64 bytes a round, from pos (a start) while
+  // the 64 bytes and the filter's four at each lie before quietEnd: the
+  // character starts come from bit masks, and only starts whose byte files
+  // rules are looked up. Records the blocks' first starts on the way; returns
+  // where it stopped, a start.
+  std::size_t ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd, std::size_t& index,
+                       std::size_t& block, std::size_t& blockPos) const {
+    using namespace sjis_mask;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+    const std::vector<unsigned char>& groupBytes = m_candidates.GroupBytes();
+    const bool fewGroups = groupBytes.size() <= kWideGroupBytes;
+    std::array<SCharStart, kBatch + 64> found;
+    std::size_t count = 0;
+    std::size_t rounds = 0;
+    std::size_t looked = 0;                            // starts looked up
+    auto below = [](std::uint64_t mask, unsigned k) {  // the bits of mask below bit k
+      return static_cast<std::size_t>(PopCount(mask & ((std::uint64_t(1) << k) - 1)));
+    };
+    while (pos + 64 <= quietEnd) {
+      const unsigned char* at = bytes + pos;
+      std::uint64_t carry = 0;
+      const std::uint64_t starts = ~SecondBytes(LeadMask(at), carry);
+      if (blockPos < pos + 64) {
+        const auto from = static_cast<unsigned>(blockPos - pos);
+        if (const std::uint64_t later = starts >> from; later != 0) {
+          const unsigned first = from + static_cast<unsigned>(std::countr_zero(later));
+          m_syncs[block++] = {pos + first, index + below(starts, first)};
+          blockPos += kBlock;
+        }
+      }
+      std::uint64_t candidates =
+          fewGroups ? starts & AnyOfMask(at, groupBytes.data(), static_cast<int>(groupBytes.size()))
+                    : starts;
+      looked += PopCount(candidates);
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const auto k = static_cast<unsigned>(std::countr_zero(candidates));
+        if (m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k)))
+          found[count++] = {pos + k, index + below(starts, k)};
+      }
+      if (count > kBatch) Flush(piece, found.data(), count);
+      index += static_cast<std::size_t>(PopCount(starts));
+      pos += 64 + carry;     // past the character that ends with the 65th byte
+      if (blockPos < pos) {  // its first start is the one reached now
+        m_syncs[block++] = {pos, index};
+        blockPos += kBlock;
+      }
+      // Where the rules' bytes are most of the text, looking up each start one
+      // by one is cheaper: leave the rest to the character-by-character loop.
+      if (++rounds == kTrialRounds && looked > kDenseLookups * kTrialRounds) break;
+    }
+    Flush(piece, found.data(), count);
+    return pos;
+  }
+
+  void Flush(SPiece& piece, const SCharStart* found, std::size_t& count) const {
+    for (std::size_t f = 0; f < count; ++f) List(piece, found[f].pos, found[f].index);
+    count = 0;
   }
 
   // Lists the piece's stops and, for every block that begins in it, the first
@@ -358,6 +425,7 @@ class CCharStartScan {
     std::size_t index = 0;
     piece.listed.reserve((piece.end - piece.start) / 32);
     const std::size_t quietEnd = std::min(piece.end, tail);
+    pos = ScanWide(piece, pos, quietEnd, index, block, blockPos);
     while (pos < quietEnd) {
       if (pos >= blockPos) {
         m_syncs[block++] = {pos, index};

@@ -273,6 +273,7 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   EXPECT_EQ(actual, expected.text);
   EXPECT_EQ(mode.Places(), expected.places);
   EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  EXPECT_EQ(progress.Positions(), expected.positions);
   return mode.Places().size();
 }
 
@@ -286,6 +287,22 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   for (const std::size_t pieceSize : {0, 9}) {
     mode.SetScanPieceSize(pieceSize);
     EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000), 10u);
+  }
+}
+
+// Stops far apart in a long text: most percentages fall between two stops,
+// where the walk finds their positions from the scan's known starts.
+TEST(SmilePassLongQuietTextTest, PercentagesBetweenFarStopsMatchTheInPlaceWalk) {
+  std::mt19937 gen(4096);
+  CSmileMode mode;
+  mode.AddRule(kMaru, kA);
+  mode.AddRule(kMaru, kTen);
+  mode.SetFrequency(50);  // so that every draw counts
+  for (const std::size_t pieceSize : {0, 5000}) {
+    mode.SetScanPieceSize(pieceSize);
+    std::string text = RandomText(gen, 60000, 100);
+    for (int k = 0; k < 40; ++k) text.insert(gen() % text.size() / 2 * 2, kMaru);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 0u);
   }
 }
 
