@@ -23,7 +23,10 @@ constexpr std::size_t kPage = 4096;
 }  // namespace
 
 std::size_t HeapForRun(std::size_t inputBytes, std::size_t textCapacity) {
-  // The text, then about as much again for the pass's lists and the output buffers.
+  // The text comes first, then about as much again for the pass's lists and
+  // the output buffers. Room for a text far longer than the input would be
+  // warmed up in vain: nothing then.
+  if (textCapacity > 2 * inputBytes) return 0;
   return std::max(textCapacity, inputBytes) + inputBytes;
 }
 

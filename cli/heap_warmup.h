@@ -15,7 +15,7 @@ namespace grinmark {
 void WarmUpHeap(std::size_t bytes);
 
 // What a run over an input of inputBytes, whose text gets textCapacity bytes
-// up front, is worth warming up.
+// up front, is worth warming up; 0 when that room is far more than the input needs.
 std::size_t HeapForRun(std::size_t inputBytes, std::size_t textCapacity);
 
 }  // namespace grinmark
