@@ -11,6 +11,9 @@ class CProgressSink {
   virtual ~CProgressSink() = default;
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetPos(int percent) = 0;
+  // False when positions are thrown away, so that a long step can skip
+  // working them out.
+  virtual bool WantsPositions() const { return true; }
 };
 
 // Ignores every report; for runs without a window.
@@ -18,6 +21,7 @@ class CNullProgressSink final : public CProgressSink {
  public:
   void SetCaption(const std::string&) override {}
   void SetPos(int) override {}
+  bool WantsPositions() const override { return false; }
 };
 
 }  // namespace grinmark

@@ -547,6 +547,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   CRandomSource::CLocalState random(CRandomSource::Shared());
   CProgressMeter progress(sink);
+  const bool reporting = sink.WantsPositions();
   const int frequency = m_nFrequency;
   const CSmallModulo& modulo = SmallModulo();
 
@@ -615,7 +616,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       // On to the next stop. The positions before it are quiet: each takes its
       // draw, and only those where a new percentage is due are visited.
       stop = stops.AtOrAfter(i);
-      while (i < stop.pos) {
+      while (reporting && i < stop.pos) {
         const std::ptrdiff_t reportAt = static_cast<std::ptrdiff_t>(progress.NextChange(a)) - shift;
         if (reportAt >= static_cast<std::ptrdiff_t>(stop.pos)) break;
         const SCharStart due =
@@ -634,7 +635,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       if (i > n) break;
     }
     const bool atStop = inStep;
-    progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
+    if (reporting)
+      progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
     // The byte at i and the one after it (both 0 at the end position), and the
     // two after those (0 where the text has ended).
     unsigned char c = 0;

@@ -243,14 +243,19 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CRandomSource::Shared().Seed(seed);
     std::string actual = text;
     if (round % 2) actual.reserve(capacity);  // room to grow in place
+    // Every third round without a progress window: the walk then skips the
+    // percentages, and the result must not change.
     CRecordingProgressSink progress;
-    const bool succeeded = mode.Smile(actual, capacity, progress);
+    CNullProgressSink noWindow;
+    const bool quiet = round % 3 == 2;
+    const bool succeeded =
+        mode.Smile(actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress);
 
     ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
     ASSERT_EQ(actual, expected.text) << "round " << round;
     ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
     ASSERT_EQ(CRandomSource::Shared().State(), expectedState) << "round " << round;
-    ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
+    if (!quiet) ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
   }
 }
 
