@@ -255,7 +255,9 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     ASSERT_EQ(actual, expected.text) << "round " << round;
     ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
     ASSERT_EQ(CRandomSource::Shared().State(), expectedState) << "round " << round;
-    if (!quiet) ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
+    if (!quiet) {
+      ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
+    }
   }
 }
 
