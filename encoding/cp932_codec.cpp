@@ -249,6 +249,18 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
   const unsigned char* p = begin + from;
   bool nonAscii = false;
   while (p < end) {
+    // Most characters of Japanese text take three bytes: those first.
+    if (const char32_t cp = utf8::ThreeByteAt(p, end); cp != 0) {
+      nonAscii = true;
+      const unsigned code = encode[cp];
+      if (code != kNoCode) {
+        out.Code(code);
+      } else {
+        out.Unmapped(std::size_t(p - begin), cp);
+      }
+      p += 3;
+      continue;
+    }
     if (end - p >= 8 && utf8::IsAsciiWord(p)) {
       out.AsciiWord(p);
       p += 8;

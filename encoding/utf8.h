@@ -48,6 +48,16 @@ inline std::size_t Decode(const unsigned char* p, const unsigned char* end, char
   return 0;
 }
 
+// The code point of a well-formed three-byte sequence at p (U+0800..U+FFFF,
+// no surrogates), or 0 when p does not start one.
+inline char32_t ThreeByteAt(const unsigned char* p, const unsigned char* end) {
+  if (end - p < 3 || (p[0] & 0xF0) != 0xE0) return 0;
+  if (((p[1] & 0xC0) != 0x80) | ((p[2] & 0xC0) != 0x80)) return 0;
+  const char32_t cp = (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+  return cp >= 0x800 && !surrogate ? cp : 0;
+}
+
 // Writes cp (a Unicode scalar value) at out; returns the end of what it wrote
 // (1 to 4 bytes).
 inline char* Write(char* out, char32_t cp) {
