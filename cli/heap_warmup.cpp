@@ -30,7 +30,7 @@ std::size_t HeapForRun(std::size_t inputBytes, std::size_t textCapacity) {
   return std::max(textCapacity, inputBytes) + inputBytes;
 }
 
-void WarmUpHeap(std::size_t bytes) {
+void WarmUpHeap(std::size_t bytes, const std::function<void()>& alongside) {
 #if defined(__GLIBC__)
   if (bytes < kWorthWarming) return;
   mallopt(M_MMAP_MAX, 0);  // big blocks from the heap too, so that freed ones are reused
@@ -40,7 +40,11 @@ void WarmUpHeap(std::size_t bytes) {
   if (!block) return;
   const std::size_t slices = ChunkCount(bytes);
   const std::size_t slice = bytes / slices;
-  RunChunks(slices, [&](std::size_t k) {
+  RunChunks(slices + 1, [&](std::size_t k) {
+    if (k == slices) {
+      if (alongside) alongside();
+      return;
+    }
     // One byte a page maps the page in; the system hands it out zeroed.
     volatile char* const begin = block.get() + k * slice;
     const std::size_t length = k + 1 < slices ? slice : bytes - k * slice;
@@ -48,6 +52,7 @@ void WarmUpHeap(std::size_t bytes) {
   });
 #else
   (void)bytes;
+  (void)alongside;
 #endif
 }
 

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace grinmark {
 
 // Where the first touch of fresh memory is slow (as on virtual machines), a
 // run over tens of megabytes spends much of its time there, one page at a
 // time on whichever thread touches it. Call before any other thread starts;
-// bytes is about what the run will hold at once. Does nothing for small runs
-// or where the C library offers no such settings.
-void WarmUpHeap(std::size_t bytes);
+// bytes is about what the run will hold at once. alongside (may be empty) runs
+// on one of the threads meanwhile. Does nothing, alongside included, for small
+// runs or where the C library offers no such settings.
+void WarmUpHeap(std::size_t bytes, const std::function<void()>& alongside);
 
 // What a run over an input of inputBytes, whose text gets textCapacity bytes
 // up front, is worth warming up; 0 when that room is far more than the input needs.

@@ -7,6 +7,7 @@
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
+#include "cp932_codec.h"
 #include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -60,7 +61,9 @@ int Run(const CCliOptions& options, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
   const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
-  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)));
+  // The conversion tables are built meanwhile; they are needed next.
+  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)),
+             [] { CCp932Codec::Instance(); });
   CEncodedText input = Decode(file.Bytes(), options);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
