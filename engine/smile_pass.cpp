@@ -69,18 +69,18 @@ class CCandidateIndex {
   // The candidates that match at pos of text, as bits in group order; kUnresolved
   // when there are more candidates than bits. c and next are the bytes at pos
   // and after it (0 past the text's end). Safe to call from several threads.
-  static constexpr std::uint64_t kUnresolved = ~std::uint64_t(0);
-  std::uint64_t Matches(std::string_view text, std::size_t pos, unsigned char c,
+  static constexpr std::uint32_t kUnresolved = ~std::uint32_t(0);
+  std::uint32_t Matches(std::string_view text, std::size_t pos, unsigned char c,
                         unsigned char next) const {
     if (!m_hasGroup[c]) return 0;
     const auto [begin, end] = Candidates(c, next);
-    if (end - begin > 63) return kUnresolved;
-    std::uint64_t matches = 0;
+    if (end - begin > 31) return kUnresolved;
+    std::uint32_t matches = 0;
     for (auto rule = begin; rule != end; ++rule) {
       int singleWildcards = 0;
       const bool fits = pos + (*rule)->Pattern().size() / 2 <= text.size();
       if (fits && (*rule)->Matches(text, pos, singleWildcards))
-        matches |= std::uint64_t(1) << (rule - begin);
+        matches |= std::uint32_t(1) << (rule - begin);
     }
     return matches;
   }
@@ -188,11 +188,39 @@ struct SCharStart {
   std::size_t index;
 };
 
-// A stop of the walk: a character start and the candidates that match there.
+// The length of rule's match at pos of text (which it matches): its pattern's,
+// without reading the text, when the pattern has no wildcards.
+std::size_t MatchedLength(CSmileRule& rule, std::string_view text, std::size_t pos) {
+  if (!rule.HasWildcards()) return rule.Pattern().size();
+  rule.MatchAt(text, pos);
+  return rule.MatchedLength();
+}
+
+// From start, the character start that the walk over the text reaches first
+// at or after matchEnd, stepping over the pattern's own bytes where a pattern
+// without wildcards matched (they are the text's), as far as they go.
+SCharStart AfterPattern(const CSmileRule& rule, SCharStart start, std::size_t matchEnd) {
+  if (rule.HasWildcards()) return start;
+  const std::string& pattern = rule.Pattern();
+  std::size_t k = 0;
+  while (start.pos < matchEnd && k < pattern.size()) {
+    const std::size_t step = CharLength(static_cast<unsigned char>(pattern[k]));
+    start.pos += step;
+    k += step;
+    ++start.index;
+  }
+  return start;
+}
+
+// A stop of the walk: a character start, the candidates that match there, and
+// the two bytes there (0 past the text's end), so that the walk need not read
+// the text at its stops.
 struct SStop {
   std::size_t pos;
   std::size_t index;
-  std::uint64_t matches;
+  std::uint32_t matches;
+  unsigned char c;
+  unsigned char next;
 };
 
 // Step 1: the character starts at which the walk must stop, cut in pieces that
@@ -251,12 +279,13 @@ class CCharStartScan {
           ++m_nItem;
         if (m_nItem < piece.listed.size()) {
           const SListed& stop = piece.listed[m_nItem];
-          return {piece.start + stop.offset, piece.base + stop.index, stop.matches};
+          return {piece.start + stop.offset, piece.base + stop.index, stop.matches, stop.c,
+                  stop.next};
         }
         ++m_nPiece;
         m_nItem = 0;
       }
-      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0};
+      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0, 0, 0};
     }
 
    private:
@@ -286,7 +315,9 @@ class CCharStartScan {
   struct SListed {
     std::uint32_t offset;
     std::uint32_t index;
-    std::uint64_t matches;
+    std::uint32_t matches;
+    unsigned char c;
+    unsigned char next;
   };
   struct SPiece {
     std::size_t start = 0;
@@ -346,11 +377,11 @@ class CCharStartScan {
   // Lists a stop of piece with the candidates that match there.
   void List(SPiece& piece, std::size_t pos, std::size_t index) const {
     const std::size_t n = m_text.size();
-    const auto c = pos < n ? static_cast<unsigned char>(m_text[pos]) : 0;
-    const auto next = pos + 1 < n ? static_cast<unsigned char>(m_text[pos + 1]) : 0;
+    const auto c = static_cast<unsigned char>(pos < n ? m_text[pos] : 0);
+    const auto next = static_cast<unsigned char>(pos + 1 < n ? m_text[pos + 1] : 0);
     piece.listed.push_back({static_cast<std::uint32_t>(pos - piece.start),
                             static_cast<std::uint32_t>(index),
-                            m_candidates.Matches(m_text, pos, c, next)});
+                            m_candidates.Matches(m_text, pos, c, next), c, next});
   }
 
   // The bulk of ScanQuiet's work 64 bytes a round, from pos (a start) while
@@ -583,7 +614,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // The rule that the draws choose among the matching candidates: each takes
   // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
   // The draws of a match set are independent steps from one state.
-  auto choose = [&](std::uint64_t matches, CSmileRule* const* group) {
+  auto choose = [&](std::uint32_t matches, CSmileRule* const* group) {
     // Index + 1 of the chosen candidate, 0 for none; picked without branches,
     // since the draws make them unpredictable.
     std::size_t chosen = 0;
@@ -610,7 +641,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     return chosen;
   };
 
-  SStop stop{0, 0, 0};  // the stop of the walk at or after i, while in step
+  SStop stop{0, 0, 0, 0, 0};  // the stop of the walk at or after i, while in step
   while (i <= n) {
     if (inStep) {
       // On to the next stop. The positions before it are quiet: each takes its
@@ -637,25 +668,26 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const bool atStop = inStep;
     if (reporting)
       progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), a);
-    // The byte at i and the one after it (both 0 at the end position), and the
-    // two after those (0 where the text has ended).
-    unsigned char c = 0;
-    unsigned char next = 0;
-    unsigned third = 0;
-    if (i < n) {
-      c = static_cast<unsigned char>(data[i]);
-      next = static_cast<unsigned char>(data[i + 1]);
-      if (i + 3 <= n) third = ThirdAt(data + i);
+    // The byte at i and the one after it (both 0 at the end position); at a
+    // stop, with its match set, from the scan.
+    unsigned char c = stop.c;
+    unsigned char next = stop.next;
+    if (!atStop) {
+      c = i < n ? static_cast<unsigned char>(data[i]) : 0;
+      next = i < n ? static_cast<unsigned char>(data[i + 1]) : 0;
     }
     const std::size_t step = CharLength(c);
     // One draw at every position; the rules are tried only when it passes.
+    // Where no candidate matches, trying them draws nothing.
     const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
-    if (!(tried & candidates.MayMatch(c, next, third))) {
+    const std::uint32_t matches = !tried   ? 0
+                                  : atStop ? stop.matches
+                                           : candidates.Matches(in, i, c, next);
+    if (matches == 0) {
       stepOver(step);
       continue;
     }
 
-    const std::uint64_t matches = atStop ? stop.matches : candidates.Matches(in, i, c, next);
     CSmileRule* const chosen = matches == CCandidateIndex::kUnresolved
                                    ? chooseAmongAll(candidates.Candidates(c, next))
                                    : choose(matches, candidates.Candidates(c, next).first);
@@ -664,8 +696,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       continue;
     }
 
-    chosen->MatchAt(in, i);  // for the length of this match
-    const std::size_t m = chosen->MatchedLength();
+    const std::size_t m = MatchedLength(*chosen, in, i);
     const std::string& replacement = chosen->Replacement();
     const std::size_t r = replacement.size();
     if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
@@ -688,8 +719,9 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
     shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
     a = newLength;
-    // Past the match: in step again if it ends at a character start.
-    if (inStep) ahead = {i, index};
+    // Past the match: in step again if it ends at a character start. The
+    // characters of a match without wildcards are the pattern's own.
+    if (inStep) ahead = AfterPattern(*chosen, {i, index}, i + m);
     i += m;
     catchUp();
     inStep = ahead.pos == i;

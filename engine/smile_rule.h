@@ -41,6 +41,8 @@ class CSmileRule {
   }
 
   const std::string& Pattern() const { return m_strPattern; }
+  // False for a pattern that matches exactly its own bytes (no "#w", no 0 byte).
+  bool HasWildcards() const { return !m_bLiteral; }
   const std::string& Replacement() const { return m_strReplacement; }
   int SingleByteWildcards() const { return m_nSingleWildcards; }
   std::size_t MatchedLength() const { return m_strPattern.size() - m_nSingleWildcards; }
