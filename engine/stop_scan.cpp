@@ -1,0 +1,192 @@
+#include "stop_scan.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "parallel_chunks.h"
+#include "shift_jis.h"
+#include "shift_jis_mask.h"
+
+namespace grinmark {
+
+CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
+                     std::size_t pieceSize)
+    : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
+  const std::size_t n = text.size();
+  // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits;
+  // on several threads, four pieces a thread, so that the threads finish together.
+  const std::size_t threads = ChunkCount(n);
+  const std::size_t pieceCount = std::max<std::size_t>((n >> 32) + 1, pieceSize > 0 ? n / pieceSize
+                                                                      : threads > 1 ? 4 * threads
+                                                                                    : 1);
+  m_pieces.resize(pieceCount);
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < pieceCount; ++k) {
+    m_pieces[k].start = start;
+    const std::size_t next =
+        k + 1 < pieceCount ? PieceStartFrom((k + 1) * (n / pieceCount)) : n + 1;
+    m_pieces[k].end = std::max(next, start);
+    start = m_pieces[k].end;
+  }
+  RunChunks(pieceCount, [&](std::size_t k) { Scan(m_pieces[k]); });
+  std::size_t base = 0;
+  for (SPiece& piece : m_pieces) {
+    for (std::size_t block = piece.firstBlock; block < piece.endBlock; ++block)
+      m_syncs[block].index += base;
+    piece.base = base;
+    base += piece.chars;
+  }
+  m_nChars = base;
+  for (const SPiece& piece : m_pieces) m_nStops += piece.listed.size();
+}
+
+SCharStart CStopScan::StartAtOrAfter(std::size_t pos, SCharStart from) const {
+  SCharStart at = m_syncs[std::min(pos / kBlock, m_syncs.size() - 1)];
+  if (at.pos >= pos) return at;
+  if (from.pos > at.pos) at = from;
+  while (at.pos < pos) {
+    at.pos += StepAt(m_text, at.pos);
+    ++at.index;
+  }
+  return at;
+}
+
+std::size_t CStopScan::PieceStartFrom(std::size_t pos) const {
+  while (pos > 0 && pos <= m_text.size() && IsLeadByte(m_text[pos - 1])) ++pos;
+  return std::min(pos, m_text.size() + 1);
+}
+
+std::size_t CStopScan::ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index,
+                                 SPiece& piece) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(m_text.data());
+  auto mayMatch = [&](std::size_t at, unsigned char first) {
+    return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
+  };
+  std::array<SCharStart, kBatch + 2> found;
+  std::size_t count = 0;
+  std::size_t k = index;
+  while (pos + 2 < stop) {
+    const unsigned char b0 = data[pos];
+    const std::size_t l0 = CharLength(b0);
+    const unsigned char b1 = l0 == 2 ? data[pos + 2] : data[pos + 1];
+    found[count] = {pos, k};
+    count += mayMatch(pos, b0);
+    found[count] = {pos + l0, k + 1};
+    count += mayMatch(pos + l0, b1);
+    pos += l0 + CharLength(b1);
+    k += 2;
+  }
+  while (pos < stop) {
+    const unsigned char b0 = data[pos];
+    found[count] = {pos, k};
+    count += mayMatch(pos, b0);
+    pos += CharLength(b0);
+    ++k;
+  }
+  Flush(piece, found.data(), count);
+  index = k;
+  return pos;
+}
+
+void CStopScan::List(SPiece& piece, std::size_t pos, std::size_t index) const {
+  const std::size_t n = m_text.size();
+  const auto c = static_cast<unsigned char>(pos < n ? m_text[pos] : 0);
+  const auto next = static_cast<unsigned char>(pos + 1 < n ? m_text[pos + 1] : 0);
+  piece.listed.push_back({static_cast<std::uint32_t>(pos - piece.start),
+                          static_cast<std::uint32_t>(index),
+                          m_candidates.Matches(m_text, pos, c, next), c, next});
+}
+
+std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd,
+                                std::size_t& index, std::size_t& block,
+                                std::size_t& blockPos) const {
+  using namespace sjis_mask;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+  const std::vector<unsigned char>& groupBytes = m_candidates.GroupBytes();
+  const bool fewGroups = groupBytes.size() <= kWideGroupBytes;
+  std::array<SCharStart, kBatch + 64> found;
+  std::size_t count = 0;
+  std::size_t rounds = 0;
+  std::size_t looked = 0;                            // starts looked up
+  auto below = [](std::uint64_t mask, unsigned k) {  // the bits of mask below bit k
+    return static_cast<std::size_t>(PopCount(mask & ((std::uint64_t(1) << k) - 1)));
+  };
+  while (pos + 64 <= quietEnd) {
+    const unsigned char* at = bytes + pos;
+    std::uint64_t carry = 0;
+    const std::uint64_t starts = ~SecondBytes(LeadMask(at), carry);
+    if (blockPos < pos + 64) {
+      const auto from = static_cast<unsigned>(blockPos - pos);
+      if (const std::uint64_t later = starts >> from; later != 0) {
+        const unsigned first = from + static_cast<unsigned>(std::countr_zero(later));
+        m_syncs[block++] = {pos + first, index + below(starts, first)};
+        blockPos += kBlock;
+      }
+    }
+    std::uint64_t candidates =
+        fewGroups ? starts & AnyOfMask(at, groupBytes.data(), static_cast<int>(groupBytes.size()))
+                  : starts;
+    looked += PopCount(candidates);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(candidates));
+      if (m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k)))
+        found[count++] = {pos + k, index + below(starts, k)};
+    }
+    if (count > kBatch) Flush(piece, found.data(), count);
+    index += static_cast<std::size_t>(PopCount(starts));
+    pos += 64 + carry;     // past the character that ends with the 65th byte
+    if (blockPos < pos) {  // its first start is the one reached now
+      m_syncs[block++] = {pos, index};
+      blockPos += kBlock;
+    }
+    // Where the rules' bytes are most of the text, looking up each start one
+    // by one is cheaper: leave the rest to the character-by-character loop.
+    if (++rounds == kTrialRounds && looked > kDenseLookups * kTrialRounds) break;
+  }
+  Flush(piece, found.data(), count);
+  return pos;
+}
+
+void CStopScan::Flush(SPiece& piece, const SCharStart* found, std::size_t& count) const {
+  for (std::size_t f = 0; f < count; ++f) List(piece, found[f].pos, found[f].index);
+  count = 0;
+}
+
+void CStopScan::Scan(SPiece& piece) const {
+  const char* data = m_text.data();
+  const std::size_t n = m_text.size();
+  const std::size_t tail = n >= 3 ? n - 3 : 0;
+  std::size_t block = (piece.start + kBlock - 1) / kBlock;
+  piece.firstBlock = block;
+  std::size_t blockPos = block * kBlock;
+  std::size_t pos = piece.start;
+  std::size_t index = 0;
+  piece.listed.reserve((piece.end - piece.start) / 32);
+  const std::size_t quietEnd = std::min(piece.end, tail);
+  pos = ScanWide(piece, pos, quietEnd, index, block, blockPos);
+  while (pos < quietEnd) {
+    if (pos >= blockPos) {
+      m_syncs[block++] = {pos, index};
+      blockPos += kBlock;
+    }
+    pos = ScanQuiet(pos, std::min({blockPos, quietEnd, pos + kBatch}), index, piece);
+  }
+  while (pos < piece.end) {
+    if (pos >= blockPos) {
+      m_syncs[block++] = {pos, index};
+      blockPos += kBlock;
+    }
+    List(piece, pos, index);
+    pos += CharLength(static_cast<unsigned char>(data[pos]));
+    ++index;
+  }
+  // Blocks that begin after the last start but before the next piece.
+  while (blockPos < piece.end && block < m_syncs.size()) {
+    m_syncs[block++] = {pos, index};
+    blockPos += kBlock;
+  }
+  piece.endBlock = block;
+  piece.chars = index;
+}
+
+}  // namespace grinmark

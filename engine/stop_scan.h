@@ -1,0 +1,138 @@
+// The stops of the smile pass: the character starts of a text at which some
+// rule may match, found in pieces on several threads, each with its index
+// among all character starts and its candidates that match.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "candidate_index.h"
+
+namespace grinmark {
+
+// A character start of the text and its index among all character starts.
+struct SCharStart {
+  std::size_t pos;
+  std::size_t index;
+};
+
+// A stop of the walk: a character start, the candidates that match there, and
+// the two bytes there (0 past the text's end), so that the walk need not read
+// the text at its stops.
+struct SStop {
+  std::size_t pos;
+  std::size_t index;
+  std::uint32_t matches;
+  unsigned char c;
+  unsigned char next;
+};
+
+// The character starts at which the walk must stop, cut in pieces that
+// start at character starts. The position after a byte that cannot be a lead
+// byte is a character start however the text before it is cut, so every piece
+// can be scanned on its own. Positions from n - 3 on (where the four-byte
+// filter cannot be read) are always listed, and so is n when it is a start.
+class CStopScan {
+ public:
+  static constexpr std::size_t kBlock = 4096;        // for the first start of every block
+  static constexpr std::size_t kBatch = 256;         // starts gathered at a time
+  static constexpr std::size_t kWideGroupBytes = 6;  // compared in bulk
+  static constexpr std::size_t kTrialRounds = 16;    // of 64 bytes, before judging
+  static constexpr std::size_t kDenseLookups = 12;   // a round, at most
+
+  CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize);
+
+  // The listed starts in order: a cursor that moves forward only.
+  class CCursor {
+   public:
+    explicit CCursor(const CStopScan& scan) : m_scan(scan) {}
+    // The first stop at or after pos; {n + 1, all starts, 0} when none.
+    SStop AtOrAfter(std::size_t pos) {
+      while (m_nPiece < m_scan.m_pieces.size()) {
+        const SPiece& piece = m_scan.m_pieces[m_nPiece];
+        while (m_nItem < piece.listed.size() && piece.start + piece.listed[m_nItem].offset < pos)
+          ++m_nItem;
+        if (m_nItem < piece.listed.size()) {
+          const SListed& stop = piece.listed[m_nItem];
+          return {piece.start + stop.offset, piece.base + stop.index, stop.matches, stop.c,
+                  stop.next};
+        }
+        ++m_nPiece;
+        m_nItem = 0;
+      }
+      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0, 0, 0};
+    }
+
+   private:
+    const CStopScan& m_scan;
+    std::size_t m_nPiece = 0;
+    std::size_t m_nItem = 0;
+  };
+
+  std::size_t StopCount() const { return m_nStops; }
+
+  // The first character start at or after pos (n + 1 when there is none),
+  // found from the start of pos's block or from the start from if that is
+  // nearer (from.pos <= pos).
+  SCharStart StartAtOrAfter(std::size_t pos, SCharStart from) const;
+
+ private:
+  // A stop within its piece.
+  struct SListed {
+    std::uint32_t offset;
+    std::uint32_t index;
+    std::uint32_t matches;
+    unsigned char c;
+    unsigned char next;
+  };
+  struct SPiece {
+    std::size_t start = 0;
+    std::size_t end = 0;  // the next piece's start; n + 1 for the last
+    std::size_t chars = 0;
+    std::size_t base = 0;  // index of the piece's first start
+    std::size_t firstBlock = 0;
+    std::size_t endBlock = 0;
+    std::vector<SListed> listed;
+  };
+
+  // The first position from pos on that follows a byte that is not a lead
+  // byte (0 and n + 1 count as such); the text's end when none does.
+  std::size_t PieceStartFrom(std::size_t pos) const;
+
+  // Walks the character starts from pos (one) to stop (at most a batch on
+  // and at most n - 3, so that four bytes can be read at each) and lists those
+  // where a rule may match; returns the first start at or after stop. Two starts
+  // a round: the second one's lead byte is among the three bytes read at the
+  // first, which keeps the chain of loads from start to start short. Stops are
+  // gathered without branches in a local array and appended at the end.
+  std::size_t ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index, SPiece& piece) const;
+
+  // Lists a stop of piece with the candidates that match there.
+  void List(SPiece& piece, std::size_t pos, std::size_t index) const;
+
+  // The bulk of ScanQuiet's work 64 bytes a round, from pos (a start) while
+  // the 64 bytes and the filter's four at each lie before quietEnd: the
+  // character starts come from bit masks, and only starts whose byte files
+  // rules are looked up. Records the blocks' first starts on the way; returns
+  // where it stopped, a start.
+  std::size_t ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd, std::size_t& index,
+                       std::size_t& block, std::size_t& blockPos) const;
+
+  void Flush(SPiece& piece, const SCharStart* found, std::size_t& count) const;
+
+  // Lists the piece's stops and, for every block that begins in it, the first
+  // character start at or after the block's beginning.
+  void Scan(SPiece& piece) const;
+
+  std::string_view m_text;
+  const CCandidateIndex& m_candidates;
+  std::vector<SPiece> m_pieces;
+  mutable std::vector<SCharStart> m_syncs;  // by block; written by the pieces' scans
+  std::size_t m_nChars = 0;
+  std::size_t m_nStops = 0;
+};
+
+}  // namespace grinmark
