@@ -1,10 +1,12 @@
 // Arbitrary bytes read as a file and written back must give the same bytes,
-// and their display decoding must have monotone maps within range.
+// and their display decoding must have monotone maps within range. Read and
+// written in chunks, they must give what reading and writing in one piece gives.
 #include <unicode/ustring.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,29 @@ void CheckDisplayMatchesIcu(std::string_view bytes, const CEncodedText& text) {
   Check(CDisplayText::Decode(text.Text(), &text.StandIns()).Utf16() == expected);
 }
 
+// The chunked reading and the piecewise writing against the one-piece ones.
+void CheckChunked(std::string_view bytes, std::size_t chunks) {
+  std::optional<CEncodedText> whole;
+  std::optional<std::size_t> wholeError;
+  try {
+    whole = CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, 1);
+  } catch (const grinmark::CEncodingError& error) {
+    wholeError = error.ByteOffset();
+  }
+  try {
+    const CEncodedText chunked =
+        CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, chunks);
+    Check(whole && chunked.Text() == whole->Text() && chunked.StandIns() == whole->StandIns() &&
+          chunked.Encoding() == whole->Encoding());
+    std::string written;
+    chunked.WriteFileInPieces(
+        chunked.Text(), [&](std::string_view piece) { written.append(piece); }, chunks);
+    Check(written == bytes);
+  } catch (const grinmark::CEncodingError& error) {
+    Check(wholeError && *wholeError == error.ByteOffset());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const grinmark::CEncodingError& error) {
     Check(grinmark::DetectEncoding(bytes) == ETextEncoding::Utf8 && error.ByteOffset() < size);
   }
+  CheckChunked(bytes, 2 + size % 7);
   return 0;
 }
