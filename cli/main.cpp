@@ -12,6 +12,7 @@
 #include "input_file.h"
 #include "output_file.h"
 #include "random_source.h"
+#include "read_guard.h"
 #include "terminal_message_sink.h"
 #include "texts.h"
 
@@ -57,14 +58,25 @@ void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
   places.Commit();
 }
 
-int Run(const CCliOptions& options, CMessageSink& sink) {
+// Decodes the input file; a file that another program shortens meanwhile is
+// reported as unreadable.
+CEncodedText DecodeFile(const CInputFile& file, const CCliOptions& options,
+                        const CTerminalEncoding& terminal) {
+  const CReadGuard guard(
+      file.Bytes(), terminal.FromUtf8("grinmark-cli: cannot read " + DisplayName(options.strInput) +
+                                      ": the file was shortened while it was read") +
+                        '\n');
+  return Decode(file.Bytes(), options);
+}
+
+int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
   const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
   // The conversion tables are built meanwhile; they are needed next.
   WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)),
              [] { CCp932Codec::Instance(); });
-  CEncodedText input = Decode(file.Bytes(), options);
+  CEncodedText input = DecodeFile(file, options, terminal);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);
@@ -85,7 +97,7 @@ int main(int argc, char** argv) {
     if (options.bHelp) Print(terminal.FromUtf8(HelpText()));
     if (options.bVersion) Print("grinmark-cli " GRINMARK_VERSION "\n");
     if (options.bHelp || options.bVersion) return std::fflush(stdout) == 0 ? 0 : 1;
-    return Run(options, sink);
+    return Run(options, terminal, sink);
   } catch (const CCliError& error) {
     if (*error.what() != '\0') sink.ShowMessage(error.what());
     return static_cast<int>(error.Code());

@@ -1,0 +1,52 @@
+#include "read_guard.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace grinmark {
+
+namespace {
+
+// What the handler needs, set before it is installed: it may run on any thread.
+std::atomic<const char*> g_begin{nullptr};
+std::atomic<const char*> g_end{nullptr};
+std::atomic<const char*> g_message{nullptr};
+std::atomic<std::size_t> g_messageLength{0};
+struct sigaction g_previous;
+
+void OnBusError(int, siginfo_t* info, void*) {
+  const auto* at = static_cast<const char*>(info->si_addr);
+  if (at >= g_begin.load() && at < g_end.load()) {
+    // Only async-signal-safe calls here.
+    const ssize_t written = ::write(STDERR_FILENO, g_message.load(), g_messageLength.load());
+    (void)written;
+    ::_exit(1);
+  }
+  // Not the guarded bytes: the access is retried under the handling there was.
+  ::sigaction(SIGBUS, &g_previous, nullptr);
+}
+
+}  // namespace
+
+CReadGuard::CReadGuard(std::string_view bytes, std::string message)
+    : m_strMessage(std::move(message)) {
+  g_begin = bytes.data();
+  g_end = bytes.data() + bytes.size();
+  g_message = m_strMessage.data();
+  g_messageLength = m_strMessage.size();
+  struct sigaction action {};
+  action.sa_sigaction = OnBusError;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGBUS, &action, &g_previous);
+}
+
+CReadGuard::~CReadGuard() {
+  ::sigaction(SIGBUS, &g_previous, nullptr);
+  g_begin = nullptr;
+  g_end = nullptr;
+}
+
+}  // namespace grinmark

@@ -1,0 +1,48 @@
+#include "read_guard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "mapped_file.h"
+
+namespace grinmark {
+namespace {
+
+// A file mapped whole, then cut to nothing by "another program": reading its
+// old bytes must end the run with the message and status 1, not a crash.
+TEST(ReadGuardDeathTest, ShortenedMappedFileEndsTheRunWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("grinmark-guard-" + std::to_string(getpid())))
+          .string();
+  const std::string content(3 * 4096, 'x');
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+    ::close(fd);
+  }
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  CMappedFile mapped;
+  ASSERT_TRUE(mapped.Map(fd, content.size()));
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  ::close(fd);
+
+  const auto readAll = [&] {
+    const CReadGuard guard(mapped.Bytes(), "input shortened\n");
+    volatile char sum = 0;
+    for (const char c : mapped.Bytes()) sum = static_cast<char>(sum + c);
+    std::exit(0);  // not reached: the bytes are gone
+  };
+  EXPECT_EXIT(readAll(), testing::ExitedWithCode(1), "input shortened");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace grinmark
