@@ -17,6 +17,8 @@ namespace {
 
 // Below this a run is quick whatever the heap does.
 constexpr std::size_t kWorthWarming = std::size_t(8) << 20;
+// Fewer threads than this leave the heap as it is.
+constexpr std::size_t kWarmingThreads = 4;
 // Pages are at least this big; touching each one at this step maps all in.
 constexpr std::size_t kPage = 4096;
 
@@ -32,7 +34,9 @@ std::size_t HeapForRun(std::size_t inputBytes, std::size_t textCapacity) {
 
 void WarmUpHeap(std::size_t bytes, const std::function<void()>& alongside) {
 #if defined(__GLIBC__)
-  if (bytes < kWorthWarming) return;
+  // On a few threads the pages would be mapped in no faster than where they
+  // are first used, and unused ones for nothing.
+  if (bytes < kWorthWarming || ThreadLimit() < kWarmingThreads) return;
   mallopt(M_MMAP_MAX, 0);  // big blocks from the heap too, so that freed ones are reused
   mallopt(M_TRIM_THRESHOLD, INT_MAX);  // and not given back to the system
   mallopt(M_ARENA_MAX, 1);             // one heap for every thread

@@ -13,7 +13,8 @@ namespace grinmark {
 // time on whichever thread touches it. Call before any other thread starts;
 // bytes is about what the run will hold at once. alongside (may be empty) runs
 // on one of the threads meanwhile. Does nothing, alongside included, for small
-// runs or where the C library offers no such settings.
+// runs, on fewer than four threads, or where the C library offers no such
+// settings.
 void WarmUpHeap(std::size_t bytes, const std::function<void()>& alongside);
 
 // What a run over an input of inputBytes, whose text gets textCapacity bytes

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "available_processors.h"
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
@@ -11,6 +12,7 @@
 #include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "parallel_chunks.h"
 #include "random_source.h"
 #include "read_guard.h"
 #include "terminal_message_sink.h"
@@ -90,6 +92,7 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int main(int argc, char** argv) {
   using namespace grinmark;
   std::setlocale(LC_ALL, "");
+  SetThreadLimit(AvailableProcessors());
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);
   try {

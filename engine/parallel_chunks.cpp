@@ -42,7 +42,7 @@ class CWorkerPool {
     const std::lock_guard<std::mutex> job(m_jobLock);  // one job at a time
     {
       const std::lock_guard<std::mutex> lock(m_lock);
-      AddWorkers(std::min(count, HardwareThreads()) - 1);
+      AddWorkers(std::min(count, ThreadLimit()) - 1);
       m_pWork = &work;
       m_nCount = count;
       m_nNext = 0;
@@ -59,8 +59,6 @@ class CWorkerPool {
   }
 
  private:
-  static std::size_t HardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
-
   // Requires m_lock. A thread that cannot be started leaves its share to the others.
   void AddWorkers(std::size_t wanted) {
     while (m_threads.size() < wanted) {
@@ -116,10 +114,19 @@ class CWorkerPool {
 
 thread_local bool CWorkerPool::t_bInPool = false;
 
+std::atomic<std::size_t> g_threadLimit{0};
+
 }  // namespace
 
+void SetThreadLimit(std::size_t threads) { g_threadLimit = threads; }
+
+std::size_t ThreadLimit() {
+  const std::size_t limit = g_threadLimit;
+  return limit > 0 ? limit : std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk) {
-  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = ThreadLimit();
   return std::clamp<std::size_t>(bytes / std::max<std::size_t>(minChunk, 1), 1, threads);
 }
 

@@ -7,13 +7,19 @@
 
 namespace grinmark {
 
+// The threads that jobs may use at once: one per hardware thread, unless the
+// program knows it may use fewer (a process bound to some processors); call
+// before the first job. 0 restores the default.
+void SetThreadLimit(std::size_t threads);
+std::size_t ThreadLimit();
+
 // How many chunks a job over bytes bytes is worth cutting into: one per
-// hardware thread, but none smaller than minChunk bytes; at least 1.
+// thread it may use, but none smaller than minChunk bytes; at least 1.
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) << 20);
 
 // Calls work(k) for every k in [0, count) and returns when all calls have
 // ended. The calls are spread over the calling thread and a pool of worker
-// threads kept for the program's life (one per hardware thread); a call from
+// threads kept for the program's life (up to ThreadLimit() in all); a call from
 // inside a chunk runs its chunks one after another. The first exception that
 // a call throws is thrown again here, once every call has ended.
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work);

@@ -35,6 +35,14 @@ TEST(ParallelChunksTest, AJobInsideAChunkRunsToTheEnd) {
   for (const auto& count : runs) EXPECT_EQ(count.load(), 50);
 }
 
+TEST(ParallelChunksTest, ChunkCountFollowsTheThreadLimit) {
+  SetThreadLimit(3);
+  EXPECT_EQ(ThreadLimit(), 3u);
+  EXPECT_EQ(ChunkCount(std::size_t(1) << 30, 1), 3u);
+  SetThreadLimit(0);
+  EXPECT_GE(ThreadLimit(), 1u);
+}
+
 TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
   EXPECT_EQ(ChunkCount(0), 1u);
   EXPECT_EQ(ChunkCount(100, 1000), 1u);
