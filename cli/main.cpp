@@ -2,6 +2,7 @@
 // decodes the input, runs one operation and writes its result.
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "available_processors.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     return static_cast<int>(error.Code());
   } catch (const std::bad_alloc&) {
     sink.ShowMessage(texts::kOutOfMemory);
+    return static_cast<int>(EExitCode::kInput);
+  } catch (const std::exception& error) {  // a broken installation, such as ICU without its tables
+    sink.ShowMessage(std::string("grinmark-cli: ") + error.what());
     return static_cast<int>(EExitCode::kInput);
   }
 }
