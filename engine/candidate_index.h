@@ -42,7 +42,6 @@ class CCandidateIndex {
     return (filter == kAny) | (filter == (third | kThird));
   }
 
-  bool HasGroup(unsigned char first) const { return m_hasGroup[first]; }
   // The bytes that rules are filed under, ascending.
   const std::vector<unsigned char>& GroupBytes() const { return m_groupBytes; }
 
