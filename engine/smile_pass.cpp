@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "candidate_index.h"
+#include "parallel_chunks.h"
 #include "progress_meter.h"
 #include "random_source.h"
 #include "shift_jis.h"
@@ -90,54 +91,107 @@ struct SReplacement {
 // order). In the text's own buffer when it has room and no replacement leaves
 // the rest of the text to the left of where it was: moving the pieces from the
 // last to the first then never overwrites one not yet moved. Else in a new buffer.
-void ApplyReplacements(std::string& text, const std::array<CSmileMode::RuleGroup, 256>& groups,
-                       const SmiledPlace* places, const std::vector<SReplacement>& replacements,
-                       std::size_t length) {
-  if (replacements.empty()) return;
-  auto replacement = [&](std::size_t j) -> const std::string& {
-    const std::uint32_t rule = replacements[j].rule;
-    return groups[rule >> 24][rule & 0xFFFFFF].Replacement();
-  };
-  auto grows = [&](std::size_t j) {
-    return static_cast<std::ptrdiff_t>(places[j].length) -
-           static_cast<std::ptrdiff_t>(replacements[j].matched);
-  };
-  std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
-  bool inPlace = text.capacity() >= length;
-  for (std::size_t j = 0; j < replacements.size(); ++j) {
-    shift += grows(j);
-    inPlace &= shift >= 0;
-  }
-  const std::size_t n = text.size();
-  if (inPlace) {
+class CReplacementWriter {
+ public:
+  CReplacementWriter(const std::array<CSmileMode::RuleGroup, 256>& groups,
+                     const SmiledPlace* places, const std::vector<SReplacement>& replacements)
+      : m_groups(groups), m_places(places), m_replacements(replacements) {}
+
+  // pieceSize as for the scan: 0 for one group a thread on a long text.
+  void Apply(std::string& text, std::size_t length, std::size_t pieceSize) const {
+    const std::size_t count = m_replacements.size();
+    if (count == 0) return;
+    std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
+    bool inPlace = text.capacity() >= length;
+    bool growing = true;  // no replacement shorter than what it replaced
+    for (std::size_t j = 0; j < count; ++j) {
+      shift += Grows(j);
+      inPlace &= shift >= 0;
+      growing &= Grows(j) >= 0;
+    }
+    if (!inPlace) return ApplyToNewText(text, length);
+    const std::size_t n = text.size();
     if (length > n) text.resize(length);
-    char* data = text.data();
-    std::size_t segmentEnd = n;  // end of the input piece after replacement j
-    for (std::size_t j = replacements.size(); j-- > 0;) {
-      const std::size_t outStart = places[j].start;
-      const std::size_t after = static_cast<std::size_t>(shift);
-      shift -= grows(j);
-      const std::size_t pos = outStart - static_cast<std::size_t>(shift);
-      const std::size_t from = pos + replacements[j].matched;
-      std::memmove(data + from + after, data + from, segmentEnd - from);
-      std::memcpy(data + outStart, replacement(j).data(), places[j].length);
-      segmentEnd = pos;
+    const std::size_t wanted = pieceSize > 0 ? n / pieceSize : ChunkCount(n);
+    const std::size_t groups = growing ? std::clamp<std::size_t>(wanted, 1, count) : 1;
+    if (groups > 1) {
+      MoveInGroups(text.data(), n, static_cast<std::size_t>(shift), groups);
+    } else {
+      MoveBack(text.data(), 0, count, n, 0, static_cast<std::size_t>(shift));
     }
     text.resize(length);
-    return;
   }
-  std::string out;
-  out.reserve(length + 1);
-  std::size_t copyFrom = 0;
-  for (std::size_t j = 0; j < replacements.size(); ++j) {
-    const std::size_t pos = copyFrom + (places[j].start - out.size());
-    out.append(text, copyFrom, pos - copyFrom);
-    out.append(replacement(j));
-    copyFrom = pos + replacements[j].matched;
+
+ private:
+  const std::string& Replacement(std::size_t j) const {
+    const std::uint32_t rule = m_replacements[j].rule;
+    return m_groups[rule >> 24][rule & 0xFFFFFF].Replacement();
   }
-  out.append(text, copyFrom, n - copyFrom);
-  text = std::move(out);
-}
+  std::ptrdiff_t Grows(std::size_t j) const {
+    return static_cast<std::ptrdiff_t>(m_places[j].length) -
+           static_cast<std::ptrdiff_t>(m_replacements[j].matched);
+  }
+
+  // Makes replacements [first, last) from the last to the first. The input
+  // from the first one's place to segmentEnd lies offset bytes right of where
+  // it was; shift is the output position minus the input position after the last.
+  void MoveBack(char* data, std::size_t first, std::size_t last, std::size_t segmentEnd,
+                std::size_t offset, std::size_t shift) const {
+    for (std::size_t j = last; j-- > first;) {
+      const std::size_t outStart = m_places[j].start;
+      const std::size_t after = shift;
+      shift -= static_cast<std::size_t>(Grows(j));
+      const std::size_t pos = outStart - shift;
+      const std::size_t from = pos + m_replacements[j].matched;
+      std::memmove(data + from + after, data + from + offset, segmentEnd - from);
+      std::memcpy(data + outStart, Replacement(j).data(), m_places[j].length);
+      segmentEnd = pos;
+    }
+  }
+
+  // With every replacement growing the text, the shifts only grow: each group
+  // of replacements first moves its whole input by the shift at its start
+  // (one big move a group, the last group first), and then the groups, which
+  // now write only their own stretch of the result, are finished side by side.
+  void MoveInGroups(char* data, std::size_t n, std::size_t totalShift, std::size_t groups) const {
+    const std::size_t count = m_replacements.size();
+    std::vector<std::size_t> first(groups + 1), start(groups + 1), shiftAt(groups + 1);
+    std::size_t shift = 0;
+    for (std::size_t g = 0, j = 0; g < groups; ++g) {
+      first[g] = count * g / groups;
+      for (; j < first[g]; ++j) shift += static_cast<std::size_t>(Grows(j));
+      shiftAt[g] = shift;
+      start[g] = g == 0 ? 0 : m_places[first[g]].start - shift;
+    }
+    first[groups] = count;
+    start[groups] = n;
+    shiftAt[groups] = totalShift;
+    for (std::size_t g = groups; g-- > 1;) {
+      std::memmove(data + start[g] + shiftAt[g], data + start[g], start[g + 1] - start[g]);
+    }
+    RunChunks(groups, [&](std::size_t g) {
+      MoveBack(data, first[g], first[g + 1], start[g + 1], shiftAt[g], shiftAt[g + 1]);
+    });
+  }
+
+  void ApplyToNewText(std::string& text, std::size_t length) const {
+    std::string out;
+    out.reserve(length + 1);
+    std::size_t copyFrom = 0;
+    for (std::size_t j = 0; j < m_replacements.size(); ++j) {
+      const std::size_t pos = copyFrom + (m_places[j].start - out.size());
+      out.append(text, copyFrom, pos - copyFrom);
+      out.append(Replacement(j));
+      copyFrom = pos + m_replacements[j].matched;
+    }
+    out.append(text, copyFrom, text.size() - copyFrom);
+    text = std::move(out);
+  }
+
+  const std::array<CSmileMode::RuleGroup, 256>& m_groups;
+  const SmiledPlace* m_places;
+  const std::vector<SReplacement>& m_replacements;
+};
 
 }  // namespace
 
@@ -316,7 +370,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   }
 
   try {
-    ApplyReplacements(text, m_groups, m_places.data() + firstPlace, replacements, a);
+    CReplacementWriter(m_groups, m_places.data() + firstPlace, replacements)
+        .Apply(text, a, m_nScanPieceSize);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;
