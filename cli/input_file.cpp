@@ -14,8 +14,7 @@ namespace grinmark {
 namespace {
 
 CCliError ReadError(const std::string& path, int error) {
-  return CCliError(EExitCode::kInput,
-                   "grinmark-cli: cannot read " + DisplayName(path) + ": " + std::strerror(error));
+  return CCliError(EExitCode::kInput, CannotReadMessage(path, std::strerror(error)));
 }
 
 // Closes a descriptor that this program opened.
@@ -53,6 +52,10 @@ std::string ReadAll(int fd, const std::string& path, std::size_t limit, std::siz
 
 std::string DisplayName(const std::string& path) {
   return path == "-" ? std::string("standard input") : "'" + path + "'";
+}
+
+std::string CannotReadMessage(const std::string& path, const std::string& reason) {
+  return "grinmark-cli: cannot read " + DisplayName(path) + ": " + reason;
 }
 
 CInputFile CInputFile::Read(const std::string& path, std::size_t limit) {

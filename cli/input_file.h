@@ -30,5 +30,7 @@ class CInputFile {
 
 // The name of path for messages ("-": standard input).
 std::string DisplayName(const std::string& path);
+// The message for an input at path that cannot be read, for reason.
+std::string CannotReadMessage(const std::string& path, const std::string& reason);
 
 }  // namespace grinmark

@@ -32,15 +32,6 @@ std::size_t InputCapacity(const CCliOptions& options) {
   return options.command == ECommand::kSmile ? options.nLimit / 2 + 1 : 0;
 }
 
-CEncodedText Decode(std::string_view bytes, const CCliOptions& options) {
-  try {
-    return CEncodedText::FromFile(bytes, options.encoding, InputCapacity(options));
-  } catch (const CEncodingError& error) {
-    throw CCliError(EExitCode::kInput,
-                    "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
-  }
-}
-
 // Writes the result only once the command has succeeded, so that a failed run
 // writes nothing.
 void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
@@ -63,13 +54,18 @@ void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
 
 // Decodes the input file; a file that another program shortens meanwhile is
 // reported as unreadable.
-CEncodedText DecodeFile(const CInputFile& file, const CCliOptions& options,
-                        const CTerminalEncoding& terminal) {
-  const CReadGuard guard(
-      file.Bytes(), terminal.FromUtf8("grinmark-cli: cannot read " + DisplayName(options.strInput) +
-                                      ": the file was shortened while it was read") +
-                        '\n');
-  return Decode(file.Bytes(), options);
+CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
+                    const CTerminalEncoding& terminal) {
+  const CReadGuard guard(file.Bytes(),
+                         terminal.FromUtf8(CannotReadMessage(
+                             options.strInput, "the file was shortened while it was read")) +
+                             '\n');
+  try {
+    return CEncodedText::FromFile(file.Bytes(), options.encoding, InputCapacity(options));
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput,
+                    "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
+  }
 }
 
 int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
@@ -79,7 +75,7 @@ int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageS
   // The conversion tables are built meanwhile; they are needed next.
   WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)),
              [] { CCp932Codec::Instance(); });
-  CEncodedText input = DecodeFile(file, options, terminal);
+  CEncodedText input = Decode(file, options, terminal);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);

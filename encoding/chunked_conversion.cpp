@@ -41,12 +41,8 @@ std::vector<std::size_t> Utf8Cuts(std::string_view utf8, std::size_t chunks) {
   });
 }
 
-// In code page 932 a byte that cannot be a lead byte ends a character however
-// the text before it is cut, so the next one starts there.
 std::vector<std::size_t> Cp932Cuts(std::string_view cp932, std::size_t chunks) {
-  return Cuts(cp932, chunks, [](std::string_view text, std::size_t at) {
-    return at == 0 || !IsLeadByte(text[at - 1]);
-  });
+  return Cuts(cp932, chunks, IsSureCharStart);
 }
 
 // Has the system map in, writable, the whole pages of [begin, end) that lie in
@@ -198,12 +194,6 @@ CCp932Codec::SEncodeFindings ClearedFor(std::string& out, CCp932Codec::SEncodeFi
 }
 
 }  // namespace
-
-std::size_t ChunksFor(std::size_t bytes) {
-  constexpr std::size_t kChunksPerThread = 4;
-  const std::size_t threads = ChunkCount(bytes);
-  return threads > 1 ? threads * kChunksPerThread : 1;
-}
 
 CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::string& out,
                                                 std::size_t capacity, std::size_t chunks) {

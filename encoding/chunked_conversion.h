@@ -12,11 +12,6 @@
 
 namespace grinmark {
 
-// How many chunks a conversion of bytes bytes is cut into: 1 for a small text,
-// else a few per hardware thread, so that threads that start late or run
-// slowly take fewer.
-std::size_t ChunksFor(std::size_t bytes);
-
 // Replaces out with utf8 converted by CCp932Codec::EncodeUtf8 and returns what
 // that found over the whole text: the same bytes, offsets and lists, in the
 // same order, for any count of chunks. With more than one, a first pass counts

@@ -4,6 +4,7 @@
 
 #include "chunked_conversion.h"
 #include "cp932_codec.h"
+#include "parallel_chunks.h"
 #include "utf8.h"
 
 namespace grinmark {
@@ -87,7 +88,7 @@ ETextEncoding DetectEncoding(std::string_view bytes) {
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
                                     std::size_t capacity) {
-  return FromFileInChunks(bytes, choice, capacity, ChunksFor(bytes.size()));
+  return FromFileInChunks(bytes, choice, capacity, PieceCount(bytes.size()));
 }
 
 CEncodedText CEncodedText::FromFileInChunks(std::string_view bytes, EEncodingChoice choice,

@@ -130,6 +130,12 @@ std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk) {
   return std::clamp<std::size_t>(bytes / std::max<std::size_t>(minChunk, 1), 1, threads);
 }
 
+std::size_t PieceCount(std::size_t bytes) {
+  constexpr std::size_t kPiecesPerThread = 4;
+  const std::size_t threads = ChunkCount(bytes);
+  return threads > 1 ? threads * kPiecesPerThread : 1;
+}
+
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work) {
   CWorkerPool::Shared().Run(count, work);
 }

@@ -17,6 +17,11 @@ std::size_t ThreadLimit();
 // thread it may use, but none smaller than minChunk bytes; at least 1.
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) << 20);
 
+// How many pieces a job over bytes bytes whose pieces take unequal time is
+// worth cutting into: 1 when it is worth only one thread, else a few per
+// thread, so that threads that start late or run slowly take fewer.
+std::size_t PieceCount(std::size_t bytes);
+
 // Calls work(k) for every k in [0, count) and returns when all calls have
 // ended. The calls are spread over the calling thread and a pool of worker
 // threads kept for the program's life (up to ThreadLimit() in all); a call from

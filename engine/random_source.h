@@ -51,6 +51,7 @@ class CRandomSource {
   // Advances a state by count draws at once: from a table for short skips,
   // else by jumps of powers of two.
   static void Skip(std::uint32_t& state, std::size_t count) {
+    using random_detail::kShortJumps;
     if (count < kShortJumps.size()) {
       state = state * kShortJumps[count].a + kShortJumps[count].c;
       return;
@@ -70,7 +71,8 @@ class CRandomSource {
     void Skip(std::size_t count) { CRandomSource::Skip(m_nState, count); }
     // The k-th draw from now (0 < k < 256), without drawing.
     int DrawAhead(std::size_t k) const {
-      const std::uint32_t state = m_nState * kShortJumps[k].a + kShortJumps[k].c;
+      const random_detail::SJump& jump = random_detail::kShortJumps[k];
+      const std::uint32_t state = m_nState * jump.a + jump.c;
       return static_cast<int>((state >> 16) & 0x7FFF);
     }
 
@@ -82,7 +84,6 @@ class CRandomSource {
   std::uint32_t State() const { return m_state; }
 
  private:
-  static constexpr const auto& kShortJumps = random_detail::kShortJumps;
   static void SkipLong(std::uint32_t& state, std::size_t count);
 
   std::uint32_t m_state = 1;

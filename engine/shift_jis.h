@@ -27,6 +27,14 @@ constexpr std::size_t CharLength(unsigned char c) {
   return 1 + static_cast<std::size_t>(IsLeadByte(c));
 }
 
+// True when a character starts at pos however the text before it is cut into
+// characters: at the start, and right after a byte that is not a lead byte
+// (such a byte always ends a character). Text may be cut there into pieces
+// that are walked on their own. Requires pos <= text.size().
+constexpr bool IsSureCharStart(std::string_view text, std::size_t pos) {
+  return pos == 0 || !IsLeadByte(text[pos - 1]);
+}
+
 // Length of the character at pos: 2 at a lead byte, else 1. A lead byte that is
 // the last byte of the text still counts 2, as the smile pass steps over it.
 constexpr std::size_t StepAt(std::string_view text, std::size_t pos) {

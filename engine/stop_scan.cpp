@@ -13,12 +13,9 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
                      std::size_t pieceSize)
     : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
   const std::size_t n = text.size();
-  // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits;
-  // on several threads, four pieces a thread, so that the threads finish together.
-  const std::size_t threads = ChunkCount(n);
-  const std::size_t pieceCount = std::max<std::size_t>((n >> 32) + 1, pieceSize > 0 ? n / pieceSize
-                                                                      : threads > 1 ? 4 * threads
-                                                                                    : 1);
+  // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits.
+  const std::size_t pieceCount =
+      std::max<std::size_t>((n >> 32) + 1, pieceSize > 0 ? n / pieceSize : PieceCount(n));
   m_pieces.resize(pieceCount);
   std::size_t start = 0;
   for (std::size_t k = 0; k < pieceCount; ++k) {
@@ -52,7 +49,7 @@ SCharStart CStopScan::StartAtOrAfter(std::size_t pos, SCharStart from) const {
 }
 
 std::size_t CStopScan::PieceStartFrom(std::size_t pos) const {
-  while (pos > 0 && pos <= m_text.size() && IsLeadByte(m_text[pos - 1])) ++pos;
+  while (pos <= m_text.size() && !IsSureCharStart(m_text, pos)) ++pos;
   return std::min(pos, m_text.size() + 1);
 }
 
@@ -98,8 +95,7 @@ void CStopScan::List(SPiece& piece, std::size_t pos, std::size_t index) const {
 }
 
 std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd,
-                                std::size_t& index, std::size_t& block,
-                                std::size_t& blockPos) const {
+                                std::size_t& index, SBlockCursor& blocks) const {
   using namespace sjis_mask;
   const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
   const std::vector<unsigned char>& groupBytes = m_candidates.GroupBytes();
@@ -115,12 +111,11 @@ std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quie
     const unsigned char* at = bytes + pos;
     std::uint64_t carry = 0;
     const std::uint64_t starts = ~SecondBytes(LeadMask(at), carry);
-    if (blockPos < pos + 64) {
-      const auto from = static_cast<unsigned>(blockPos - pos);
+    if (blocks.Begin() < pos + 64) {
+      const auto from = static_cast<unsigned>(blocks.Begin() - pos);
       if (const std::uint64_t later = starts >> from; later != 0) {
         const unsigned first = from + static_cast<unsigned>(std::countr_zero(later));
-        m_syncs[block++] = {pos + first, index + below(starts, first)};
-        blockPos += kBlock;
+        Record(blocks, {pos + first, index + below(starts, first)});
       }
     }
     std::uint64_t candidates =
@@ -134,11 +129,8 @@ std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quie
     }
     if (count > kBatch) Flush(piece, found.data(), count);
     index += static_cast<std::size_t>(PopCount(starts));
-    pos += 64 + carry;     // past the character that ends with the 65th byte
-    if (blockPos < pos) {  // its first start is the one reached now
-      m_syncs[block++] = {pos, index};
-      blockPos += kBlock;
-    }
+    pos += 64 + carry;  // past the character that ends with the 65th byte
+    Reach(blocks, {pos, index});
     // Where the rules' bytes are most of the text, looking up each start one
     // by one is cheaper: leave the rest to the character-by-character loop.
     if (++rounds == kTrialRounds && looked > kDenseLookups * kTrialRounds) break;
@@ -156,36 +148,26 @@ void CStopScan::Scan(SPiece& piece) const {
   const char* data = m_text.data();
   const std::size_t n = m_text.size();
   const std::size_t tail = n >= 3 ? n - 3 : 0;
-  std::size_t block = (piece.start + kBlock - 1) / kBlock;
-  piece.firstBlock = block;
-  std::size_t blockPos = block * kBlock;
+  SBlockCursor blocks{(piece.start + kBlock - 1) / kBlock};
+  piece.firstBlock = blocks.block;
   std::size_t pos = piece.start;
   std::size_t index = 0;
   piece.listed.reserve((piece.end - piece.start) / 32);
   const std::size_t quietEnd = std::min(piece.end, tail);
-  pos = ScanWide(piece, pos, quietEnd, index, block, blockPos);
+  pos = ScanWide(piece, pos, quietEnd, index, blocks);
   while (pos < quietEnd) {
-    if (pos >= blockPos) {
-      m_syncs[block++] = {pos, index};
-      blockPos += kBlock;
-    }
-    pos = ScanQuiet(pos, std::min({blockPos, quietEnd, pos + kBatch}), index, piece);
+    Reach(blocks, {pos, index});
+    pos = ScanQuiet(pos, std::min({blocks.Begin(), quietEnd, pos + kBatch}), index, piece);
   }
   while (pos < piece.end) {
-    if (pos >= blockPos) {
-      m_syncs[block++] = {pos, index};
-      blockPos += kBlock;
-    }
+    Reach(blocks, {pos, index});
     List(piece, pos, index);
     pos += CharLength(static_cast<unsigned char>(data[pos]));
     ++index;
   }
   // Blocks that begin after the last start but before the next piece.
-  while (blockPos < piece.end && block < m_syncs.size()) {
-    m_syncs[block++] = {pos, index};
-    blockPos += kBlock;
-  }
-  piece.endBlock = block;
+  while (blocks.Begin() < piece.end && blocks.block < m_syncs.size()) Record(blocks, {pos, index});
+  piece.endBlock = blocks.block;
   piece.chars = index;
 }
 

@@ -98,8 +98,20 @@ class CStopScan {
     std::vector<SListed> listed;
   };
 
-  // The first position from pos on that follows a byte that is not a lead
-  // byte (0 and n + 1 count as such); the text's end when none does.
+  // The next block whose first start a piece's scan has yet to record.
+  struct SBlockCursor {
+    std::size_t block;
+    std::size_t Begin() const { return block * kBlock; }
+  };
+  // Records start as the first one at or after the next block's beginning.
+  void Record(SBlockCursor& blocks, SCharStart start) const { m_syncs[blocks.block++] = start; }
+  // The same once a start reached in order is at or past that beginning.
+  void Reach(SBlockCursor& blocks, SCharStart start) const {
+    if (start.pos >= blocks.Begin()) Record(blocks, start);
+  }
+
+  // The first position from pos on where IsSureCharStart holds; n + 1 when
+  // none does.
   std::size_t PieceStartFrom(std::size_t pos) const;
 
   // Walks the character starts from pos (one) to stop (at most a batch on
@@ -119,7 +131,7 @@ class CStopScan {
   // rules are looked up. Records the blocks' first starts on the way; returns
   // where it stopped, a start.
   std::size_t ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd, std::size_t& index,
-                       std::size_t& block, std::size_t& blockPos) const;
+                       SBlockCursor& blocks) const;
 
   void Flush(SPiece& piece, const SCharStart* found, std::size_t& count) const;
 
