@@ -10,12 +10,14 @@
 #include "cli_options.h"
 #include "commands.h"
 #include "cp932_codec.h"
+#include "file_writer.h"
 #include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "parallel_chunks.h"
 #include "random_source.h"
 #include "read_guard.h"
+#include "temporary_files.h"
 #include "terminal_message_sink.h"
 #include "texts.h"
 
@@ -68,7 +70,18 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
   }
 }
 
+// Refuses --places naming the file that -o names: the second write would
+// replace the first.
+void RefuseSharedOutput(const CCliOptions& options) {
+  if (options.strPlaces.empty() || options.strPlaces == "-" || options.strOutput == "-") return;
+  if (CFileWriter::SameReplacedFile(options.strPlaces, options.strOutput)) {
+    throw UsageError("--places '" + options.strPlaces + "' names the same file as -o '" +
+                     options.strOutput + "'");
+  }
+}
+
 int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
+  RefuseSharedOutput(options);
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
   const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
@@ -89,6 +102,7 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int main(int argc, char** argv) {
   using namespace grinmark;
   std::setlocale(LC_ALL, "");
+  CTemporaryFiles::RemoveOnSignals();
   SetThreadLimit(AvailableProcessors());
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);

@@ -1,6 +1,5 @@
-// Whole files as bytes for the document: bounded reading, and writing through
-// a temporary file beside the target that is renamed into place, so that a
-// failed write never leaves a half-written or emptied file behind.
+// Whole files as bytes for the document: bounded reading, and writing as
+// CFileWriter does, so that a failed save leaves a replaced file as it was.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +15,10 @@ enum class EReadResult { Ok, TooLarge, Failed };
 EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::string& bytes,
                           std::string& reason);
 
-// Replaces the file at path by bytes: written to a new temporary file in the
-// same folder, then renamed over path (keeping an existing file's permissions).
-// An existing path that is not a regular file (a device, a pipe) is written
-// directly. False with reason set to the system's text on failure; the file at
-// path is then as it was.
+// Makes the file at path hold bytes through CFileWriter::WriteWhole: a regular
+// file is replaced atomically, a linked or otherwise unreplaceable one written
+// in place, a device or pipe directly (file_writer.h says when which). False
+// with reason set to the system's text on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
 
 }  // namespace grinmark

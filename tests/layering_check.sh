@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Keeps the layers apart: only the desktop program may use Qt, and the engine
-# and transforms use the standard library only.
+# Keeps the layers apart: only the desktop program may use Qt, the engine,
+# transforms and file writing use the standard library (and POSIX) only, and
+# file writing sits below the document and the batch front end.
 set -u
 root="$1"
 status=0
-if grep -rnE '#include *<Q' "$root"/engine "$root"/transforms "$root"/encoding "$root"/document "$root"/cli; then
+if grep -rnE '#include *<Q' "$root"/engine "$root"/transforms "$root"/encoding "$root"/filewrite "$root"/document "$root"/cli; then
   echo "Qt headers outside shell/" >&2
   status=1
 fi
-if grep -rnE '#include *<(unicode/|Q)' "$root"/engine "$root"/transforms; then
-  echo "engine/ and transforms/ use the standard library only" >&2
+if grep -rnE '#include *<(unicode/|Q)' "$root"/engine "$root"/transforms "$root"/filewrite; then
+  echo "engine/, transforms/ and filewrite/ use the standard library only" >&2
+  status=1
+fi
+if grep -rnE '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' "$root"/filewrite; then
+  echo "filewrite/ includes another layer" >&2
   status=1
 fi
 if grep -rnE '#include *"\.\./(document|shell|cli|encoding)/' "$root"/engine "$root"/transforms; then

@@ -1,0 +1,331 @@
+#include "file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "file_write_error.h"
+#include "temporary_files.h"
+
+namespace grinmark {
+namespace {
+
+constexpr long kProcSuperMagic = 0x9fa0;  // f_type of procfs
+constexpr int kMaxLinks = 40;             // links followed before ELOOP, as the kernel does
+// The most one write() call is asked for; the kernel takes a little under 2 GiB at most.
+constexpr std::size_t kMaxWrite = std::size_t(1) << 30;
+
+enum class EFound { kMissing, kRegular, kOwnDescriptor, kOther };
+
+// What a path names once its symbolic links are followed.
+struct SFound {
+  int nError = 0;  // errno when the path cannot be looked at
+  EFound kind = EFound::kMissing;
+  std::string strPath;  // the final target: the path with every link followed
+  struct stat st {};    // kRegular: the target's status
+  int nFd = -1;         // kOwnDescriptor: the descriptor named
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsNumber(std::string_view text) {
+  return !text.empty() && text.size() < 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// link is a symbolic link on procfs. The descriptor it names when it is
+// /proc/<this process>/fd/N or /proc/<this process>/task/<thread>/fd/N, else -1.
+int OwnDescriptor(const std::string& link) {
+  const std::string name = NameOf(link);
+  if (!IsNumber(name)) return -1;
+  char resolved[PATH_MAX];
+  if (::realpath(FolderOf(link).c_str(), resolved) == nullptr) return -1;
+  const std::string_view folder = resolved;
+  const std::string self = "/proc/" + std::to_string(::getpid());
+  bool own = folder == self + "/fd";
+  const std::string tasks = self + "/task/";
+  if (!own && folder.starts_with(tasks) && folder.ends_with("/fd")) {
+    own = IsNumber(folder.substr(tasks.size(), folder.size() - tasks.size() - 3));
+  }
+  return own ? std::atoi(name.c_str()) : -1;
+}
+
+bool OnProcfs(const std::string& folder) {
+  struct statfs fs;
+  return ::statfs(folder.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == kProcSuperMagic;
+}
+
+// Follows the symbolic links of path one at a time, so that a dangling link
+// gives the name it points to. A link on procfs is not followed: its text is
+// not a path (it names an open file, "pipe:[...]" for instance).
+SFound Find(const std::string& path) {
+  SFound found;
+  found.strPath = path;
+  for (int links = 0;; ++links) {
+    if (::lstat(found.strPath.c_str(), &found.st) != 0) {
+      if (errno != ENOENT) found.nError = errno;
+      return found;
+    }
+    if (S_ISREG(found.st.st_mode)) {
+      found.kind = EFound::kRegular;
+      return found;
+    }
+    if (!S_ISLNK(found.st.st_mode)) {
+      found.kind = EFound::kOther;
+      return found;
+    }
+    const std::string folder = FolderOf(found.strPath);
+    if (OnProcfs(folder)) {
+      found.nFd = OwnDescriptor(found.strPath);
+      found.kind = found.nFd >= 0 ? EFound::kOwnDescriptor : EFound::kOther;
+      return found;
+    }
+    if (links == kMaxLinks) {
+      found.nError = ELOOP;
+      return found;
+    }
+    std::string target(static_cast<std::size_t>(found.st.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(found.strPath.c_str(), target.data(), target.size());
+    if (n < 0) {
+      found.nError = errno;
+      return found;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    found.strPath = target.starts_with('/') ? target : folder + "/" + target;
+  }
+}
+
+// 0 or the errno of the first write() that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kMaxWrite));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// The process's umask, read without changing it (umask() cannot read it
+// without setting it, which other threads would see) where /proc tells it.
+mode_t CurrentUmask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    const std::string_view status(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t at = status.find("\nUmask:\t");
+    if (at != std::string_view::npos) {
+      return static_cast<mode_t>(std::strtoul(buffer + at + 8, nullptr, 8) & 0777);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// A name for a temporary file: short, hidden, and not made from the target's.
+std::string TemporaryName(std::mt19937_64& random) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = ".grinmark-";
+  std::uint64_t bits = random();
+  for (int i = 0; i < 16; ++i, bits >>= 4) name += kDigits[bits & 15];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
+  const SFound found = Find(path);
+  if (found.nError != 0) Fail(found.nError);
+  m_strTarget = found.strPath;
+  switch (found.kind) {
+    case EFound::kOwnDescriptor:
+      m_nFd = ::fcntl(found.nFd, F_DUPFD_CLOEXEC, 0);
+      if (m_nFd < 0) Fail(errno);
+      return;
+    case EFound::kOther:
+      m_nFd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+      if (m_nFd < 0) Fail(errno);
+      return;
+    case EFound::kRegular:
+      m_bExisted = true;
+      m_nMode = found.st.st_mode;
+      m_nOwner = found.st.st_uid;
+      m_nGroup = found.st.st_gid;
+      if (found.st.st_nlink > 1) {
+        OpenInPlace();
+        return;
+      }
+      break;
+    case EFound::kMissing:
+      m_nMode = 0666 & ~CurrentUmask();
+      break;
+  }
+  const int error = OpenTemporary(FolderOf(m_strTarget));
+  if (error == 0) {
+    m_method = EMethod::kReplace;
+  } else if (m_bExisted && (error == EACCES || error == EPERM)) {
+    OpenInPlace();
+  } else {
+    Fail(error);
+  }
+}
+
+CFileWriter::CFileWriter(int fd, const std::string& name) : m_strPath(name), m_strTarget(name) {
+  m_nFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (m_nFd < 0) Fail(errno);
+}
+
+CFileWriter::~CFileWriter() { Release(); }
+
+int CFileWriter::OpenTemporary(const std::string& folder) {
+  const std::string name = NameOf(m_strTarget);
+  if (name.empty() || name == "." || name == "..") return EISDIR;
+  m_nFolderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_nFolderFd < 0) return errno;
+  std::random_device device;
+  std::mt19937_64 random((std::uint64_t(device()) << 32) ^ device() ^ ::getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = TemporaryName(random);
+    m_nFd = ::openat(m_nFolderFd, temporary.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_nFd >= 0) {
+      m_strTemporary = temporary;
+      m_nSlot = CTemporaryFiles::Note(m_nFolderFd, temporary.c_str());
+      return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  ::close(m_nFolderFd);
+  m_nFolderFd = -1;
+  return error;
+}
+
+void CFileWriter::OpenInPlace() {
+  m_nFd = ::open(m_strTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (m_nFd < 0) Fail(errno);
+  m_method = EMethod::kInPlace;
+}
+
+void CFileWriter::Write(std::string_view bytes) {
+  if (m_method == EMethod::kInPlace) {
+    m_strPending.append(bytes);
+    return;
+  }
+  const int error = WriteAll(m_nFd, bytes);
+  if (error != 0) Fail(error);
+}
+
+void CFileWriter::Commit() {
+  switch (m_method) {
+    case EMethod::kReplace:
+      CommitReplace();
+      break;
+    case EMethod::kInPlace:
+      CommitInPlace(m_strPending);
+      m_strPending.clear();
+      break;
+    case EMethod::kDirect: {
+      const int fd = m_nFd;
+      m_nFd = -1;
+      if (fd >= 0 && ::close(fd) != 0) Fail(errno);
+      break;
+    }
+  }
+}
+
+void CFileWriter::CommitReplace() {
+  if (m_bExisted && ::fchown(m_nFd, m_nOwner, m_nGroup) != 0) {
+    // The group alone where the process may not give the file away.
+    static_cast<void>(::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup));
+  }
+  if (::fchmod(m_nFd, m_nMode & 0777) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
+  const int fd = m_nFd;
+  m_nFd = -1;
+  if (::close(fd) != 0) Fail(errno);
+  const std::string name = NameOf(m_strTarget);
+  if (::renameat(m_nFolderFd, m_strTemporary.c_str(), m_nFolderFd, name.c_str()) != 0) {
+    Fail(errno);
+  }
+  m_strTemporary.clear();
+  CTemporaryFiles::Forget(m_nSlot);
+  m_nSlot = -1;
+  // Some file systems cannot sync a folder (EINVAL); the file is in place then.
+  const int synced = ::fsync(m_nFolderFd);
+  const int error = synced == 0 ? 0 : errno;
+  Release();
+  if (error != 0 && error != EINVAL) Fail(error);
+}
+
+void CFileWriter::CommitInPlace(std::string_view bytes) {
+  if (::ftruncate(m_nFd, 0) != 0) Fail(errno);
+  const int error = WriteAll(m_nFd, bytes);
+  if (error != 0) Fail(error);
+  if (::fsync(m_nFd) != 0) Fail(errno);
+  const int fd = m_nFd;
+  m_nFd = -1;
+  if (::close(fd) != 0) Fail(errno);
+}
+
+void CFileWriter::Release() {
+  if (m_nFd >= 0) ::close(m_nFd);
+  m_nFd = -1;
+  if (!m_strTemporary.empty()) ::unlinkat(m_nFolderFd, m_strTemporary.c_str(), 0);
+  m_strTemporary.clear();
+  CTemporaryFiles::Forget(m_nSlot);
+  m_nSlot = -1;
+  if (m_nFolderFd >= 0) ::close(m_nFolderFd);
+  m_nFolderFd = -1;
+}
+
+void CFileWriter::Fail(int error) {
+  Release();
+  throw CFileWriteError(m_strPath, error);
+}
+
+void CFileWriter::WriteWhole(const std::string& path, std::string_view bytes) {
+  CFileWriter writer(path);
+  if (writer.m_method == EMethod::kInPlace) {
+    writer.CommitInPlace(bytes);
+    return;
+  }
+  writer.Write(bytes);
+  writer.Commit();
+}
+
+bool CFileWriter::SameReplacedFile(const std::string& first, const std::string& second) {
+  const SFound a = Find(first);
+  const SFound b = Find(second);
+  if (a.nError != 0 || b.nError != 0 || a.kind != b.kind) return false;
+  if (a.kind == EFound::kRegular) return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+  if (a.kind != EFound::kMissing) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a.strPath, ec), ec);
+  if (ec) return false;
+  const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b.strPath, ec), ec);
+  return !ec && resolvedA == resolvedB;
+}
+
+}  // namespace grinmark

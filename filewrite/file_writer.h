@@ -1,0 +1,99 @@
+// Writes one file of the user's: what the document saves and grinmark-cli's
+// outputs. The whole contract of how a file is written lives here.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace grinmark {
+
+// What is found at the path decides how it is written:
+//
+// - A regular file, or a name that does not exist yet, is replaced atomically
+//   (kReplace): the bytes go to a new temporary file in the target's folder,
+//   created 0600 with O_EXCL under a short name of its own (it always fits
+//   NAME_MAX, whatever the target's name), which is fsynced, given the old
+//   file's permission bits & 0777 (never set-user-ID, set-group-ID or sticky)
+//   and its owner and group where the process may set them, renamed over the
+//   target, and then the folder is fsynced. A new file gets 0666 & ~umask.
+// - A symbolic link is followed to its final target, which is written as
+//   stated here; the link stays a link. A dangling link creates its target, as
+//   the shell's `>` does.
+// - A regular file with more than one hard link (a rename would part it from
+//   its other names), and a writable file whose folder the process cannot
+//   write to (a rename cannot be done there), are written in place (kInPlace):
+//   opened without truncation at construction, then at Commit truncated,
+//   written and fsynced. In place is not atomic: a failure while writing leaves the file
+//   short. The whole result is therefore held in memory until Commit and the
+//   file is only truncated once it is complete.
+// - Anything else (a device, a pipe, a socket, a directory, /dev/stdout and
+//   /dev/fd/N or /proc/self/fd/N whatever they point to) is written directly
+//   (kDirect). A descriptor of this process named through /dev/fd or /proc is
+//   written through a duplicate of it, so its offset and append mode are kept
+//   (`-o /dev/stdout >> log` appends).
+//
+// On failure CFileWriteError names the path as given and the system's reason;
+// a file being replaced atomically is then as it was and the temporary file is
+// removed. A temporary file never outlives the writer, and with
+// CTemporaryFiles::RemoveOnSignals neither a signal that ends the process.
+class CFileWriter {
+ public:
+  enum class EMethod { kReplace, kInPlace, kDirect };
+
+  // Prepares writing to path as above: finds what is there, creates the
+  // temporary file or opens the target. Throws CFileWriteError.
+  explicit CFileWriter(const std::string& path);
+  // Writes directly to a duplicate of fd (standard output for "-"); name is
+  // the path that errors give.
+  CFileWriter(int fd, const std::string& name);
+  // Removes the temporary file unless Commit succeeded.
+  ~CFileWriter();
+  // Not copyable.
+  CFileWriter(const CFileWriter&) = delete;
+  CFileWriter& operator=(const CFileWriter&) = delete;
+
+  EMethod Method() const { return m_method; }
+
+  // Appends bytes to the result: written at once for kReplace and kDirect,
+  // kept (copied) until Commit for kInPlace. Throws CFileWriteError.
+  void Write(std::string_view bytes);
+  // Puts the result in place as stated for the method; the writer is done
+  // afterwards. Throws CFileWriteError.
+  void Commit();
+
+  // Makes the file at path hold bytes, written from where they are (no copy,
+  // in place included). Throws CFileWriteError.
+  static void WriteWhole(const std::string& path, std::string_view bytes);
+
+  // Whether writing both paths would write one regular file, or create one
+  // file, so that the second write would replace the first: device and inode
+  // when the target exists, else its path with links and "." and ".." resolved.
+  static bool SameReplacedFile(const std::string& first, const std::string& second);
+
+ private:
+  int OpenTemporary(const std::string& folder);
+  void OpenInPlace();
+  void CommitReplace();
+  void CommitInPlace(std::string_view bytes);
+  // Closes what is open and removes the temporary file.
+  void Release();
+  // Release, then throws CFileWriteError for error.
+  [[noreturn]] void Fail(int error);
+
+  std::string m_strPath;    // as given, for errors
+  std::string m_strTarget;  // the file written: links followed
+  EMethod m_method = EMethod::kDirect;
+  int m_nFd = -1;
+  int m_nFolderFd = -1;        // kReplace: the target's folder
+  std::string m_strTemporary;  // kReplace: the temporary file's name in it
+  int m_nSlot = -1;            // kReplace: its slot in CTemporaryFiles
+  bool m_bExisted = false;     // kReplace: a file was there to replace
+  mode_t m_nMode = 0;          // kReplace: the old file's mode
+  uid_t m_nOwner = 0;          // kReplace: the old file's owner and group
+  gid_t m_nGroup = 0;
+  std::string m_strPending;  // kInPlace: the result so far
+};
+
+}  // namespace grinmark

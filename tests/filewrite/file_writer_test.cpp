@@ -1,0 +1,568 @@
+// CFileWriter against what is found at the path: regular files, modes, links,
+// long names, devices, pipes and descriptors, failures, a folder that cannot
+// be written and a full disk.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "file_write_error.h"
+#include "file_writer.h"
+
+namespace grinmark::testing {
+namespace {
+
+using EMethod = CFileWriter::EMethod;
+
+const std::string kOld = "old text, longer than the new one\n";
+const std::string kNew = "新しい\r\n";
+constexpr uid_t kNobody = 65534;
+
+// 82 characters of 3 bytes and ".txt": a 250-byte name.
+std::string LongName() {
+  std::string name;
+  for (int i = 0; i < 82; ++i) name += "あ";
+  return name + ".txt";
+}
+
+bool IsTemporary(const std::string& name) { return name.starts_with(".grinmark-"); }
+
+class FileWriterTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "grinmark-filewrite.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+    // Searchable by the unprivileged user that some tests become.
+    ::chmod(m_dir.c_str(), 0755);
+    m_nOldUmask = ::umask(027);
+  }
+
+  void TearDown() override {
+    ::umask(m_nOldUmask);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir, ignored)) {
+      if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
+    }
+    std::filesystem::remove_all(m_dir, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  std::string Put(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
+    std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    ::chmod(Path(name).c_str(), mode);
+    return Path(name);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(m_dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  struct stat Status(const std::string& name) const {
+    struct stat st {};
+    ::lstat(Path(name).c_str(), &st);
+    return st;
+  }
+  // Names in folder (relative to the test folder), sorted, hidden ones included.
+  std::vector<std::string> Entries(const std::string& folder = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path m_dir;
+  mode_t m_nOldUmask = 0;
+};
+
+// Writes bytes to path the way the document does (whole) or grinmark-cli does
+// (in pieces, then Commit); the method the writer chose.
+EMethod WriteTo(const std::string& path, const std::string& bytes, bool inPieces) {
+  if (!inPieces) {
+    EMethod method;
+    {
+      CFileWriter probe(path);
+      method = probe.Method();
+    }
+    CFileWriter::WriteWhole(path, bytes);
+    return method;
+  }
+  CFileWriter writer(path);
+  const std::size_t half = bytes.size() / 2;
+  writer.Write(std::string_view(bytes).substr(0, half));
+  writer.Write(std::string_view(bytes).substr(half));
+  writer.Commit();
+  return writer.Method();
+}
+
+// --- Files in a folder the process can write to
+
+TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::function<std::string(FileWriterTest&)> prepare;  // gives the path to write
+    EMethod method;
+    std::string written;               // the file that must hold the new bytes
+    mode_t mode;                       // its permission bits afterwards
+    bool bNew;                         // written did not exist before
+    std::vector<std::string> links;    // names that must still be symbolic links
+    std::vector<std::string> entries;  // the folder afterwards
+  };
+  const std::string longName = LongName();
+  const Case cases[] = {
+      {"regular file",
+       [](auto& t) { return t.Put("f", kOld, 0644); },
+       EMethod::kReplace,
+       "f",
+       0644,
+       false,
+       {},
+       {"f"}},
+      {"set-user-ID program of another user",
+       [root](auto& t) {
+         const std::string path = t.Put("f", kOld, 04755);
+         if (root) {
+           EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+         }
+         ::chmod(path.c_str(), 04755);
+         return path;
+       },
+       EMethod::kReplace,
+       "f",
+       0755,
+       false,
+       {},
+       {"f"}},
+      {"set-group-ID and sticky",
+       [](auto& t) { return t.Put("f", kOld, 03775); },
+       EMethod::kReplace,
+       "f",
+       0775,
+       false,
+       {},
+       {"f"}},
+      {"private file",
+       [](auto& t) { return t.Put("f", kOld, 0600); },
+       EMethod::kReplace,
+       "f",
+       0600,
+       false,
+       {},
+       {"f"}},
+      {"new file under umask 027",
+       [](auto& t) { return t.Path("f"); },
+       EMethod::kReplace,
+       "f",
+       0640,
+       true,
+       {},
+       {"f"}},
+      {"symbolic link",
+       [](auto& t) {
+         t.Put("f", kOld, 0604);
+         std::filesystem::create_symlink("f", t.Path("link"));
+         return t.Path("link");
+       },
+       EMethod::kReplace,
+       "f",
+       0604,
+       false,
+       {"link"},
+       {"f", "link"}},
+      {"chain of relative links through a folder",
+       [](auto& t) {
+         std::filesystem::create_directory(t.m_dir / "sub");
+         t.Put("sub/f", kOld, 0644);
+         std::filesystem::create_symlink("f", t.Path("sub/l1"));
+         std::filesystem::create_symlink("sub/l1", t.Path("l2"));
+         return t.Path("l2");
+       },
+       EMethod::kReplace,
+       "sub/f",
+       0644,
+       false,
+       {"l2", "sub/l1"},
+       {"l2", "sub"}},
+      {"dangling link",
+       [](auto& t) {
+         std::filesystem::create_symlink("target", t.Path("link"));
+         return t.Path("link");
+       },
+       EMethod::kReplace,
+       "target",
+       0640,
+       true,
+       {"link"},
+       {"link", "target"}},
+      {"hard link",
+       [](auto& t) {
+         const std::string path = t.Put("f", kOld, 0640);
+         std::filesystem::create_hard_link(path, t.Path("other"));
+         return path;
+       },
+       EMethod::kInPlace,
+       "other",
+       0640,
+       false,
+       {},
+       {"f", "other"}},
+      {"250-byte name",
+       [&](auto& t) { return t.Put(longName, kOld, 0644); },
+       EMethod::kReplace,
+       longName,
+       0644,
+       false,
+       {},
+       {longName}},
+      {"new 250-byte name",
+       [&](auto& t) { return t.Path(longName); },
+       EMethod::kReplace,
+       longName,
+       0640,
+       true,
+       {},
+       {longName}},
+  };
+  for (const bool inPieces : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
+      TearDown();
+      SetUp();
+      const std::string path = c.prepare(*this);
+      const struct stat before = Status(c.written);
+      EXPECT_EQ(WriteTo(path, kNew, inPieces), c.method);
+
+      EXPECT_EQ(Read(c.written), kNew);
+      const struct stat after = Status(c.written);
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      EXPECT_EQ(after.st_nlink, before.st_nlink == 0 ? 1u : before.st_nlink);
+      if (!c.bNew) {
+        EXPECT_EQ(after.st_ino == before.st_ino, c.method == EMethod::kInPlace);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+      }
+      for (const std::string& link : c.links) {
+        EXPECT_TRUE(S_ISLNK(Status(link).st_mode)) << link;
+        EXPECT_EQ(Read(link), kNew) << link;
+      }
+      EXPECT_EQ(Read(std::filesystem::path(path).lexically_relative(m_dir).string()), kNew);
+      EXPECT_EQ(Entries(), c.entries);
+    }
+  }
+}
+
+TEST_F(FileWriterTest, TheTemporaryFileIsPrivateShortNamedAndGoneWithoutCommit) {
+  const std::string longName = LongName();
+  const std::string path = Put(longName, kOld, 0644);
+  {
+    CFileWriter writer(path);
+    writer.Write(kNew);
+    std::vector<std::string> temporaries;
+    for (const std::string& name : Entries()) {
+      if (IsTemporary(name)) temporaries.push_back(name);
+    }
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_LE(temporaries[0].size(), 32u);
+    const struct stat st = Status(temporaries[0]);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "readable by others while it is written";
+    EXPECT_EQ(Read(temporaries[0]), kNew);
+    EXPECT_EQ(Read(longName), kOld);
+  }
+  EXPECT_EQ(Read(longName), kOld);
+  EXPECT_EQ(Entries(), std::vector<std::string>{longName});
+}
+
+// --- What is not a regular file
+
+TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
+  struct Case {
+    const char* name;
+    // Makes the thing to write to; gives its path, and how to read back what
+    // reached it.
+    std::function<std::string(FileWriterTest&, std::function<std::string()>&)> prepare;
+  };
+  std::vector<int> fds;
+  const auto readAll = [](int fd) {
+    std::string bytes(4096, '\0');
+    const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+  };
+  const auto logWith = [&](FileWriterTest& t, int flags) {
+    t.Put("log", kOld);
+    const int fd = ::open(t.Path("log").c_str(), O_WRONLY | flags);
+    fds.push_back(fd);
+    ::lseek(fd, flags & O_APPEND ? 0 : static_cast<off_t>(kOld.size()), SEEK_SET);
+    return fd;
+  };
+  const Case cases[] = {
+      {"device",
+       [](auto&, auto& back) {
+         back = [] { return kNew; };  // nothing to read back; it must stay a device
+         return std::string("/dev/null");
+       }},
+      {"named pipe",
+       [&](auto& t, auto& back) {
+         EXPECT_EQ(::mkfifo(t.Path("fifo").c_str(), 0644), 0);
+         const int reader = ::open(t.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+         fds.push_back(reader);
+         back = [=] { return readAll(reader); };
+         return t.Path("fifo");
+       }},
+      {"pipe as /proc/self/fd/N",
+       [&](auto&, auto& back) {
+         int ends[2];
+         EXPECT_EQ(::pipe(ends), 0);
+         fds.insert(fds.end(), {ends[0], ends[1]});
+         back = [=] { return readAll(ends[0]); };
+         return "/proc/self/fd/" + std::to_string(ends[1]);
+       }},
+      {"socket as /dev/fd/N",
+       [&](auto&, auto& back) {
+         int ends[2];
+         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+         fds.insert(fds.end(), {ends[0], ends[1]});
+         back = [=] { return readAll(ends[1]); };
+         return "/dev/fd/" + std::to_string(ends[0]);
+       }},
+      {"file open for appending as /dev/fd/N",
+       [&](auto& t, auto& back) {
+         const int fd = logWith(t, O_APPEND);
+         back = [&t] { return t.Read("log").substr(kOld.size()); };
+         return "/dev/fd/" + std::to_string(fd);
+       }},
+      {"file open for appending as /proc/self/fd/N",
+       [&](auto& t, auto& back) {
+         const int fd = logWith(t, O_APPEND);
+         back = [&t] { return t.Read("log").substr(kOld.size()); };
+         return "/proc/self/fd/" + std::to_string(fd);
+       }},
+      {"file open at its end as /proc/thread-self/fd/N",
+       [&](auto& t, auto& back) {
+         const int fd = logWith(t, 0);
+         back = [&t] { return t.Read("log").substr(kOld.size()); };
+         return "/proc/thread-self/fd/" + std::to_string(fd);
+       }},
+  };
+  for (const bool inPieces : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
+      TearDown();
+      SetUp();
+      std::function<std::string()> back;
+      const std::string path = c.prepare(*this, back);
+      struct stat before {};
+      ::stat(path.c_str(), &before);
+      EXPECT_EQ(WriteTo(path, kNew, inPieces), EMethod::kDirect);
+      EXPECT_EQ(back(), kNew);
+      struct stat after {};
+      ::stat(path.c_str(), &after);
+      EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      if (Status("log").st_size != 0) {
+        EXPECT_EQ(Read("log"), kOld + kNew);
+      }
+      for (const int fd : fds) ::close(fd);
+      fds.clear();
+    }
+  }
+}
+
+// --- Failures
+
+TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::string(FileWriterTest&)> prepare;
+    int error;
+  };
+  const Case cases[] = {
+      {"missing folder", [](auto& t) { return t.Path("no/f"); }, ENOENT},
+      {"a file as folder", [](auto& t) { return t.Put("f", kOld) + "/g"; }, ENOTDIR},
+      {"a folder",
+       [](auto& t) {
+         std::filesystem::create_directory(t.m_dir / "d");
+         return t.Path("d");
+       },
+       EISDIR},
+      {"name ending in a slash", [](auto& t) { return t.Path("new/"); }, EISDIR},
+      {"loop of links",
+       [](auto& t) {
+         std::filesystem::create_symlink("a", t.Path("b"));
+         std::filesystem::create_symlink("b", t.Path("a"));
+         return t.Path("a");
+       },
+       ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const std::string path = c.prepare(*this);
+    const std::vector<std::string> entries = Entries();
+    try {
+      CFileWriter::WriteWhole(path, kNew);
+      ADD_FAILURE() << "written";
+    } catch (const CFileWriteError& error) {
+      EXPECT_EQ(error.Error(), c.error) << error.what();
+      EXPECT_EQ(error.Path(), path);
+      EXPECT_EQ(std::string(error.what()),
+                "cannot write '" + path + "': " + std::strerror(c.error));
+    }
+    EXPECT_EQ(Entries(), entries);
+    if (entries == std::vector<std::string>{"f"}) {
+      EXPECT_EQ(Read("f"), kOld);
+    }
+  }
+}
+
+// Runs body in a child process as an unprivileged user (nobody when this runs
+// as root); its exit status, or -1 when privileges cannot be dropped.
+int AsUnprivilegedUser(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
+    if (::geteuid() == 0) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(FileWriterTest, AWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace) {
+  const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
+  struct Case {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    int exit;  // 10 + method, or the errno of the failure
+  };
+  const Case cases[] = {
+      {"writable file", 0644, user, 10 + static_cast<int>(EMethod::kInPlace)},
+      {"read-only file", 0444, user, EACCES},
+  };
+  for (const bool inPieces : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
+      TearDown();
+      SetUp();
+      std::filesystem::create_directory(m_dir / "ro");
+      const std::string path = Put("ro/f", kOld, c.mode);
+      ASSERT_EQ(::chown(path.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
+      const ino_t inode = Status("ro/f").st_ino;
+      const int exit = AsUnprivilegedUser([&] {
+        try {
+          return 10 + static_cast<int>(WriteTo(path, kNew, inPieces));
+        } catch (const CFileWriteError& error) {
+          const bool named = error.what() == "cannot write '" + path + "': " + error.Reason();
+          return named ? error.Error() : 98;
+        }
+      });
+      if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
+      EXPECT_EQ(exit, c.exit);
+      EXPECT_EQ(Read("ro/f"), c.exit == EACCES ? kOld : kNew);
+      EXPECT_EQ(Status("ro/f").st_ino, inode);
+      EXPECT_EQ(Entries("ro"), std::vector<std::string>{"f"});
+    }
+  }
+}
+
+// A tmpfs of 64 KiB mounted on a folder of the test folder; Mounted() false
+// where the process may not mount.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& folder) : m_folder(folder) {
+    std::filesystem::create_directory(folder);
+    m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (m_bMounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return m_bMounted; }
+
+ private:
+  std::filesystem::path m_folder;
+  bool m_bMounted = false;
+};
+
+TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
+  std::string old;
+  for (int i = 0; old.size() < 20000; ++i) old += "古い行 " + std::to_string(i) + "\r\n";
+  const std::string big(100000, 'x');
+  for (const bool inPieces : {false, true}) {
+    SCOPED_TRACE(inPieces ? "in pieces" : "whole");
+    SmallDisk disk(m_dir / "small");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const std::string path = Put("small/f", old, 0640);
+    try {
+      WriteTo(path, big, inPieces);
+      ADD_FAILURE() << "written";
+    } catch (const CFileWriteError& error) {
+      EXPECT_EQ(error.Error(), ENOSPC);
+      EXPECT_EQ(std::string(error.what()), "cannot write '" + path + "': " + std::strerror(ENOSPC));
+    }
+    EXPECT_TRUE(Read("small/f") == old);
+    EXPECT_EQ(Status("small/f").st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries("small"), std::vector<std::string>{"f"});
+    // What fits is still written.
+    CFileWriter::WriteWhole(path, kNew);
+    EXPECT_EQ(Read("small/f"), kNew);
+  }
+}
+
+// --- Two names of one file
+
+TEST_F(FileWriterTest, SameReplacedFileComparesWhatWouldBeWritten) {
+  Put("f", kOld);
+  Put("g", kOld);
+  std::filesystem::create_directory(m_dir / "sub");
+  std::filesystem::create_symlink("f", Path("link"));
+  std::filesystem::create_hard_link(Path("f"), Path("hard"));
+  std::filesystem::create_symlink("new", Path("dangling"));
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const Case cases[] = {
+      {Path("f"), Path("f"), true},          {Path("f"), Path("sub/../f"), true},
+      {Path("f"), Path("link"), true},       {Path("f"), Path("hard"), true},
+      {Path("f"), Path("g"), false},         {Path("new"), Path("sub/../new"), true},
+      {Path("new"), Path("./new"), true},    {Path("new"), Path("dangling"), true},
+      {Path("new"), Path("sub/new"), false}, {Path("new"), Path("f"), false},
+      {"/dev/null", "/dev/null", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CFileWriter::SameReplacedFile(c.first, c.second), c.same)
+        << c.first << " and " << c.second;
+    EXPECT_EQ(CFileWriter::SameReplacedFile(c.second, c.first), c.same)
+        << c.second << " and " << c.first;
+  }
+}
+
+}  // namespace
+}  // namespace grinmark::testing
