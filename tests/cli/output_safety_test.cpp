@@ -1,0 +1,169 @@
+// grinmark-cli's outputs where data is at stake: a signal while a file is
+// being replaced, --places naming the -o file, and -o /dev/stdout appending.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "cli_fixture.h"
+
+extern char** environ;
+
+namespace grinmark::testing {
+namespace {
+
+// grinmark-cli with args, started in folder with standard input from input
+// and standard output to out opened with outFlags, standard error to err.
+// Signals get their default action in it. Its process id, or -1.
+pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& folder,
+            const std::string& input, const std::string& out, int outFlags,
+            const std::string& err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | outFlags, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> argv{GRINMARK_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, GRINMARK_CLI_PATH, &actions, &attributes, pointers.data(), environ) != 0) {
+    pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The wait status of pid, which is killed when it has not ended within ten
+// seconds.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+class CliOutputTest : public CliTest {
+ protected:
+  std::string Io(const std::string& name) const { return (m_root / "io" / name).string(); }
+  void Input(const std::string& bytes) const {
+    std::ofstream(Io("stdin"), std::ios::binary) << bytes;
+  }
+  // Whether a temporary file of a replacement shows in the working folder
+  // within a few seconds.
+  bool TemporaryAppears() const {
+    for (int i = 0; i < 1000; ++i) {
+      for (const std::string& name : Entries()) {
+        if (name.starts_with(".grinmark-")) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+// --- Signals
+
+TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedRemovesTheTemporaryFile) {
+  // The places go to a named pipe that nobody reads: the run waits in opening
+  // it, after the text has gone to its temporary file.
+  Input("晴れ。雨。\n");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WriteFile("out.txt", "old");
+    ASSERT_EQ(::mkfifo(Path("places").c_str(), 0644), 0);
+    const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
+                            m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"));
+    ASSERT_GT(pid, 0);
+    const bool appeared = TemporaryAppears();
+    ::kill(pid, signal);
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+    EXPECT_EQ(ReadFile("out.txt"), "old");
+    std::filesystem::remove(Path("places"));
+  }
+}
+
+// --- Two outputs
+
+TEST_F(CliOutputTest, PlacesNamingTheOutputFileIsAUsageErrorBeforeAnythingIsRead) {
+  WriteFile("out.txt", "old");
+  std::filesystem::create_directory(Path("sub"));
+  std::filesystem::create_symlink("out.txt", Path("link"));
+  std::filesystem::create_symlink("new.txt", Path("dangling"));
+  struct Case {
+    std::string output;
+    std::string places;
+  };
+  const Case cases[] = {
+      {"out.txt", "out.txt"},       {"out.txt", "./out.txt"},      {"link", "out.txt"},
+      {"out.txt", Path("out.txt")}, {"new.txt", "sub/../new.txt"}, {"dangling", "new.txt"},
+  };
+  const std::vector<std::string> entries = Entries();
+  for (const Case& c : cases) {
+    // The input does not exist: the usage error comes before it is read.
+    const CliRun run = Run({"smile", "-o", c.output, "--places", c.places, "missing.txt"});
+    EXPECT_EQ(run.nExit, 64) << c.output << " " << c.places;
+    EXPECT_EQ(run.strErr, "grinmark-cli: --places '" + c.places + "' names the same file as -o '" +
+                              c.output + "'\n" + kUsageLine);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(ReadFile("out.txt"), "old");
+    EXPECT_EQ(Entries(), entries);
+  }
+
+  const CliRun apart =
+      Run({"smile", "--frequency", "100", "-o", "out.txt", "--places", "sub/out.txt"}, "。");
+  EXPECT_EQ(apart.nExit, 0) << apart.strErr;
+  EXPECT_NE(ReadFile("out.txt"), "old");
+  EXPECT_FALSE(ReadFile("sub/out.txt").empty());
+}
+
+// --- Standard output by name
+
+TEST_F(CliOutputTest, OutputToDevStdoutAppendsWhereStandardOutputAppends) {
+  Input("abc");
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    { std::ofstream(Io("log"), std::ios::binary) << "earlier\n"; }
+    const pid_t pid =
+        Start({"reverse", "-o", name}, m_dir, Io("stdin"), Io("log"), O_APPEND, Io("stderr"));
+    ASSERT_GT(pid, 0);
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(Io("stderr"));
+    EXPECT_EQ(Slurp(Io("log")), "earlier\ncba");
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace grinmark::testing
