@@ -101,8 +101,15 @@ SFound Find(const std::string& path) {
       found.nError = ELOOP;
       return found;
     }
-    std::string target(static_cast<std::size_t>(found.st.st_size) + 1, '\0');
-    const ssize_t n = ::readlink(found.strPath.c_str(), target.data(), target.size());
+    // st_size is the link's length where the file system tells it; a result
+    // that fills the buffer may have been cut, so it is read again larger.
+    std::string target(std::max<std::size_t>(static_cast<std::size_t>(found.st.st_size) + 1, 256),
+                       '\0');
+    ssize_t n;
+    while ((n = ::readlink(found.strPath.c_str(), target.data(), target.size())) >= 0 &&
+           static_cast<std::size_t>(n) == target.size()) {
+      target.resize(target.size() * 2);
+    }
     if (n < 0) {
       found.nError = errno;
       return found;

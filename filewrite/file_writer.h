@@ -14,10 +14,11 @@ namespace grinmark {
 // - A regular file, or a name that does not exist yet, is replaced atomically
 //   (kReplace): the bytes go to a new temporary file in the target's folder,
 //   created 0600 with O_EXCL under a short name of its own (it always fits
-//   NAME_MAX, whatever the target's name), which is fsynced, given the old
+//   NAME_MAX, whatever the target's name). At Commit it is given the old
 //   file's permission bits & 0777 (never set-user-ID, set-group-ID or sticky)
-//   and its owner and group where the process may set them, renamed over the
-//   target, and then the folder is fsynced. A new file gets 0666 & ~umask.
+//   and its owner and group where the process may set them, fsynced, renamed
+//   over the target, and then the folder is fsynced. A new file gets
+//   0666 & ~umask.
 // - A symbolic link is followed to its final target, which is written as
 //   stated here; the link stays a link. A dangling link creates its target, as
 //   the shell's `>` does.
@@ -25,19 +26,20 @@ namespace grinmark {
 //   its other names), and a writable file whose folder the process cannot
 //   write to (a rename cannot be done there), are written in place (kInPlace):
 //   opened without truncation at construction, then at Commit truncated,
-//   written and fsynced. In place is not atomic: a failure while writing leaves the file
-//   short. The whole result is therefore held in memory until Commit and the
-//   file is only truncated once it is complete.
+//   written and fsynced. In place is not atomic: a failure while writing
+//   leaves the file short. The whole result is therefore held in memory until
+//   Commit, and the file is truncated only once it is complete.
 // - Anything else (a device, a pipe, a socket, a directory, /dev/stdout and
 //   /dev/fd/N or /proc/self/fd/N whatever they point to) is written directly
 //   (kDirect). A descriptor of this process named through /dev/fd or /proc is
 //   written through a duplicate of it, so its offset and append mode are kept
 //   (`-o /dev/stdout >> log` appends).
 //
-// On failure CFileWriteError names the path as given and the system's reason;
-// a file being replaced atomically is then as it was and the temporary file is
-// removed. A temporary file never outlives the writer, and with
-// CTemporaryFiles::RemoveOnSignals neither a signal that ends the process.
+// On failure CFileWriteError names the path as given and the system's reason.
+// A file being replaced atomically is then as it was and the temporary file is
+// removed; only a failed fsync of the folder after the rename is reported with
+// the new file already in place. A temporary file never outlives the writer,
+// nor, with CTemporaryFiles::RemoveOnSignals, a signal that ends the process.
 class CFileWriter {
  public:
   enum class EMethod { kReplace, kInPlace, kDirect };

@@ -21,10 +21,11 @@ namespace {
 
 // grinmark-cli with args, started in folder with standard input from input
 // and standard output to out opened with outFlags, standard error to err.
-// Signals get their default action in it. Its process id, or -1.
+// SIGINT, SIGTERM and SIGHUP get their default action in it, except SIGHUP
+// when ignoreHangUp (as under nohup). Its process id, or -1.
 pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& folder,
-            const std::string& input, const std::string& out, int outFlags,
-            const std::string& err) {
+            const std::string& input, const std::string& out, int outFlags, const std::string& err,
+            bool ignoreHangUp = false) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -35,7 +36,14 @@ pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& f
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  if (!ignoreHangUp) sigaddset(&defaults, SIGHUP);
+  // An ignored signal stays ignored across exec.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  if (ignoreHangUp) ::sigaction(SIGHUP, &ignore, &previous);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -48,6 +56,7 @@ pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& f
   if (posix_spawn(&pid, GRINMARK_CLI_PATH, &actions, &attributes, pointers.data(), environ) != 0) {
     pid = -1;
   }
+  if (ignoreHangUp) ::sigaction(SIGHUP, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return pid;
@@ -112,6 +121,26 @@ TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedRemovesTheTemporaryFile) {
     EXPECT_EQ(ReadFile("out.txt"), "old");
     std::filesystem::remove(Path("places"));
   }
+}
+
+TEST_F(CliOutputTest, AHangUpIgnoredAtTheStartStaysIgnored) {
+  Input("晴れ。\n");
+  WriteFile("out.txt", "old");
+  ASSERT_EQ(::mkfifo(Path("places").c_str(), 0644), 0);
+  const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
+                          m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"), true);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(TemporaryAppears());
+  ::kill(pid, SIGHUP);
+  // The run goes on: once the places are read it ends as usual.
+  std::ifstream places(Path("places"), std::ios::binary);
+  const std::string placesRead{std::istreambuf_iterator<char>(places),
+                               std::istreambuf_iterator<char>()};
+  const int status = WaitFor(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(placesRead.empty());
+  EXPECT_NE(ReadFile("out.txt"), "old");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
 }
 
 // --- Two outputs
