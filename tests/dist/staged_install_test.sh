@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder under the prefix /usr, as the
 # package does, and checks the result: every file a user needs is there, the
-# desktop entry and the metadata refer to what is installed, and, when
+# desktop entry and the metadata refer to what is installed, the metadata's
+# newest release is the version being built, and, when
 # appstreamcli is present, the installed tree validates.
-#   staged_install_test.sh BUILD_DIR APP_ID
+#   staged_install_test.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
 app_id=$2
+version=$3
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -45,6 +47,8 @@ if [ -f "$metainfo" ]; then
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metadata does not launch $app_id.desktop"
   grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
+  newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+  [ "$newest" = "$version" ] || fail "the metadata's newest release is '$newest', building '$version'"
 fi
 
 if command -v appstreamcli >/dev/null; then
