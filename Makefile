@@ -2,6 +2,8 @@
 #   make run [FILE=path]     install what is missing, build, start the desktop program
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
 #   make bench               install, build in release mode, run the benchmarks
+#   make package             install, build in release mode, make the Debian package
+#                            (build-package/grinmark_VERSION_ARCH.deb) and run lintian on it
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
@@ -39,8 +41,21 @@ bench: deps
 	$(CMAKE) --build $(BUILD)-release -j $(JOBS)
 	@bash bench/run.sh "$(BUILD)-release"
 
+# The Debian package from a Release build with Debian's hardening flags.
+.PHONY: package
+package:
+	@bash scripts/install-deps.sh --package
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	$(CMAKE) -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	$(CMAKE) --build $(BUILD)-package -j $(JOBS)
+	rm -f $(BUILD)-package/grinmark_*.deb
+	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
+	lintian --fail-on error $(BUILD)-package/grinmark_*.deb
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-package

@@ -10,10 +10,17 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
-# For `make run` without a display: the screenshot taken under Xvfb.
-if [ "${1:-}" = "--extra" ]; then
-  packages+=(imagemagick x11-apps)
-fi
+# The validators and formatters that the tests of the installed files run.
+packages+=(desktop-file-utils appstream bash-completion man-db)
+for option in "$@"; do
+  case $option in
+    # For `make run` without a display: the screenshot taken under Xvfb.
+    --extra) packages+=(imagemagick x11-apps) ;;
+    # For `make package`: dpkg-shlibdeps computes the dependencies, file and
+    # strip find and shrink the programs, lintian checks the package.
+    --package) packages+=(dpkg-dev file binutils lintian) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QString::fromUtf8(grinmark::keys::kOrganization));
   QApplication::setApplicationName(QString::fromUtf8(grinmark::keys::kApplication));
   QApplication::setApplicationVersion(QStringLiteral("4.11"));
-  QApplication::setDesktopFileName(QStringLiteral("grinmark"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.grinmark.Grinmark"));
   QIcon icon;
   for (const char* size : {"", "-32", "-48"}) {
     icon.addFile(QStringLiteral(":/icons/grinmark%1.png").arg(QLatin1String(size)));
