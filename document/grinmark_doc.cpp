@@ -30,7 +30,10 @@ CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host) : m_host(host) {
     std::error_code ignored;
     std::filesystem::current_path(directory, ignored);
   }
-  m_smileMode.ReadSettings(store);
+  // A stored path that names no regular file, or a huge one, is not read;
+  // it is reported as a file that does not load, and start-up goes on.
+  if (m_smileMode.ReadSettings(store).IsRefused())
+    m_host.MessageBox().ShowMessage(texts::kModeLoadFailed);
   m_bViewReady = false;
 }
 

@@ -122,7 +122,7 @@ std::string MaskToStore(const CTextCodec* codec, const std::string& mask) {
 
 }  // namespace
 
-bool CSmileMode::ReadSettings(CSettingsStore& store) {
+CModeLoadResult CSmileMode::ReadSettings(CSettingsStore& store) {
   const std::string section = keys::kSettings;
   m_strModeFilePath = store.GetProfileString(section, keys::kModeFilePath, keys::kBuiltInModePath);
   m_nFrequency = store.GetProfileInt(section, keys::kFrequency, keys::kDefaultFrequency);

@@ -35,7 +35,7 @@ class ParseModeLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseModeLineTest, ParsesOneLine) {
   CSmileMode mode;
-  ASSERT_TRUE(mode.LoadModeFile("/nonexistent/file.sml") == false);  // resets the separator
+  ASSERT_FALSE(mode.LoadModeFile("/nonexistent/file.sml"));  // resets the separator
   EXPECT_EQ(mode.ParseModeLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
 }
