@@ -99,7 +99,8 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
   for (int second = 0; second < 256; ++second) namedSeconds += start[second + 1] > start[second];
   if (any.empty()) {
     lists = std::move(named);
-    for (int second = 0; second < 256; ++second) group->spans[second] = {start[second], start[second + 1]};
+    for (int second = 0; second < 256; ++second)
+      group->spans[second] = {start[second], start[second + 1]};
   } else {
     const std::size_t mergedEntries = any.size() * (namedSeconds + 1) + named.size();
     const bool merge = mergedEntries <= ListBudget(rules.size());
@@ -116,7 +117,8 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
       } else if (merge) {
         // The rules lie in one array in group order, so their addresses give it.
         const std::size_t begin = lists.size();
-        std::merge(any.begin(), any.end(), named.begin() + static_cast<std::ptrdiff_t>(start[second]),
+        std::merge(any.begin(), any.end(),
+                   named.begin() + static_cast<std::ptrdiff_t>(start[second]),
                    named.begin() + static_cast<std::ptrdiff_t>(start[second + 1]),
                    std::back_inserter(lists), std::less<>());
         group->spans[second] = {begin, lists.size()};

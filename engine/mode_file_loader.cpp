@@ -35,7 +35,8 @@ std::size_t FindSeparator(std::string_view text, std::string_view separator, std
 // a file of many short lines costs no memory per line.
 class CModeFileLines {
  public:
-  explicit CModeFileLines(std::string_view content) : m_rest(content.substr(0, content.find(kCtrlZ))) {}
+  explicit CModeFileLines(std::string_view content)
+      : m_rest(content.substr(0, content.find(kCtrlZ))) {}
   // The next line, without its line end; false after the last.
   bool Next(std::string_view& line) {
     if (m_rest.empty()) return false;

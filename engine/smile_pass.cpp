@@ -364,8 +364,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   }
 
   try {
-    CReplacementWriter(m_places.data() + firstPlace, replacements)
-        .Apply(text, a, m_nScanPieceSize);
+    CReplacementWriter(m_places.data() + firstPlace, replacements).Apply(text, a, m_nScanPieceSize);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;

@@ -312,6 +312,11 @@ TEST_F(CliTest, SmileModeFiles) {
        "第3行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
       {"no Shift_JIS form", "r " + kPeriod + " " + kEmoji + "\n", 2, "", "",
        "第1行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+      // A file without rules changes nothing, and says so.
+      {"empty file", "", 0, "晴れ。雨。", "",
+       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
+      {"blank and comment lines", "\n\r\nc x\n\n", 0, "晴れ。雨。", "",
+       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,14 +334,25 @@ TEST_F(CliTest, SmileModeFiles) {
     }
   }
 
+  // Paths that cannot be read, or that the loader will not read: a pipe
+  // without a writer and an endless device are refused at once.
   std::filesystem::create_directory(Path("folder.sml"));
-  for (const auto& [file, error] :
-       {std::pair{"none.sml", ENOENT}, std::pair{"folder.sml", EISDIR}}) {
-    const CliRun unreadable = Run({"smile", "--mode", file}, "晴れ。");
+  ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
+  std::ofstream(Path("huge.sml")).close();
+  std::filesystem::resize_file(Path("huge.sml"), CSmileMode::kMaxModeFileBytes + 1);
+  WriteFile("out.txt", "old");
+  for (const auto& [file, reason] :
+       {std::pair<std::string, std::string>{"none.sml", std::strerror(ENOENT)},
+        {"folder.sml", std::strerror(EISDIR)},
+        {"pipe.sml", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"huge.sml", "larger than 64 MiB, the most that a smile-mode file may hold"}}) {
+    const CliRun unreadable = Run({"smile", "--mode", file, "-o", "out.txt"}, "晴れ。");
     EXPECT_EQ(unreadable.nExit, 2);
-    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + std::string(file) + "': " +
-                                     std::strerror(error) + "\n" + Line(texts::kModeLoadFailed));
+    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + file + "': " + reason + "\n" +
+                                     Line(texts::kModeLoadFailed));
     EXPECT_EQ(unreadable.strOut, "");
+    EXPECT_EQ(ReadFile("out.txt"), "old");
   }
 }
 
