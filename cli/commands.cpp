@@ -7,6 +7,7 @@
 #include "cli_error.h"
 #include "cp932_codec.h"
 #include "html_export.h"
+#include "input_file.h"
 #include "input_filters.h"
 #include "random_source.h"
 #include "shift_jis.h"
@@ -44,6 +45,16 @@ void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& sink) {
   throw CCliError(EExitCode::kModeFile, texts::kModeLoadFailed);
 }
 
+// Moves the input's stand-ins off the codes that mode's masks and rules use,
+// so that what it inserts comes out as itself.
+void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::string& path) {
+  try {
+    input.KeepStandInsApartFrom(mode.RuleAndMaskTexts(), {&input.Text()});
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput, "grinmark-cli: " + DisplayName(path) + ": " + error.what());
+  }
+}
+
 std::string PlacesText(const std::vector<SmiledPlace>& places,
                        const std::vector<std::size_t>& offsets) {
   std::string lines;
@@ -59,6 +70,7 @@ CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessag
   CSmileMode mode;
   Prepare(mode, options, sink);
   LoadRules(mode, options.strModeFile, sink);
+  KeepStandInsApart(input, mode, options.strInput);
   CRandomSource::Shared().SeedFromClock();
 
   std::string& text = input.Text();
@@ -143,6 +155,7 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
 CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
+  if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.strInput);
   const auto [begin, end] = EngineRange(options, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {

@@ -107,6 +107,18 @@ std::size_t CSmileMode::RuleCount() const {
   return count;
 }
 
+std::vector<std::string_view> CSmileMode::RuleAndMaskTexts() const {
+  std::vector<std::string_view> texts{m_strZenkaku, m_strHankaku};
+  texts.reserve(2 + 2 * RuleCount());
+  for (const RuleGroup& group : m_groups) {
+    for (const CSmileRule& rule : group) {
+      texts.push_back(rule.Pattern());
+      texts.push_back(rule.Replacement());
+    }
+  }
+  return texts;
+}
+
 // --- Settings store.
 
 namespace {

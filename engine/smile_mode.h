@@ -73,6 +73,10 @@ class CSmileMode {
   // The rules filed under a byte, in the order added; null when there are none.
   const RuleGroup* GroupOf(unsigned char byte) const;
   std::size_t RuleCount() const;
+  // The texts that this mode's pass and masking put into a text or look for in
+  // it: both masks and every rule's pattern and replacement. Views into the
+  // mode, valid until its rules or masks change.
+  std::vector<std::string_view> RuleAndMaskTexts() const;
 
   // --- Smile-mode files.
   // The largest smile-mode file that the loader reads. A real one holds a few

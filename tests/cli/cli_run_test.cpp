@@ -433,6 +433,32 @@ TEST_F(CliTest, EffectsOnARange) {
   }
 }
 
+// Masks and replacements that are user-defined characters come out as
+// themselves beside a character that needed a stand-in (U+20000 takes the code
+// of U+E000 when nothing else holds it).
+TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
+  const std::string rare = "\xF0\xA0\x80\x80", userE000 = "\xEE\x80\x80";
+  WriteFile("m.sml", "r あ " + userE000 + "\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"mask", "--zenkaku", userE000, "--range", "4:10"},
+       rare + "あい",
+       rare + userE000 + userE000},
+      {{"smile", "--mode", "m.sml"}, rare + "あ", rare + userE000},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frequency", "100"});
+    const CliRun run = Run(args, c.input);
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, c.out);
+    EXPECT_EQ(run.strErr, "");
+  }
+}
+
 TEST_F(CliTest, RandomEffectsFollowTheSeed) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string input = CorpusFile("utf8/127_rashomon.utf8.txt");
