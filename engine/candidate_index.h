@@ -30,10 +30,10 @@ inline unsigned ThirdAt(const char* at) {
 //
 // Memory grows with the rules, not with the rules times the 256 second bytes:
 // a group keeps one list of the rules that match after any second byte, shared
-// by every second byte that no other rule names, and a merged list for each
-// second byte that rules name only while those lists stay within
-// kListBudget; past it those second bytes share the whole group instead (a
-// superset in group order, so still the same draws).
+// by every second byte that no other rule names; each second byte that rules
+// name gets those rules merged with that list while all lists stay within
+// ListBudget, else the whole group (a superset in group order, so the draws
+// are still the same).
 class CCandidateIndex {
  public:
   using Span = std::pair<CSmileRule* const*, CSmileRule* const*>;
