@@ -457,6 +457,21 @@ TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
     EXPECT_EQ(run.strOut, c.out);
     EXPECT_EQ(run.strErr, "");
   }
+
+  // Every user-defined code taken by a stand-in: a mask that needs one is
+  // refused, and the output file stays as it was.
+  std::string full;
+  for (char32_t cp = 0x20000; cp < 0x20000 + 1880; ++cp) {
+    full += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+             static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  WriteFile("out.txt", "old");
+  const CliRun refused = Run({"mask", "--zenkaku", userE000, "-o", "out.txt"}, full);
+  EXPECT_EQ(refused.nExit, 1);
+  EXPECT_EQ(refused.strErr,
+            "grinmark-cli: standard input: Shift_JIS で表せない文字が多すぎます（1880 "
+            "種類。外字で代わりに表せるのは 1879 種類までです）。\n");
+  EXPECT_EQ(ReadFile("out.txt"), "old");
 }
 
 TEST_F(CliTest, RandomEffectsFollowTheSeed) {
