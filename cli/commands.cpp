@@ -1,19 +1,13 @@
 #include "commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <ios>
 #include <new>
 #include <vector>
 
 #include "cli_error.h"
 #include "cp932_codec.h"
 #include "html_export.h"
+#include "input_file.h"
 #include "input_filters.h"
 #include "random_source.h"
 #include "shift_jis.h"
@@ -22,8 +16,6 @@
 
 namespace grinmark {
 namespace {
-
-constexpr char kBuiltInRules[] = "????";
 
 // A smile mode that reports through sink, reads UTF-8 smile-mode files and
 // takes the frequency and masks of the command line.
@@ -35,34 +27,32 @@ void Prepare(CSmileMode& mode, const CCliOptions& options, CMessageSink& sink) {
   if (!options.strHankaku.empty()) mode.SetHankaku(options.strHankaku);
 }
 
-// The system's error for reading the file at path, or 0 when it can be read.
-int ReadError(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st;
-  const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  ::close(fd);
-  return error;
+std::string NoRulesMessage(const std::string& path) {
+  return "grinmark-cli: the smile-mode file " + path + " holds no rules";
 }
 
 // Loads the rules of path; a failure shows the loader's messages (and, for a
-// file that cannot be read, the system's reason), then the load message.
+// file that it could not or would not read, the reason), then the load message.
+// A file that loads without a rule is said so once, and the run goes on.
 void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& sink) {
-  if (path == kBuiltInRules) {
-    mode.LoadModeFile(path);
+  const CModeLoadResult loaded = mode.LoadModeFile(path);
+  if (loaded) {
+    if (mode.RuleCount() == 0) sink.ShowMessage(NoRulesMessage(path));
     return;
   }
-  const std::string cannotRead = "grinmark-cli: cannot read '" + path + "': ";
-  if (const int error = ReadError(path)) {
-    sink.ShowMessage(cannotRead + std::strerror(error));
-  } else {
-    try {
-      if (mode.LoadModeFile(path)) return;
-    } catch (const std::ios_base::failure& failure) {
-      sink.ShowMessage(cannotRead + failure.what());
-    }
-  }
+  if (loaded.BadLineNumber() == 0)
+    sink.ShowMessage("grinmark-cli: cannot read '" + path + "': " + loaded.Reason());
   throw CCliError(EExitCode::kModeFile, texts::kModeLoadFailed);
+}
+
+// Moves the input's stand-ins off the codes that mode's masks and rules use,
+// so that what it inserts comes out as itself.
+void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::string& path) {
+  try {
+    input.KeepStandInsApartFrom(mode.RuleAndMaskTexts(), {&input.Text()});
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput, "grinmark-cli: " + DisplayName(path) + ": " + error.what());
+  }
 }
 
 std::string PlacesText(const std::vector<SmiledPlace>& places,
@@ -80,6 +70,7 @@ CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessag
   CSmileMode mode;
   Prepare(mode, options, sink);
   LoadRules(mode, options.strModeFile, sink);
+  KeepStandInsApart(input, mode, options.strInput);
   CRandomSource::Shared().SeedFromClock();
 
   std::string& text = input.Text();
@@ -164,6 +155,7 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
 CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
+  if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.strInput);
   const auto [begin, end] = EngineRange(options, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {

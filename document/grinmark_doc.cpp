@@ -30,7 +30,10 @@ CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host) : m_host(host) {
     std::error_code ignored;
     std::filesystem::current_path(directory, ignored);
   }
-  m_smileMode.ReadSettings(store);
+  // A stored path that names no regular file, or a huge one, is not read;
+  // it is reported as a file that does not load, and start-up goes on.
+  if (m_smileMode.ReadSettings(store).IsRefused())
+    m_host.MessageBox().ShowMessage(texts::kModeLoadFailed);
   m_bViewReady = false;
 }
 
@@ -110,6 +113,25 @@ std::string CGrinmarkDoc::GetTitle() const {
 
 // --- The smile driver.
 
+bool CGrinmarkDoc::KeepStandInsApart(const CSmileMode& mode) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr || m_fileForm.StandIns().empty()) return true;
+  std::string text = view->GetText();
+  try {
+    if (!m_fileForm.KeepStandInsApartFrom(mode.RuleAndMaskTexts(), {&text, &m_strUndoText}))
+      return true;
+  } catch (const CEncodingError& error) {
+    m_host.MessageBox().ShowMessage(error.what());
+    return false;
+  }
+  std::size_t start = 0;
+  std::size_t end = 0;
+  view->GetSel(start, end);
+  view->SetText(text);
+  view->SetSel(start, end);
+  return true;
+}
+
 void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
   m_strUndoText = text;
   m_undoMode.CopyPlacesFrom(m_smileMode);
@@ -118,7 +140,7 @@ void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
 
 bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return false;
+  if (view == nullptr || !KeepStandInsApart(mode)) return false;
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   CRandomSource::Shared().SeedFromClock();

@@ -69,6 +69,12 @@ class CGrinmarkDoc {
  private:
   // m_strUndoText becomes text, m_undoMode takes the active mode's places.
   void TakeUndoSnapshot(const std::string& text);
+  // Before mode's masks or rules go into the view's text: moves the stand-ins
+  // whose codes they use to free codes, in the shown text (which the view then
+  // shows again, with its selection) and in the undo text alike. False, after
+  // the message for too many characters, when too few codes are free; nothing
+  // changes then.
+  bool KeepStandInsApart(const CSmileMode& mode);
   // One of the selection effects of CSmileMode, applied to the selection.
   void RunSelectionEffect(bool (CSmileMode::*effect)(std::string&));
 

@@ -39,15 +39,21 @@ void CGrinmarkDoc::OnSettings() {
   if (m_host.ActiveView() == nullptr) return;
   std::unique_ptr<CSettingsDialog> dialog = m_host.CreateSettingsDialog();
   if (!dialog) return;
-  SSettingsValues values = ValuesOf(m_smileMode);
+  const SSettingsValues before = ValuesOf(m_smileMode);
+  SSettingsValues values = before;
   const std::string modeFilePath = m_smileMode.ModeFilePath();
 
   if (dialog->DoModal(m_smileMode, values)) {
     ApplyValues(values, m_smileMode);
-    if (!m_strPathName.empty() && m_host.MessageBox().AskYesNo(document_texts::kReloadQuestion)) {
-      OnOpenDocument(m_strPathName);
+    if (KeepStandInsApart(m_smileMode)) {
+      if (!m_strPathName.empty() && m_host.MessageBox().AskYesNo(document_texts::kReloadQuestion)) {
+        OnOpenDocument(m_strPathName);
+      }
+      return;
     }
-    return;
+    // Masks or rules that the stand-ins of the text leave no room for are
+    // refused: everything goes back as it was, as on Cancel.
+    ApplyValues(before, m_smileMode);
   }
   // Cancel takes back a smile-mode file that the dialog's load button loaded.
   if (!m_smileMode.LoadModeFile(modeFilePath)) {

@@ -47,7 +47,9 @@ void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) 
   view->FitFrameToText();
 }
 
-void CGrinmarkDoc::OnMask() { RunSelectionEffect(&CSmileMode::Mask); }
+void CGrinmarkDoc::OnMask() {
+  if (KeepStandInsApart(m_smileMode)) RunSelectionEffect(&CSmileMode::Mask);
+}
 void CGrinmarkDoc::OnReverse() { RunSelectionEffect(&CSmileMode::Reverse); }
 void CGrinmarkDoc::OnRandomDelete() { RunSelectionEffect(&CSmileMode::RandomDelete); }
 

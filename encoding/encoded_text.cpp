@@ -1,5 +1,6 @@
 #include "encoded_text.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "chunked_conversion.h"
@@ -49,6 +50,27 @@ void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
     text[character.nTextOffset + 1] = static_cast<char>(code & 0xFF);
   }
   for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
+}
+
+// Calls visit(code, at) for each character of the text at data (cut as the
+// decoding to UTF-8 cuts it) whose code is a user-defined one; at points to its
+// two bytes.
+template <class Byte, class Visit>
+void ForEachUserAreaCharacter(Byte* data, std::size_t size, Visit visit) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(data);
+  const auto* end = begin + size;
+  for (const unsigned char* p = begin; p < end;) {
+    std::size_t length = 1;
+    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    if (code >= CCp932Codec::kUserAreaFirst && code < CCp932Codec::kUserAreaEnd)
+      visit(code - CCp932Codec::kUserAreaFirst, data + (p - begin));
+    p += length;
+  }
+}
+
+void MarkUserAreaCodes(std::string_view cp932, CCp932Codec::UserAreaSet& codes) {
+  ForEachUserAreaCharacter(cp932.data(), cp932.size(),
+                           [&](unsigned index, const char*) { codes.set(index); });
 }
 
 // Calls convert with the user-area map of standIns, or with null when there
@@ -151,6 +173,48 @@ void CEncodedText::WriteFileInPieces(std::string_view cp932Text, const ByteSink&
   WithUserArea(m_standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
     DecodeToUtf8InPieces(cp932Text, userArea, pieces, write);
   });
+}
+
+bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& inserted,
+                                         const std::vector<std::string*>& texts) {
+  if (m_standIns.empty()) return false;
+  CCp932Codec::UserAreaSet reserved;
+  for (const std::string_view piece : inserted) MarkUserAreaCodes(piece, reserved);
+  std::vector<std::uint16_t> moving;
+  for (const auto& entry : m_standIns) {
+    if (reserved[entry.first - CCp932Codec::kUserAreaFirst]) moving.push_back(entry.first);
+  }
+  if (moving.empty()) return false;
+
+  CCp932Codec::UserAreaSet taken = reserved;
+  for (const std::string* text : texts) MarkUserAreaCodes(*text, taken);
+  for (const auto& entry : m_standIns) taken.set(entry.first - CCp932Codec::kUserAreaFirst);
+  std::vector<std::uint16_t> freeCodes;
+  std::size_t available = m_standIns.size() - moving.size();  // those that stay where they are
+  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
+    if (taken[code - CCp932Codec::kUserAreaFirst]) continue;
+    if (freeCodes.size() < moving.size()) freeCodes.push_back(code);
+    ++available;
+  }
+  if (freeCodes.size() < moving.size())
+    throw CEncodingError(TooManyStandInsMessage(m_standIns.size(), available));
+
+  std::array<std::uint16_t, CCp932Codec::kUserAreaEnd - CCp932Codec::kUserAreaFirst> newCode{};
+  for (std::size_t k = 0; k < moving.size(); ++k) {
+    newCode[moving[k] - CCp932Codec::kUserAreaFirst] = freeCodes[k];
+    const char32_t cp = m_standIns.at(moving[k]);
+    m_standIns.erase(moving[k]);
+    m_standIns.emplace(freeCodes[k], cp);
+  }
+  for (std::string* text : texts) {
+    ForEachUserAreaCharacter(text->data(), text->size(), [&](unsigned index, char* at) {
+      if (const std::uint16_t moved = newCode[index]) {
+        at[0] = static_cast<char>(moved >> 8);
+        at[1] = static_cast<char>(moved & 0xFF);
+      }
+    });
+  }
+  return true;
 }
 
 }  // namespace grinmark

@@ -85,6 +85,16 @@ class CEncodedText {
   // Unicode code point it stands for. Shared with the display decoding.
   const std::map<std::uint16_t, char32_t>& StandIns() const { return m_standIns; }
 
+  // Keeps the stand-ins apart from what the program puts into the text: every
+  // stand-in whose code a character of one of inserted uses (masks, rules) moves
+  // to a user-defined code that no inserted text, no other stand-in and no
+  // character of texts uses, in the map and in every text of texts (the text
+  // shown and any copy of it, such as an undo text) alike. True when a stand-in
+  // moved. Throws CEncodingError with the message for too many characters, and
+  // changes nothing, when too few codes are free.
+  bool KeepStandInsApartFrom(const std::vector<std::string_view>& inserted,
+                             const std::vector<std::string*>& texts);
+
  private:
   ETextEncoding m_encoding = ETextEncoding::Cp932;
   bool m_bByteOrderMark = false;

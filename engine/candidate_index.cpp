@@ -1,5 +1,9 @@
 #include "candidate_index.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 namespace grinmark {
 
 CCandidateIndex::CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups)
@@ -9,19 +13,25 @@ CCandidateIndex::CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups)
     if (groups[first].empty()) continue;
     m_hasGroup[first] = true;
     m_groupBytes.push_back(static_cast<unsigned char>(first));
-    m_groups[first] = BuildGroup(groups[first]);
     rowOf[first] = m_filters.size();
-    for (int second = 0; second < 256; ++second) m_filters.push_back(BuildFilter(first, second));
+    m_filters.resize(m_filters.size() + 256);
+    m_groups[first] = BuildGroup(groups[first], m_filters.data() + rowOf[first]);
   }
   for (int first = 0; first < 256; ++first) m_rows[first] = m_filters.data() + rowOf[first];
 }
 
-bool CCandidateIndex::MayMatchSecond(const CSmileRule& rule, unsigned char second) {
+std::size_t CCandidateIndex::ListEntries() const {
+  std::size_t entries = 0;
+  for (const auto& group : m_groups) entries += group ? group->rules.size() : 0;
+  return entries;
+}
+
+int CCandidateIndex::SecondOf(const CSmileRule& rule) {
   const std::string& pattern = rule.Pattern();
-  if (pattern.size() < 2) return true;
-  if (pattern[0] == '#' && pattern[1] == 'w') return true;
-  if (pattern[1] == '#' && pattern.size() > 2 && pattern[2] == 'w') return true;
-  return static_cast<unsigned char>(pattern[1]) == second;
+  if (pattern.size() < 2) return kAnySecond;
+  if (pattern[0] == '#' && pattern[1] == 'w') return kAnySecond;
+  if (pattern[1] == '#' && pattern.size() > 2 && pattern[2] == 'w') return kAnySecond;
+  return static_cast<unsigned char>(pattern[1]);
 }
 
 std::optional<std::uint16_t> CCandidateIndex::LiteralThird(const CSmileRule& rule) {
@@ -32,26 +42,91 @@ std::optional<std::uint16_t> CCandidateIndex::LiteralThird(const CSmileRule& rul
                                     static_cast<unsigned char>(p[3]) << 8);
 }
 
-std::uint32_t CCandidateIndex::BuildFilter(int first, int second) const {
-  const auto [begin, end] = Candidates(first, second);
-  if (begin == end) return kNone;
-  const std::optional<std::uint16_t> third = LiteralThird(**begin);
-  for (auto rule = begin; rule != end; ++rule) {
-    if (!third || LiteralThird(**rule) != third) return kAny;
+void CCandidateIndex::SThirds::Add(const CSmileRule& rule) {
+  const std::optional<std::uint16_t> literal = LiteralThird(rule);
+  if (!literal) {
+    mixed = true;
+  } else if (empty) {
+    third = *literal;
+  } else if (third != *literal) {
+    mixed = true;
   }
-  return kThird | *third;
+  empty = false;
 }
 
-std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode::RuleGroup& rules) {
-  auto group = std::make_unique<SGroup>();
-  group->offsets.reserve(257);
-  for (int second = 0; second < 256; ++second) {
-    group->offsets.push_back(static_cast<std::uint32_t>(group->rules.size()));
-    for (CSmileRule& rule : rules) {
-      if (MayMatchSecond(rule, static_cast<unsigned char>(second))) group->rules.push_back(&rule);
+std::uint32_t CCandidateIndex::Filter(const SThirds& candidates) {
+  if (candidates.empty) return kNone;
+  if (candidates.mixed) return kAny;
+  return kThird | candidates.third;
+}
+
+std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode::RuleGroup& rules,
+                                                                     std::uint32_t* filters) {
+  // The rules that name a second byte, sorted by it (group order within a
+  // byte), and those that take any second byte.
+  std::vector<CSmileRule*> any;
+  std::array<std::size_t, 257> start{};
+  for (const CSmileRule& rule : rules) {
+    const int second = SecondOf(rule);
+    if (second == kAnySecond) continue;
+    ++start[second + 1];
+  }
+  for (int second = 0; second < 256; ++second) start[second + 1] += start[second];
+  std::vector<CSmileRule*> named(start[256]);
+  std::array<std::size_t, 256> fill{};
+  std::copy_n(start.begin(), 256, fill.begin());
+  SThirds anyThirds;
+  for (CSmileRule& rule : rules) {
+    const int second = SecondOf(rule);
+    if (second == kAnySecond) {
+      any.push_back(&rule);
+      anyThirds.Add(rule);
+    } else {
+      named[fill[second]++] = &rule;
     }
   }
-  group->offsets.push_back(static_cast<std::uint32_t>(group->rules.size()));
+
+  // The filters follow the rules that can match, not the lists that may hold more.
+  for (int second = 0; second < 256; ++second) {
+    SThirds thirds = anyThirds;
+    for (std::size_t k = start[second]; k < start[second + 1]; ++k) thirds.Add(*named[k]);
+    filters[second] = Filter(thirds);
+  }
+
+  auto group = std::make_unique<SGroup>();
+  std::vector<CSmileRule*>& lists = group->rules;
+  std::size_t namedSeconds = 0;
+  for (int second = 0; second < 256; ++second) namedSeconds += start[second + 1] > start[second];
+  if (any.empty()) {
+    lists = std::move(named);
+    for (int second = 0; second < 256; ++second)
+      group->spans[second] = {start[second], start[second + 1]};
+  } else {
+    const std::size_t mergedEntries = any.size() * (namedSeconds + 1) + named.size();
+    const bool merge = mergedEntries <= ListBudget(rules.size());
+    lists.reserve(merge ? mergedEntries : any.size() + rules.size());
+    lists = any;
+    const std::pair<std::size_t, std::size_t> anySpan{0, any.size()};
+    std::pair<std::size_t, std::size_t> whole{lists.size(), lists.size() + rules.size()};
+    if (!merge) {
+      for (CSmileRule& rule : rules) lists.push_back(&rule);
+    }
+    for (int second = 0; second < 256; ++second) {
+      if (start[second + 1] == start[second]) {
+        group->spans[second] = anySpan;
+      } else if (merge) {
+        // The rules lie in one array in group order, so their addresses give it.
+        const std::size_t begin = lists.size();
+        std::merge(any.begin(), any.end(),
+                   named.begin() + static_cast<std::ptrdiff_t>(start[second]),
+                   named.begin() + static_cast<std::ptrdiff_t>(start[second + 1]),
+                   std::back_inserter(lists), std::less<>());
+        group->spans[second] = {begin, lists.size()};
+      } else {
+        group->spans[second] = whole;
+      }
+    }
+  }
   return group;
 }
 

@@ -27,6 +27,13 @@ inline unsigned ThirdAt(const char* at) {
 // rule left out could not have matched, so the draws are those of a walk
 // through the whole group. A filter by the first four bytes lets the walk skip
 // most positions without looking at the rules at all.
+//
+// Memory grows with the rules, not with the rules times the 256 second bytes:
+// a group keeps one list of the rules that match after any second byte, shared
+// by every second byte that no other rule names; each second byte that rules
+// name gets those rules merged with that list while all lists stay within
+// ListBudget, else the whole group (a superset in group order, so the draws
+// are still the same).
 class CCandidateIndex {
  public:
   using Span = std::pair<CSmileRule* const*, CSmileRule* const*>;
@@ -68,8 +75,14 @@ class CCandidateIndex {
   Span Candidates(int first, int second) const {
     const SGroup& group = *m_groups[first];
     CSmileRule* const* base = group.rules.data();
-    return {base + group.offsets[second], base + group.offsets[second + 1]};
+    const auto [begin, end] = group.spans[second];
+    return {base + begin, base + end};
   }
+
+  // The lists of a group of size rules hold at most this many entries.
+  static constexpr std::size_t ListBudget(std::size_t size) { return 4 * size + 1024; }
+  // The entries of all candidate lists, for the memory they take.
+  std::size_t ListEntries() const;
 
  private:
   // A filter is kNone, kAny, or kThird with the bytes 2 and 3 that every
@@ -78,20 +91,29 @@ class CCandidateIndex {
   static constexpr std::uint32_t kAny = 1;
   static constexpr std::uint32_t kThird = 0x10000;
   struct SGroup {
-    std::vector<std::uint32_t> offsets;  // 257 entries into rules
-    std::vector<CSmileRule*> rules;
+    std::vector<CSmileRule*> rules;  // the candidate lists, one after the other
+    std::array<std::pair<std::size_t, std::size_t>, 256> spans{};  // by second byte, into rules
   };
+  // What the candidates of a set have in common for the filter.
+  struct SThirds {
+    bool empty = true;
+    bool mixed = false;  // bytes 2 and 3 not literal, or not the same for all
+    std::uint16_t third = 0;
+    void Add(const CSmileRule& rule);
+  };
+  static constexpr int kAnySecond = -1;
 
-  // True when the rule may match with text byte second after its first byte:
-  // always when a wildcard takes the first or the second character.
-  static bool MayMatchSecond(const CSmileRule& rule, unsigned char second);
+  // The second byte that the rule needs after its first byte; kAnySecond when
+  // a wildcard takes the first or the second character, or the pattern is shorter.
+  static int SecondOf(const CSmileRule& rule);
 
   // The bytes 2 and 3 of a pattern when they are literal and not 0.
   static std::optional<std::uint16_t> LiteralThird(const CSmileRule& rule);
 
-  std::uint32_t BuildFilter(int first, int second) const;
+  static std::uint32_t Filter(const SThirds& candidates);
 
-  static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules);
+  // Builds the group's lists and its row of filters.
+  static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules, std::uint32_t* filters);
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
   std::array<bool, 256> m_hasGroup{};

@@ -1,10 +1,12 @@
 // Reading smile-mode files: one command per line, fields split by the mode's
 // separator. A file is read as text: CR LF and LF end a line, a lone CR is a
 // byte of the line, and a Ctrl-Z byte ends the file.
-#include <cstdio>
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
 
 #include "settings_keys.h"
 #include "shift_jis.h"
@@ -29,56 +31,84 @@ std::size_t FindSeparator(std::string_view text, std::string_view separator, std
   return std::string_view::npos;
 }
 
-// The lines of a smile-mode file as read in text mode.
-std::vector<std::string_view> SplitLines(std::string_view content) {
-  const std::size_t end = content.find(kCtrlZ);
-  if (end != std::string_view::npos) content = content.substr(0, end);
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t lf = content.find('\n', start);
+// The lines of a smile-mode file as read in text mode, one at a time, so that
+// a file of many short lines costs no memory per line.
+class CModeFileLines {
+ public:
+  explicit CModeFileLines(std::string_view content)
+      : m_rest(content.substr(0, content.find(kCtrlZ))) {}
+  // The next line, without its line end; false after the last.
+  bool Next(std::string_view& line) {
+    if (m_rest.empty()) return false;
+    const std::size_t lf = m_rest.find('\n');
     if (lf == std::string_view::npos) {
-      lines.push_back(content.substr(start));
-      break;
+      line = m_rest;
+      m_rest = {};
+      return true;
     }
-    std::size_t lineEnd = lf;
-    if (lineEnd > start && content[lineEnd - 1] == '\r') --lineEnd;
-    lines.push_back(content.substr(start, lineEnd - start));
-    start = lf + 1;
+    const std::size_t lineEnd = lf > 0 && m_rest[lf - 1] == '\r' ? lf - 1 : lf;
+    line = m_rest.substr(0, lineEnd);
+    m_rest.remove_prefix(lf + 1);
+    return true;
   }
-  return lines;
+
+ private:
+  std::string_view m_rest;
+};
+
+std::string LineErrorMessage(std::size_t line) {
+  std::string message = texts::kLineReadError;
+  message.replace(message.find("%d"), 2, std::to_string(line));
+  return message;
 }
 
-std::string Format(const char* pattern, int number) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, pattern, number);
-  return buffer;
+std::string SystemReason(int error) {
+  return error != 0 ? std::generic_category().message(error) : "it cannot be read";
+}
+
+// Reads the whole smile-mode file at path into content, refusing what is no
+// regular file or is larger than the bound before opening it, and a file that
+// grows past the bound while it is read.
+CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std::string& content) {
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes >> 20) +
+                               " MiB, the most that a smile-mode file may hold";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return CModeLoadResult::Unreadable(error.message());
+  if (std::filesystem::is_directory(status))
+    return CModeLoadResult::Refused(std::make_error_code(std::errc::is_a_directory).message());
+  if (!std::filesystem::is_regular_file(status))
+    return CModeLoadResult::Refused("not a regular file");
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return CModeLoadResult::Unreadable(error.message());
+  if (size > maxBytes) return CModeLoadResult::Refused(tooLarge);
+
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return CModeLoadResult::Unreadable(SystemReason(errno));
+  content.reserve(static_cast<std::size_t>(size));
+  std::array<char, 1 << 16> buffer;
+  while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
+    content.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
+    if (content.size() > maxBytes) return CModeLoadResult::Refused(tooLarge);
+  }
+  if (file.bad()) return CModeLoadResult::Unreadable(SystemReason(errno));
+  return CModeLoadResult::Loaded();
 }
 
 }  // namespace
 
-bool CSmileMode::LoadModeFile(const std::string& path) {
+CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
   ClearRules();
   m_strModeName.assign(texts::kUnnamedModeName);
   m_strSeparator.assign(1, ' ');
   if (path == keys::kBuiltInModePath) {
     SetDefaultRules();
-    return true;
+    return CModeLoadResult::Loaded();
   }
 
-  // A folder, or a file that fails while it is read, counts as one that
-  // cannot be opened: the stream would otherwise throw from the read.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
   std::string content;
-  try {
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    return false;
-  }
-  file.close();
+  if (CModeLoadResult read = ReadModeFile(path, kMaxModeFileBytes, content); !read) return read;
   m_strModeFilePath = path;
 
   // A UTF-8 file is converted line by line; a line that code page 932 cannot
@@ -87,8 +117,9 @@ bool CSmileMode::LoadModeFile(const std::string& path) {
   std::string_view body = content;
   if (isUtf8 && body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
 
-  int lineNumber = 0;
-  for (std::string_view line : SplitLines(body)) {
+  CModeFileLines lines(body);
+  std::size_t lineNumber = 0;
+  for (std::string_view line; lines.Next(line);) {
     ++lineNumber;
     bool accepted;
     if (isUtf8) {
@@ -98,12 +129,12 @@ bool CSmileMode::LoadModeFile(const std::string& path) {
       accepted = ParseModeLine(line);
     }
     if (!accepted) {
-      MessageSink().ShowMessage(Format(texts::kLineReadError, lineNumber));
+      MessageSink().ShowMessage(LineErrorMessage(lineNumber));
       SetDefaultRules();
-      return false;
+      return CModeLoadResult::BadLine(lineNumber);
     }
   }
-  return true;
+  return CModeLoadResult::Loaded();
 }
 
 bool CSmileMode::ParseModeLine(std::string_view line) {

@@ -107,6 +107,18 @@ std::size_t CSmileMode::RuleCount() const {
   return count;
 }
 
+std::vector<std::string_view> CSmileMode::RuleAndMaskTexts() const {
+  std::vector<std::string_view> texts{m_strZenkaku, m_strHankaku};
+  texts.reserve(2 + 2 * RuleCount());
+  for (const RuleGroup& group : m_groups) {
+    for (const CSmileRule& rule : group) {
+      texts.push_back(rule.Pattern());
+      texts.push_back(rule.Replacement());
+    }
+  }
+  return texts;
+}
+
 // --- Settings store.
 
 namespace {
@@ -122,7 +134,7 @@ std::string MaskToStore(const CTextCodec* codec, const std::string& mask) {
 
 }  // namespace
 
-bool CSmileMode::ReadSettings(CSettingsStore& store) {
+CModeLoadResult CSmileMode::ReadSettings(CSettingsStore& store) {
   const std::string section = keys::kSettings;
   m_strModeFilePath = store.GetProfileString(section, keys::kModeFilePath, keys::kBuiltInModePath);
   m_nFrequency = store.GetProfileInt(section, keys::kFrequency, keys::kDefaultFrequency);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "message_sink.h"
+#include "mode_load_result.h"
 #include "progress_sink.h"
 #include "settings_store.h"
 #include "smile_rule.h"
@@ -58,7 +59,7 @@ class CSmileMode {
 
   // Reads the seven smile-mode settings, then loads the stored smile-mode file;
   // returns that load's result.
-  bool ReadSettings(CSettingsStore& store);
+  CModeLoadResult ReadSettings(CSettingsStore& store);
   void WriteSettings(CSettingsStore& store) const;
 
   // --- Rules.
@@ -72,12 +73,24 @@ class CSmileMode {
   // The rules filed under a byte, in the order added; null when there are none.
   const RuleGroup* GroupOf(unsigned char byte) const;
   std::size_t RuleCount() const;
+  // The texts that this mode's pass and masking put into a text or look for in
+  // it: both masks and every rule's pattern and replacement. Views into the
+  // mode, valid until its rules or masks change.
+  std::vector<std::string_view> RuleAndMaskTexts() const;
 
   // --- Smile-mode files.
+  // The largest smile-mode file that the loader reads. A real one holds a few
+  // hundred rules in some kilobytes; the bound keeps a wrong path (a disk
+  // image, a log) from filling memory.
+  static constexpr std::size_t kMaxModeFileBytes = std::size_t(64) << 20;
   // Replaces the rules by those of the file at path ("????": the built-in set).
-  // False when the file cannot be opened (no message) or has a bad line (its
-  // line-numbered message, then the built-in rules behind the earlier ones).
-  bool LoadModeFile(const std::string& path);
+  // Fails (converting to false) when the file cannot be opened or read, or
+  // when the path names no regular file or one of more than kMaxModeFileBytes,
+  // all without a message, with no rules and the mode file path unchanged; or
+  // at a bad line, after its line-numbered message, with the built-in rules
+  // behind the earlier ones. The result says why. A path that is not a
+  // regular file is never opened, so a pipe or a device cannot block the load.
+  CModeLoadResult LoadModeFile(const std::string& path);
   // Interprets one line (code page 932, without its line end); false on error.
   bool ParseModeLine(std::string_view line);
 

@@ -37,9 +37,9 @@ class CSmallModulo {
   CSmallModulo() {
     for (std::uint32_t d = 2; d < kTableSize; ++d) m_magic[d] = 0xFFFFFFFFu / d + 1;
   }
-  unsigned Mod(unsigned x, unsigned d) const {
+  unsigned Mod(unsigned x, std::size_t d) const {
     if (d == 1) return 0;
-    if (d >= kTableSize) return x % d;
+    if (d >= kTableSize) return static_cast<unsigned>(x % d);
     const std::uint32_t low = m_magic[d] * x;
     return static_cast<unsigned>((static_cast<std::uint64_t>(low) * d) >> 32);
   }
@@ -78,13 +78,12 @@ SCharStart AfterPattern(const CSmileRule& rule, SCharStart start, std::size_t ma
   return start;
 }
 
-// What the walk replaced at a smiled place: the rule (its first byte and place
-// in that byte's group) and how many bytes of the input its replacement, as
-// long as the place, took the place of. Eight bytes, since there is one for
-// every place. Patterns are lines of a smile-mode file, far shorter than 4 GiB.
+// What the walk replaced at a smiled place: the rule (its replacement is as
+// long as the place) and how many bytes of the input it took the place of.
+// Full-width fields, so that no group size or pattern length can spill over.
 struct SReplacement {
-  std::uint32_t rule;  // first byte << 24 | index in the group
-  std::uint32_t matched;
+  const CSmileRule* rule;
+  std::size_t matched;
 };
 
 // Step 3: the text with the replacements made at places (output positions, in
@@ -93,9 +92,8 @@ struct SReplacement {
 // last to the first then never overwrites one not yet moved. Else in a new buffer.
 class CReplacementWriter {
  public:
-  CReplacementWriter(const std::array<CSmileMode::RuleGroup, 256>& groups,
-                     const SmiledPlace* places, const std::vector<SReplacement>& replacements)
-      : m_groups(groups), m_places(places), m_replacements(replacements) {}
+  CReplacementWriter(const SmiledPlace* places, const std::vector<SReplacement>& replacements)
+      : m_places(places), m_replacements(replacements) {}
 
   // pieceSize as for the scan: 0 for one group a thread on a long text.
   void Apply(std::string& text, std::size_t length, std::size_t pieceSize) const {
@@ -124,8 +122,7 @@ class CReplacementWriter {
 
  private:
   const std::string& Replacement(std::size_t j) const {
-    const std::uint32_t rule = m_replacements[j].rule;
-    return m_groups[rule >> 24][rule & 0xFFFFFF].Replacement();
+    return m_replacements[j].rule->Replacement();
   }
   std::ptrdiff_t Grows(std::size_t j) const {
     return static_cast<std::ptrdiff_t>(m_places[j].length) -
@@ -188,7 +185,6 @@ class CReplacementWriter {
     text = std::move(out);
   }
 
-  const std::array<CSmileMode::RuleGroup, 256>& m_groups;
   const SmiledPlace* m_places;
   const std::vector<SReplacement>& m_replacements;
 };
@@ -271,7 +267,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // The same for a group too large for a match set.
   auto chooseAmongAll = [&](CCandidateIndex::Span span) {
     CSmileRule* chosen = nullptr;
-    unsigned d = 1;
+    std::size_t d = 1;  // a group may hold more rules than 32 bits count
     for (auto [rule, end] = span; rule != end; ++rule) {
       int singleWildcards = 0;
       if (i + (*rule)->Pattern().size() / 2 > n) continue;
@@ -350,9 +346,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       break;
     }
     try {
-      replacements.push_back({static_cast<std::uint32_t>(c) << 24 |
-                                  static_cast<std::uint32_t>(chosen - m_groups[c].data()),
-                              static_cast<std::uint32_t>(m)});
+      replacements.push_back({chosen, m});
     } catch (const std::bad_alloc&) {
       MessageSink().ShowMessage(texts::kOutOfMemory);
       throw;
@@ -370,8 +364,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   }
 
   try {
-    CReplacementWriter(m_groups, m_places.data() + firstPlace, replacements)
-        .Apply(text, a, m_nScanPieceSize);
+    CReplacementWriter(m_places.data() + firstPlace, replacements).Apply(text, a, m_nScanPieceSize);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;

@@ -13,9 +13,10 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
                      std::size_t pieceSize)
     : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
   const std::size_t n = text.size();
-  // Pieces under 4 GiB, so that a stop's place in its piece takes 32 bits.
+  // Pieces of at most about 2 GiB, so that a stop's place in its piece (up to
+  // the piece's length, with the end position) takes 32 bits.
   const std::size_t pieceCount =
-      std::max<std::size_t>((n >> 32) + 1, pieceSize > 0 ? n / pieceSize : PieceCount(n));
+      std::max<std::size_t>((n >> 31) + 1, pieceSize > 0 ? n / pieceSize : PieceCount(n));
   m_pieces.resize(pieceCount);
   std::size_t start = 0;
   for (std::size_t k = 0; k < pieceCount; ++k) {

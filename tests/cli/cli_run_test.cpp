@@ -312,6 +312,11 @@ TEST_F(CliTest, SmileModeFiles) {
        "第3行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
       {"no Shift_JIS form", "r " + kPeriod + " " + kEmoji + "\n", 2, "", "",
        "第1行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+      // A file without rules changes nothing, and says so.
+      {"empty file", "", 0, "晴れ。雨。", "",
+       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
+      {"blank and comment lines", "\n\r\nc x\n\n", 0, "晴れ。雨。", "",
+       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,14 +334,25 @@ TEST_F(CliTest, SmileModeFiles) {
     }
   }
 
+  // Paths that cannot be read, or that the loader will not read: a pipe
+  // without a writer and an endless device are refused at once.
   std::filesystem::create_directory(Path("folder.sml"));
-  for (const auto& [file, error] :
-       {std::pair{"none.sml", ENOENT}, std::pair{"folder.sml", EISDIR}}) {
-    const CliRun unreadable = Run({"smile", "--mode", file}, "晴れ。");
+  ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
+  std::ofstream(Path("huge.sml")).close();
+  std::filesystem::resize_file(Path("huge.sml"), CSmileMode::kMaxModeFileBytes + 1);
+  WriteFile("out.txt", "old");
+  for (const auto& [file, reason] :
+       {std::pair<std::string, std::string>{"none.sml", std::strerror(ENOENT)},
+        {"folder.sml", std::strerror(EISDIR)},
+        {"pipe.sml", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"huge.sml", "larger than 64 MiB, the most that a smile-mode file may hold"}}) {
+    const CliRun unreadable = Run({"smile", "--mode", file, "-o", "out.txt"}, "晴れ。");
     EXPECT_EQ(unreadable.nExit, 2);
-    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + std::string(file) + "': " +
-                                     std::strerror(error) + "\n" + Line(texts::kModeLoadFailed));
+    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + file + "': " + reason + "\n" +
+                                     Line(texts::kModeLoadFailed));
     EXPECT_EQ(unreadable.strOut, "");
+    EXPECT_EQ(ReadFile("out.txt"), "old");
   }
 }
 
@@ -415,6 +431,47 @@ TEST_F(CliTest, EffectsOnARange) {
     EXPECT_EQ(run.strOut, c.out) << c.input;
     EXPECT_EQ(run.strErr, "");
   }
+}
+
+// Masks and replacements that are user-defined characters come out as
+// themselves beside a character that needed a stand-in (U+20000 takes the code
+// of U+E000 when nothing else holds it).
+TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
+  const std::string rare = "\xF0\xA0\x80\x80", userE000 = "\xEE\x80\x80";
+  WriteFile("m.sml", "r あ " + userE000 + "\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"mask", "--zenkaku", userE000, "--range", "4:10"},
+       rare + "あい",
+       rare + userE000 + userE000},
+      {{"smile", "--mode", "m.sml"}, rare + "あ", rare + userE000},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frequency", "100"});
+    const CliRun run = Run(args, c.input);
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, c.out);
+    EXPECT_EQ(run.strErr, "");
+  }
+
+  // Every user-defined code taken by a stand-in: a mask that needs one is
+  // refused, and the output file stays as it was.
+  std::string full;
+  for (char32_t cp = 0x20000; cp < 0x20000 + 1880; ++cp) {
+    full += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+             static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  WriteFile("out.txt", "old");
+  const CliRun refused = Run({"mask", "--zenkaku", userE000, "-o", "out.txt"}, full);
+  EXPECT_EQ(refused.nExit, 1);
+  EXPECT_EQ(refused.strErr,
+            "grinmark-cli: standard input: Shift_JIS で表せない文字が多すぎます（1880 "
+            "種類。外字で代わりに表せるのは 1879 種類までです）。\n");
+  EXPECT_EQ(ReadFile("out.txt"), "old");
 }
 
 TEST_F(CliTest, RandomEffectsFollowTheSeed) {

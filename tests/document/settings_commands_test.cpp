@@ -1,4 +1,6 @@
 // The document and the settings store, the settings command and the HTML save.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -86,6 +88,29 @@ TEST_F(DocSettings, StoredDirectoryIsMadeCurrentBeforeTheModeFileIsRead) {
   EXPECT_EQ(Stored(keys::kCurrentDirectory)->index(), 0u);
   EXPECT_EQ(std::get<std::string>(*Stored(keys::kCurrentDirectory)), m_dir.string())
       << "never written by the program";
+}
+
+// A stored smile-mode path that the loader refuses is reported like a file
+// that does not load, and the document is made; a missing file stays silent.
+TEST_F(DocSettings, StoredModeFileThatIsRefusedIsReportedAtStartUp) {
+  ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {Path("pipe.sml"), {texts::kModeLoadFailed}},
+      {"/dev/zero", {texts::kModeLoadFailed}},
+      {Path("missing.sml"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_host.m_messageBox.m_messages.clear();
+    Store(keys::kModeFilePath, c.path);
+    MakeDoc();
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(m_doc->m_smileMode.RuleCount(), 0u);
+    EXPECT_EQ(m_doc->m_smileMode.ModeFilePath(), c.path) << "kept for the next start";
+  }
 }
 
 // --- The settings command.

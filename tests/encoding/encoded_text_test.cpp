@@ -185,6 +185,62 @@ TEST(EncodedTextTest, TooManyDistinctCharactersWithoutCodeAreRefused) {
   }
 }
 
+// --- Stand-ins apart from inserted texts.
+
+TEST(EncodedTextTest, StandInsMoveOffCodesThatInsertedTextsUse) {
+  // 😀 takes 0xF041 (the text holds U+E000, 0xF040), 傪 0xF042.
+  CEncodedText text = CEncodedText::FromFile("😀\xEE\x80\x80傪");
+  ASSERT_EQ(text.Text(), "\xF0\x41\xF0\x40\xF0\x42");
+  std::string copy = "x\xF0\x41\xF0\x44";  // an undo text: also holds 0xF044
+  const struct {
+    std::vector<std::string_view> inserted;
+    bool moved;
+    std::string text;
+    std::string copy;
+    std::map<std::uint16_t, char32_t> standIns;
+  } cases[] = {
+      // A code that is no stand-in, or none at all: nothing moves.
+      {{"\xF0\x40", "a", ""},
+       false,
+       "\xF0\x41\xF0\x40\xF0\x42",
+       "x\xF0\x41\xF0\x44",
+       {{0xF041, U'😀'}, {0xF042, U'傪'}}},
+      // 😀 moves to the first code that nothing uses: not 0xF043 (inserted), not 0xF044 (the copy).
+      {{"\x82\xA0\xF0\x41", "\xF0\x43"},
+       true,
+       "\xF0\x45\xF0\x40\xF0\x42",
+       "x\xF0\x45\xF0\x44",
+       {{0xF045, U'😀'}, {0xF042, U'傪'}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text.KeepStandInsApartFrom(c.inserted, {&text.Text(), &copy}), c.moved);
+    EXPECT_EQ(text.Text(), c.text);
+    EXPECT_EQ(copy, c.copy);
+    EXPECT_EQ(text.StandIns(), c.standIns);
+    EXPECT_EQ(text.ToFile(text.Text()), "😀\xEE\x80\x80傪");
+  }
+}
+
+TEST(EncodedTextTest, StandInsWithoutFreeCodesRefuseAndChangeNothing) {
+  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  std::u32string cps;
+  for (std::size_t i = 0; i < kSlots; ++i) cps += char32_t(0x20000 + i);
+  CEncodedText text = CEncodedText::FromFile(Utf8Of(cps));
+  const std::string before = text.Text();
+  try {
+    text.KeepStandInsApartFrom({"\xF0\x40"}, {&text.Text()});
+    ADD_FAILURE() << "no refusal";
+  } catch (const CEncodingError& error) {
+    EXPECT_EQ(std::string(error.what()), "Shift_JIS で表せない文字が多すぎます（" +
+                                             std::to_string(kSlots) +
+                                             " 種類。外字で代わりに表せるのは " +
+                                             std::to_string(kSlots - 1) + " 種類までです）。");
+  }
+  EXPECT_EQ(text.Text(), before);
+  EXPECT_EQ(text.StandIns().size(), kSlots);
+  EXPECT_EQ(text.StandIns().at(0xF040), char32_t(0x20000));
+}
+
 // --- Writing.
 
 TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +39,7 @@ class ParseModeLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseModeLineTest, ParsesOneLine) {
   CSmileMode mode;
-  ASSERT_TRUE(mode.LoadModeFile("/nonexistent/file.sml") == false);  // resets the separator
+  ASSERT_FALSE(mode.LoadModeFile("/nonexistent/file.sml"));  // resets the separator
   EXPECT_EQ(mode.ParseModeLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
 }
@@ -152,6 +156,61 @@ TEST_F(ModeFileTest, FolderCountsAsUnopenable) {
   EXPECT_EQ(mode.RuleCount(), 0u);
   EXPECT_EQ(mode.ModeFilePath(), "");
   EXPECT_TRUE(messages.messages.empty());
+}
+
+// What is no regular file, or past the size bound, is refused before it is
+// opened: a pipe without a writer and an endless device return at once.
+TEST_F(ModeFileTest, PathsThatAreNoRegularFileOrTooLargeAreRefused) {
+  const std::filesystem::path fifo = dir / "pipe.sml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path huge = dir / "huge.sml";
+  std::ofstream(huge, std::ios::binary).close();
+  std::filesystem::resize_file(huge, CSmileMode::kMaxModeFileBytes + 1);  // sparse, instant
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {fifo.string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir.string(), std::strerror(EISDIR)},
+      {huge.string(), "larger than 64 MiB, the most that a smile-mode file may hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    mode.LoadModeFile("????");
+    const CModeLoadResult result = mode.LoadModeFile(c.path);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.IsRefused());
+    EXPECT_EQ(result.Reason(), c.reason);
+    EXPECT_EQ(result.BadLineNumber(), 0u);
+    EXPECT_EQ(mode.RuleCount(), 0u);
+    EXPECT_EQ(mode.ModeName(), texts::kUnnamedModeName);
+    EXPECT_EQ(mode.ModeFilePath(), "");
+  }
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ModeFileTest, FileOfExactlyTheSizeBoundLoads) {
+  std::string comment(CSmileMode::kMaxModeFileBytes, ' ');
+  comment.front() = 'c';
+  comment.back() = '\n';
+  const std::string path = Write(comment);
+  const CModeLoadResult result = mode.LoadModeFile(path);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(result.Reason(), "");
+  EXPECT_EQ(mode.RuleCount(), 0u);
+  EXPECT_EQ(mode.ModeFilePath(), path);
+}
+
+TEST_F(ModeFileTest, FailuresSayWhy) {
+  const CModeLoadResult missing = mode.LoadModeFile((dir / "missing.sml").string());
+  EXPECT_FALSE(missing.IsRefused());
+  EXPECT_EQ(missing.Reason(), std::strerror(ENOENT));
+  const CModeLoadResult bad = mode.LoadModeFile(Write("c x\n\nR a b\n"));
+  EXPECT_FALSE(bad);
+  EXPECT_FALSE(bad.IsRefused());
+  EXPECT_EQ(bad.BadLineNumber(), 3u);
+  EXPECT_EQ(bad.Reason(), "error in line 3");
 }
 
 TEST_F(ModeFileTest, LineEndsAndCtrlZ) {

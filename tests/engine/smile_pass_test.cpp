@@ -297,6 +297,38 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   }
 }
 
+// A group so mixed that its candidate lists would outgrow their budget: the
+// second bytes that rules name then share the whole group, with the same draws.
+TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
+  std::mt19937 gen(2000);
+  CSmileMode mode;
+  for (int r = 0; r < 300; ++r) {
+    mode.AddRule(r % 2 ? "a" : "a#w", std::string(r % 3, 'x'));
+    mode.AddRule(std::string("a") + char('0' + r % 60), "y");
+  }
+  mode.SetFrequency(60);
+  std::string text;
+  while (text.size() < 4000) text += gen() % 3 ? std::string("a") + char('0' + gen() % 70) : kMaru;
+  for (const std::size_t pieceSize : {0, 700}) {
+    mode.SetScanPieceSize(pieceSize);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 100u);
+  }
+}
+
+// Rules far down a big group, and one of another group behind it: each
+// replacement comes from the rule that was chosen, however far down its group.
+TEST(SmilePassManyRulesTest, RulesDeepInABigGroupReplaceWithTheirOwnText) {
+  CSmileMode mode;
+  constexpr int kRules = 70000;  // more than 16 bits count
+  for (int r = 0; r < kRules; ++r) mode.AddRule("b" + std::to_string(r) + ";", std::to_string(r));
+  mode.AddRule("c", "Q");
+  mode.SetFrequency(100);
+  std::string text = "b69999; c b65536;";
+  CNullProgressSink progress;
+  ASSERT_TRUE(mode.Smile(text, 1000, progress));
+  EXPECT_EQ(text, "69999 Q 65536");
+}
+
 // Stops far apart in a long text: most percentages fall between two stops,
 // where the walk finds their positions from the scan's known starts.
 TEST(SmilePassLongQuietTextTest, PercentagesBetweenFarStopsMatchTheInPlaceWalk) {

@@ -1,5 +1,7 @@
 // The application's start-up and end of the run: the command line, the
 // unregister switch, and whole runs that check what is written at exit.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 
 #include "../../document/grinmark_doc.h"
 #include "../../engine/settings_keys.h"
+#include "../../engine/texts.h"
 #include "command_ids.h"
 #include "grinmark_app.h"
 #include "grinmark_view.h"
@@ -238,6 +241,18 @@ class TestGrinmarkApp : public QObject {
     app->ExitInstance();
     QCOMPARE(Store()->value(QStringLiteral("Settings/frequency")).toString(), QStringLiteral("42"));
     QCOMPARE(Store()->value(QStringLiteral("Settings/HTMLCut")).toString(), QStringLiteral("1"));
+  }
+
+  void storedModeFileThatIsAPipeStillShowsTheWindow() {
+    const QString pipe = m_home.filePath(QStringLiteral("pipe.sml"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    Store()->setValue(QStringLiteral("Settings/modeFilePath"), pipe);
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({}));
+    QVERIFY(app->MainFrame()->isVisible());
+    QCOMPARE(m_messages, std::vector<std::string>{texts::kModeLoadFailed});
+    app->ExitInstance();
+    QFile::remove(pipe);
   }
 
   void printSwitchWithMissingFileShowsNoWindow() {

@@ -1,0 +1,88 @@
+#include "candidate_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "smile_mode.h"
+#include "test_support.h"
+
+namespace grinmark {
+namespace {
+
+using namespace test;
+
+// The rules of the index's candidates at (first, second), as patterns.
+std::vector<std::string> CandidatePatterns(const CCandidateIndex& index, int first, int second) {
+  std::vector<std::string> patterns;
+  for (auto [rule, end] = index.Candidates(first, second); rule != end; ++rule)
+    patterns.push_back((*rule)->Pattern());
+  return patterns;
+}
+
+// A mode's groups as the pass hands them to the index (the index files
+// pointers into them, so they must stay where they are).
+class CandidateIndexTest : public testing::Test {
+ protected:
+  std::array<CSmileMode::RuleGroup, 256> groups;
+  void Add(const std::string& pattern) {
+    CSmileRule rule;
+    rule.SetRule(pattern, "x");
+    groups[static_cast<unsigned char>(rule.Pattern().empty() ? 0 : rule.Pattern()[0])].push_back(
+        rule);
+  }
+};
+
+// --- Memory in proportion to the rules.
+
+struct SGroupShape {
+  const char* name;
+  int anySecond;     // rules that match after any second byte
+  int namedSeconds;  // rules for as many different second bytes
+};
+
+class CandidateIndexSize : public CandidateIndexTest,
+                           public testing::WithParamInterface<SGroupShape> {};
+
+TEST_P(CandidateIndexSize, ListsStayWithinTheirBudget) {
+  for (int k = 0; k < GetParam().anySecond; ++k) Add(k % 2 ? "a" : "a#wb");
+  for (int k = 0; k < GetParam().namedSeconds; ++k) Add(std::string("a") + char(0x30 + k % 200));
+  const CCandidateIndex index(groups);
+  const std::size_t rules = groups['a'].size();
+  EXPECT_LE(index.ListEntries(), CCandidateIndex::ListBudget(rules));
+  // Every rule that can match after a second byte is a candidate there.
+  const std::size_t expected =
+      static_cast<std::size_t>(GetParam().anySecond) + (GetParam().namedSeconds > 0 ? 1 : 0);
+  EXPECT_GE(CandidatePatterns(index, 'a', 0x30).size(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CandidateIndexSize,
+                         testing::Values(SGroupShape{"OneByteRules", 100000, 0},
+                                         SGroupShape{"NamedOnly", 0, 50000},
+                                         SGroupShape{"FewAnyManySeconds", 3, 200},
+                                         SGroupShape{"ManyAnyManySeconds", 3000, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Candidates keep group order and leave out only rules that cannot match.
+
+TEST_F(CandidateIndexTest, MergedListsKeepGroupOrder) {
+  for (const char* pattern : {"ab", "a", "ac", "a#wx", "ab"}) Add(pattern);
+  const CCandidateIndex index(groups);
+  EXPECT_EQ(CandidatePatterns(index, 'a', 'b'),
+            (std::vector<std::string>{"ab", "a", "a#wx", "ab"}));
+  EXPECT_EQ(CandidatePatterns(index, 'a', 'c'), (std::vector<std::string>{"a", "ac", "a#wx"}));
+  EXPECT_EQ(CandidatePatterns(index, 'a', 'z'), (std::vector<std::string>{"a", "a#wx"}));
+}
+
+TEST_F(CandidateIndexTest, PastTheBudgetNamedSecondsShareTheWholeGroup) {
+  for (int k = 0; k < 2000; ++k) Add("a");
+  for (int k = 0; k < 200; ++k) Add(std::string("a") + char(0x30 + k));  // no '#' among them
+  const CCandidateIndex index(groups);
+  ASSERT_LE(index.ListEntries(), CCandidateIndex::ListBudget(groups['a'].size()));
+  EXPECT_EQ(CandidatePatterns(index, 'a', 0x30).size(), groups['a'].size());
+  EXPECT_EQ(CandidatePatterns(index, 'a', 0x10).size(), 2000u) << "no named rule: the any list";
+}
+
+}  // namespace
+}  // namespace grinmark
