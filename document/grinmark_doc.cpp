@@ -40,7 +40,7 @@ CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()
 
 bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return false;
+  if (view == nullptr || m_bBusy) return false;
 
   std::string bytes;
   std::string reason;
@@ -74,9 +74,11 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
   // Places of the text shown before say nothing about this one; a smile run
   // that fails below restores these (none) rather than the earlier text's.
   m_smileMode.ClearPlaces();
+  view->SetSmiledPlaces(m_smileMode.Places());
 
+  // The smile run keeps the file as read (with no places) as its undo
+  // snapshot, so undo right after an open shows it unsmiled.
   if (m_bViewReady) DoSmile(m_smileMode);
-  m_bCanUndo = false;
   return true;
 }
 
@@ -118,7 +120,8 @@ void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
 
 bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return false;
+  if (view == nullptr || m_bBusy) return false;
+  const CBusyScope busy(m_bBusy);
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   CRandomSource::Shared().SeedFromClock();
@@ -137,12 +140,14 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   if (!mode.Smile(text, limit / 2, progress)) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     m_smileMode.CopyPlacesFrom(m_undoMode);
+    view->SetSmiledPlaces(m_smileMode.Places());
     m_bCanUndo = false;
     return false;
   }
   progress.SetCaption(texts::kCaptionSetText);
   view->SetText(text);
   if (&mode != &m_smileMode) m_smileMode.CopyPlacesFrom(mode);
+  view->SetSmiledPlaces(m_smileMode.Places());
   view->FitFrameToText();
   return true;
 }
@@ -183,6 +188,7 @@ void CGrinmarkDoc::OnUndo() {
   if (view == nullptr || !m_bCanUndo) return;
   view->SetText(m_strUndoText);
   m_smileMode.CopyPlacesFrom(m_undoMode);
+  view->SetSmiledPlaces(m_smileMode.Places());
   view->FitFrameToText();
   m_bCanUndo = false;
 }

@@ -75,15 +75,16 @@ class CFakeFileDialogs final : public CFileDialogs {
   struct SCall {
     std::string title;
     std::string filter;
+    std::string initial;
   };
   std::optional<std::string> GetOpenFileName(const std::string& title,
                                              const std::string& filter) override {
-    m_openCalls.push_back({title, filter});
+    m_openCalls.push_back({title, filter, {}});
     return m_openPath;
   }
-  std::optional<std::string> GetSaveFileName(const std::string& title,
-                                             const std::string& filter) override {
-    m_saveCalls.push_back({title, filter});
+  std::optional<std::string> GetSaveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& initial) override {
+    m_saveCalls.push_back({title, filter, initial});
     return m_savePath;
   }
 

@@ -36,7 +36,11 @@ TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
   EXPECT_EQ(Shown(), "bXYnXYnXY");
   EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
   EXPECT_EQ(m_host.m_progress.nMade, 1);
-  EXPECT_FALSE(m_doc->OnUpdateUndo()) << "an open ends with nothing to undo";
+  // Undo shows the file as read, with no smiled places.
+  ASSERT_TRUE(m_doc->OnUpdateUndo()) << "an open that smiled can be undone";
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "banana");
+  EXPECT_TRUE(Places().empty());
 }
 
 struct SSizeCase {
@@ -372,7 +376,7 @@ TEST_F(Doc, UndoIsOfferedOnlyAfterASnapshot) {
     bool canUndo;
   } steps[] = {
       {"start", [] {}, false},
-      {"open", [&] { Open(path); }, false},
+      {"open", [&] { Open(path); }, true},
       {"smile",
        [&] {
          Show("a");

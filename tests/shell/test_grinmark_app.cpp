@@ -146,6 +146,7 @@ class TestGrinmarkApp : public QObject {
         {"CPPCut", "0"},           {"ReturnCode", "1"},  {"Hankaku", "*"},
         {"Zenkaku", "●"},          {"Font", "FixedSys"}, {"FontSize", "140"},
         {"BackColor", "11842740"}, {"TextColor", "0"},   {"AutoResize", "1"},
+        {"HighlightPlaces", "1"},
     };
     QStringList expectedKeys;
     for (const auto& [key, value] : expected) {
