@@ -58,7 +58,7 @@ void CGrinmarkDoc::OnSettings() {
 
 void CGrinmarkDoc::OnSaveHtml() {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return;
+  if (view == nullptr || m_bBusy) return;
   // The dialog opens in the document's folder.
   std::string folder;
   if (!m_strPathName.empty()) {
@@ -69,7 +69,6 @@ void CGrinmarkDoc::OnSaveHtml() {
       document_texts::kHtmlSaveTitle, document_texts::kHtmlSaveFilter, folder);
   if (!chosen) return;
 
-  if (m_bBusy) return;
   const CBusyScope busy(m_bBusy);
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   progress.SetCaption(texts::kCaptionGetText);

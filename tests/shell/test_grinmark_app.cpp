@@ -1,10 +1,14 @@
 // The application's start-up and end of the run: the command line, the
 // unregister switch, and whole runs that check what is written at exit.
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +243,63 @@ class TestGrinmarkApp : public QObject {
     app->ExitInstance();
     QCOMPARE(Store()->value(QStringLiteral("Settings/frequency")).toString(), QStringLiteral("42"));
     QCOMPARE(Store()->value(QStringLiteral("Settings/HTMLCut")).toString(), QStringLiteral("1"));
+  }
+
+  // The file named on the command line is one of the start folder, also when
+  // "CurrentDirectory" names another.
+  void commandLineFileIsResolvedBeforeTheStoredDirectory() {
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath(QStringLiteral("start")) && home.mkpath(QStringLiteral("stored")));
+    for (const char* folder : {"start", "stored"}) {
+      QFile file(home.filePath(QStringLiteral("%1/story.txt").arg(QLatin1String(folder))));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(folder);
+    }
+    Store()->setValue(QStringLiteral("Settings/CurrentDirectory"), home.filePath("stored"));
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("start"))));
+    auto app = MakeApp();
+    const bool shown = app->InitInstance({QStringLiteral("story.txt")});
+    const QString current = QDir::currentPath();
+    const std::string path = app->Document()->GetPathName();
+    app->ExitInstance();
+    QDir::setCurrent(started);
+    QVERIFY(shown);
+    QCOMPARE(QString::fromStdString(path), home.filePath(QStringLiteral("start/story.txt")));
+    QCOMPARE(current, home.filePath(QStringLiteral("stored")));  // still made current
+  }
+
+  void previewPagesAreReadAndWrittenOnceSet() {
+    Store()->setValue(QStringLiteral("Settings/PreviewPages"), 2);
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({}));
+    QCOMPARE(app->MainFrame()->View()->PreviewPages(), 2);
+    app->MainFrame()->View()->SetPreviewPages(1);
+    app->ExitInstance();
+    QCOMPARE(Store()->value(QStringLiteral("Settings/PreviewPages")).toString(),
+             QStringLiteral("1"));
+  }
+
+  void printingThatFailsSaysSoAndEndsWithOne() {
+    // A printer that no system has: nothing is printed, wherever the test runs.
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    dup2(errors.handle(), fileno(stderr));
+    auto app = MakeApp();
+    const bool shown = app->InitInstance({QStringLiteral("/pt"), kSample,
+                                          QStringLiteral("grinmark-no-such-printer"),
+                                          QStringLiteral("driver"), QStringLiteral("port")});
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    QVERIFY(!shown);
+    QVERIFY(app->MainFrame()->testAttribute(Qt::WA_DontShowOnScreen));
+    QCOMPARE(app->ExitInstance(), 1);
+    QVERIFY(m_messages.empty());  // no window: the message goes to the error output
+    errors.seek(0);
+    QVERIFY(errors.readAll().contains("「grinmark-no-such-printer」で印刷できませんでした。"));
   }
 
   void printSwitchWithMissingFileShowsNoWindow() {

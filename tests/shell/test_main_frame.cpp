@@ -3,15 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <deque>
 #include <memory>
@@ -445,6 +450,69 @@ class TestMainFrame : public QObject {
     for (int id : {cmd::kReverse, cmd::kMask, cmd::kRandomDelete}) QVERIFY(m_p->Enabled(id));
     m_p->View().SetSel(0, 0);
     QVERIFY(!m_p->Enabled(cmd::kMask));
+  }
+
+  // The progress window lets events through while a command runs; a drop and
+  // a command that arrive then are refused, and the run ends as it began.
+  void dropAndCommandsDuringACommandAreRefused() {
+    m_p->ShowActive();
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    const QString other = WriteText(QStringLiteral("other.txt"), "other text");
+    // A drop as the window system delivers it: to the frame's window, which
+    // passes it to the widget under the pointer that took the drag.
+    const auto drop = [this, &other] {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(other)});
+      QWindow* window = m_p->frame->windowHandle();
+      const QPointF at = m_p->View().viewport()->mapTo(m_p->frame.get(), QPointF(10, 10));
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &enter);
+      QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &move);
+      QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &event);
+      return event.isAccepted();
+    };
+    const std::string before = m_p->View().GetText();
+    bool ran = false;
+    bool dropAccepted = true;
+    std::string duringRun;
+    QTimer::singleShot(0, this, [&] {
+      ran = true;
+      dropAccepted = drop();
+      m_p->Trigger(cmd::kUndo);
+      duringRun = m_p->View().GetText();
+    });
+    m_p->Trigger(cmd::kSmileAgain);
+    QVERIFY2(ran, "the drop came inside the run");
+    QVERIFY(!dropAccepted);
+    QCOMPARE(duringRun, before);  // the undo was refused: nothing had changed yet
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
+    QVERIFY(m_p->View().GetText() != before);  // the outer run's result is shown
+    m_p->Trigger(cmd::kUndo);
+    QCOMPARE(m_p->View().GetText(), before);
+
+    // Outside a command the same drop opens the file.
+    QVERIFY(drop());
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("other.txt - Grinmark"));
+  }
+
+  void highlightCommandFollowsTheView() {
+    QAction* item = m_p->frame->Action(cmd::kHighlightPlaces);
+    QVERIFY(item->isCheckable());
+    QVERIFY(item->isChecked());
+    QVERIFY(m_p->frame->Action(cmd::kViewStatusBar)->isVisible());
+    m_p->Trigger(cmd::kHighlightPlaces);
+    QVERIFY(!m_p->View().IsHighlightPlaces());
+    QVERIFY(!item->isChecked());
+    QCOMPARE(item->statusTip(), QStringLiteral("スマイルした箇所に背景色を付けるかどうかを決める"));
+    // A smile run marks its places when the switch is on.
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    QVERIFY(m_p->View().extraSelections().isEmpty());
+    m_p->Trigger(cmd::kHighlightPlaces);
+    QCOMPARE(m_p->View().extraSelections().size(),
+             static_cast<qsizetype>(m_p->doc->m_smileMode.Places().size()));
+    QVERIFY(!m_p->View().extraSelections().isEmpty());
   }
 
   void saveAsWritesTheTextAndRenamesTheDocument() {
