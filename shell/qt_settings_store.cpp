@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "../engine/settings_keys.h"
+#include "settings_file_format.h"
 
 namespace grinmark {
 namespace {
@@ -17,12 +18,12 @@ QString KeyPath(const std::string& section, const std::string& key) {
 }  // namespace
 
 CQtSettingsStore::CQtSettingsStore()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope,
+    : m_settings(CSettingsFileFormat::Format(), QSettings::UserScope,
                  QString::fromLatin1(keys::kOrganization),
                  QString::fromLatin1(keys::kApplication)) {}
 
 CQtSettingsStore::CQtSettingsStore(const QString& iniPath)
-    : m_settings(iniPath, QSettings::IniFormat) {}
+    : m_settings(iniPath, CSettingsFileFormat::Format()) {}
 
 std::string CQtSettingsStore::GetProfileString(const std::string& section, const std::string& key,
                                                const std::string& defaultValue) {
@@ -54,7 +55,7 @@ void CQtSettingsStore::WriteProfileInt(const std::string& section, const std::st
 void CQtSettingsStore::Unregister() {
   QString fileName;
   {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+    QSettings settings(CSettingsFileFormat::Format(), QSettings::UserScope,
                        QString::fromLatin1(keys::kOrganization),
                        QString::fromLatin1(keys::kApplication));
     settings.clear();

@@ -20,6 +20,7 @@
 #include "grinmark_view.h"
 #include "main_frame.h"
 #include "recording_message_box.h"
+#include "settings_file_format.h"
 
 using namespace grinmark;
 using EShellCommand = SCommandLineInfo::EShellCommand;
@@ -43,7 +44,7 @@ class TestGrinmarkApp : public QObject {
  private:
   // The user's store, redirected into the temporary folder.
   std::unique_ptr<QSettings> Store() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    return std::make_unique<QSettings>(CSettingsFileFormat::Format(), QSettings::UserScope,
                                        QString::fromUtf8(keys::kOrganization),
                                        QString::fromUtf8(keys::kApplication));
   }
@@ -59,8 +60,7 @@ class TestGrinmarkApp : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(CSettingsFileFormat::Format(), QSettings::UserScope, m_home.path());
     QVERIFY(StoreFile().startsWith(m_home.path()));
   }
   void init() {
@@ -249,13 +249,13 @@ class TestGrinmarkApp : public QObject {
   // "CurrentDirectory" names another.
   void commandLineFileIsResolvedBeforeTheStoredDirectory() {
     QDir home(m_home.path());
-    QVERIFY(home.mkpath(QStringLiteral("start")) && home.mkpath(QStringLiteral("stored")));
-    for (const char* folder : {"start", "stored"}) {
+    QVERIFY(home.mkpath(QStringLiteral("start")) && home.mkpath(QStringLiteral("stored,old")));
+    for (const char* folder : {"start", "stored,old"}) {
       QFile file(home.filePath(QStringLiteral("%1/story.txt").arg(QLatin1String(folder))));
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(folder);
     }
-    Store()->setValue(QStringLiteral("Settings/CurrentDirectory"), home.filePath("stored"));
+    Store()->setValue(QStringLiteral("Settings/CurrentDirectory"), home.filePath("stored,old"));
     const QString started = QDir::currentPath();
     QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("start"))));
     auto app = MakeApp();
@@ -266,7 +266,7 @@ class TestGrinmarkApp : public QObject {
     QDir::setCurrent(started);
     QVERIFY(shown);
     QCOMPARE(QString::fromStdString(path), home.filePath(QStringLiteral("start/story.txt")));
-    QCOMPARE(current, home.filePath(QStringLiteral("stored")));  // still made current
+    QCOMPARE(current, home.filePath(QStringLiteral("stored,old")));  // still made current
   }
 
   void previewPagesAreReadAndWrittenOnceSet() {
