@@ -561,6 +561,19 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kFontSize}]), stored);
   }
 
+  // A colour beyond 24 bits draws by its red, green and blue bytes; the
+  // stored value stays.
+  void colourBeyondTwentyFourBitsIsDrawnAndKept() {
+    m_pStore->m_values[{keys::kSettings, keys::kBackColor}] = -1;
+    m_pStore->m_values[{keys::kSettings, keys::kTextColor}] = 0x7F102030;
+    auto view = MakeView();
+    QCOMPARE(view->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(view->palette().color(QPalette::Text), QColor(0x30, 0x20, 0x10));
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kBackColor}]), -1);
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kTextColor}]), 0x7F102030);
+  }
+
   void fontDialogOpensOnTheFontShown() {
     auto view = MakeView();
     QString family;
