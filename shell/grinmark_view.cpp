@@ -127,6 +127,7 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ApplyHighlights(); });
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   ApplyColors();
@@ -195,18 +196,37 @@ void CGrinmarkView::SetSmiledPlaces(const std::vector<SmiledPlace>& places) {
   ApplyHighlights();
 }
 
+// Only the places on the lines in view are marked, and the marks are renewed
+// as the view scrolls or changes size: the view lays out the line of every
+// mark it is given, which for all places of a long text takes long.
+std::pair<std::size_t, std::size_t> CGrinmarkView::BytesInView() const {
+  QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return {0, 0};
+  const int first = block.position();
+  const QPointF offset = contentOffset();
+  const int height = viewport()->height();
+  int last = first;
+  for (int lines = 0; block.isValid(); block = block.next(), ++lines) {
+    // One line beyond the bottom edge, for a line that is partly in view.
+    if (lines > 0 && blockBoundingGeometry(block).translated(offset).top() > height) break;
+    last = block.position() + block.length();
+  }
+  return {PosToByte(static_cast<std::size_t>(first)), PosToByte(static_cast<std::size_t>(last))};
+}
+
 void CGrinmarkView::ApplyHighlights() {
   QList<QTextEdit::ExtraSelection> marks;
   if (m_bHighlightPlaces && !m_places.empty()) {
     QTextCharFormat format;
     format.setBackground(HighlightColor(BackColor(), TextColor()));
     const std::size_t size = m_strText.size();
+    const auto [viewFrom, viewTo] = BytesInView();
     QTextCursor cursor(document());
     const int end = document()->characterCount() - 1;
-    marks.reserve(static_cast<qsizetype>(m_places.size()));
     for (const SmiledPlace& place : m_places) {
       // Places of an earlier text (kept across an effect) may lie beyond this one.
       if (place.start >= size || place.length == 0) continue;
+      if (place.start >= viewTo || place.start + place.length <= viewFrom) continue;
       const int from = std::min(static_cast<int>(ByteToPos(place.start)), end);
       const int to = std::min(static_cast<int>(ByteToPos(place.start + place.length)), end);
       if (to <= from) continue;
@@ -383,7 +403,7 @@ int CGrinmarkView::FitViewWidth(double textWidth) const {
   return std::max(kMinFitWidth, width);
 }
 
-std::vector<double> CGrinmarkView::ShownLineWidths() const {
+std::vector<double> CGrinmarkView::ShownLineWidths(double stopAbove) const {
   QTextOption option = document()->defaultTextOption();
   option.setWrapMode(QTextOption::NoWrap);
   option.setTabStopDistance(tabStopDistance());
@@ -411,6 +431,7 @@ std::vector<double> CGrinmarkView::ShownLineWidths() const {
       width += space * static_cast<double>(nextByte - endByte);
     }
     widths.push_back(width);
+    if (width > stopAbove) break;
   }
   return widths;
 }
@@ -425,14 +446,14 @@ CGrinmarkView::SFrameFit CGrinmarkView::FitFrame(const QRect& frame, const QSize
 
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
-  // m follows the size drawn, which may be clamped from the stored one.
-  const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
-  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(), drawnSize));
-
   QWidget* frame = window();
   const QRect frameRect = frame->frameGeometry();
   const QScreen* screen = frame->screen();
   const int screenWidth = screen != nullptr ? screen->geometry().width() : frameRect.width();
+  // m follows the size drawn, which may be clamped from the stored one. A line
+  // wider than the screen maximises the frame whatever the others measure.
+  const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
+  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(screenWidth), drawnSize));
   const SFrameFit fit = FitFrame(frameRect, size(), width, screenWidth);
   if (fit.bMaximize) {
     frame->showMaximized();
@@ -592,6 +613,11 @@ QStringList LocalFiles(const QMimeData* data) {
 }
 
 }  // namespace
+
+void CGrinmarkView::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  ApplyHighlights();  // the lines in view change
+}
 
 void CGrinmarkView::dragEnterEvent(QDragEnterEvent* event) {
   if (LocalFiles(event->mimeData()).isEmpty()) {

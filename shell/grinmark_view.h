@@ -17,9 +17,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../document/text_view.h"
@@ -96,8 +98,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // pixels, at least kMinFitWidth.
   int FitViewWidth(double textWidth) const;
   // The widths of the lines shown, each with its line end (measured as one
-  // space a character) when it has one; tabs as the view expands them.
-  std::vector<double> ShownLineWidths() const;
+  // space a character) when it has one; tabs as the view expands them. Stops
+  // after the first line wider than stopAbove.
+  std::vector<double> ShownLineWidths(
+      double stopAbove = std::numeric_limits<double>::infinity()) const;
   struct SFrameFit {
     QRect frame;     // the frame's new rectangle
     bool bMaximize;  // wider than the screen: maximise instead
@@ -159,6 +163,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void highlightPlacesChanged(bool on);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -167,6 +172,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void ApplyLook();
   void ApplyColors();
   void ApplyHighlights();
+  // The byte range of the lines in view (from the first line shown to one
+  // line past the bottom edge).
+  std::pair<std::size_t, std::size_t> BytesInView() const;
   // The font as it is drawn: the face found for the stored one, clamped size.
   QFont ShownFont() const;
   void Show(std::string text);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QUrl>
 #include <QVariant>
 #include <utility>
 
@@ -60,7 +61,9 @@ bool CSettingsFileFormat::Read(QIODevice& device, QSettings::SettingsMap& map) {
 
     const QByteArray content = TrimBlanks(Content(line));
     if (content.startsWith('[') && content.endsWith(']')) {
-      section = QString::fromUtf8(content.mid(1, content.size() - 2));
+      // Files of earlier versions, written by Qt's own INI format, have
+      // "[Recent%20File%20List]"; a section name holds no "%" of its own.
+      section = QUrl::fromPercentEncoding(content.mid(1, content.size() - 2));
       continue;
     }
     const qsizetype equals = content.indexOf('=');

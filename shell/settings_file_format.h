@@ -24,7 +24,8 @@ class CSettingsFileFormat {
   // The format registered with QSettings (extension "conf"); registered once.
   static QSettings::Format Format();
 
-  // Lines "[section]" start a section, "key=value" (blanks around the "=" and
+  // Lines "[section]" start a section (a "%20" in its name is a blank, as
+  // Qt's own INI format wrote it), "key=value" (blanks around the "=" and
   // at the end of the line ignored) give the value of "section/key"; lines
   // starting with ";" or "#" and blank lines are comments. A line of another
   // shape is kept as a comment too.

@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -668,6 +669,38 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kHighlightPlaces}]), 0);
     m_pStore->m_values[{keys::kSettings, keys::kHighlightPlaces}] = 0;
     QVERIFY(!MakeView()->IsHighlightPlaces());
+  }
+
+  // A long text marks the places of the lines in view, and the marks follow
+  // the view as it scrolls.
+  void marksFollowTheLinesInView() {
+    QMainWindow frame;
+    auto* view = new CGrinmarkView(*m_pStore, &frame);
+    frame.setCentralWidget(view);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    std::string text;
+    std::vector<grinmark::SmiledPlace> places;
+    for (int line = 0; line < 2000; ++line) {
+      places.push_back({text.size() + 2, 3});
+      text += "line XYZ\r\n";
+    }
+    view->SetText(text);
+    view->SetSmiledPlaces(places);
+    const auto firstMarkedLine = [view] {
+      return view->extraSelections().front().cursor.block().blockNumber();
+    };
+    const qsizetype inView = view->extraSelections().size();
+    QVERIFY(inView > 0);
+    QVERIFY(inView < 100);
+    QCOMPARE(firstMarkedLine(), 0);
+    view->verticalScrollBar()->setValue(1000);
+    QCOMPARE(firstMarkedLine(), view->cursorForPosition(QPoint(1, 1)).blockNumber());
+    QVERIFY(firstMarkedLine() > 900);
+    const QTextEdit::ExtraSelection& mark = view->extraSelections().front();
+    QCOMPARE(mark.cursor.selectionEnd() - mark.cursor.selectionStart(), 3);
+    QCOMPARE(mark.cursor.selectedText(), QStringLiteral("ne "));
   }
 
   // --- Printing.

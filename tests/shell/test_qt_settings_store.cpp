@@ -110,6 +110,8 @@ class TestQtSettingsStore : public QObject {
     QTest::newRow("in another section") << QByteArray("[Other]\nValue=5\n") << 140 << "FixedSys";
     QTest::newRow("a comment is no value")
         << QByteArray("[Settings]\n;Value=5\n") << 140 << "FixedSys";
+    QTest::newRow("after a section name as an earlier version wrote it")
+        << QByteArray("[Recent%20File%20List]\nValue=9\n[Settings]\nValue=3\n") << 3 << "3";
   }
   void defaultsForMissingOrUnreadableValues() {
     QFETCH(QByteArray, file);
@@ -120,6 +122,9 @@ class TestQtSettingsStore : public QObject {
     QCOMPARE(store.GetProfileInt(keys::kSettings, "Value", 140), number);
     QCOMPARE(QString::fromStdString(store.GetProfileString(keys::kSettings, "Value", "FixedSys")),
              text);
+    if (file.startsWith("[Recent%20")) {  // the blanks of the name decoded
+      QCOMPARE(store.GetProfileInt(keys::kRecentFileList, "Value", 0), 9);
+    }
   }
 
   // A file a person wrote: values with "," and ";" are read as written, and
