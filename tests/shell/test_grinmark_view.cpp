@@ -87,6 +87,15 @@ class TestGrinmarkView : public QObject {
     cursor.setPosition(pos, QTextCursor::KeepAnchor);
     view.setTextCursor(cursor);
   }
+  // A view as the central widget of frame, shown at size; null when the
+  // frame could not be shown.
+  CGrinmarkView* ShowInFrame(QMainWindow& frame, const QSize& size) {
+    auto* view = new CGrinmarkView(*m_pStore, &frame);
+    frame.setCentralWidget(view);
+    frame.resize(size);
+    frame.show();
+    return QTest::qWaitForWindowExposed(&frame) ? view : nullptr;
+  }
   static std::pair<std::size_t, std::size_t> Sel(const CGrinmarkView& view) {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -368,11 +377,8 @@ class TestGrinmarkView : public QObject {
     QFETCH(int, fontSize);
     m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = fontSize;
     QMainWindow frame;
-    auto* view = new CGrinmarkView(*m_pStore, &frame);
-    frame.setCentralWidget(view);
-    frame.resize(300, 200);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CGrinmarkView* view = ShowInFrame(frame, QSize(300, 200));
+    QVERIFY(view != nullptr);
     view->SetText(Bytes(text));
     view->FitFrameToText();
     const int width =
@@ -675,11 +681,8 @@ class TestGrinmarkView : public QObject {
   // the view as it scrolls.
   void marksFollowTheLinesInView() {
     QMainWindow frame;
-    auto* view = new CGrinmarkView(*m_pStore, &frame);
-    frame.setCentralWidget(view);
-    frame.resize(400, 300);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
+    QVERIFY(view != nullptr);
     std::string text;
     std::vector<grinmark::SmiledPlace> places;
     for (int line = 0; line < 2000; ++line) {
