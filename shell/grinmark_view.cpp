@@ -45,7 +45,7 @@ constexpr char kPrintFailed[] = "」で印刷できませんでした。";
 constexpr char kTextColorTitle[] = "文字色";
 constexpr char kBackColorTitle[] = "背景色";
 // The font dialog's sample, in place of its Latin one.
-constexpr char kFontSample[] = "あいアイ亜唖ｱｲ Aa（笑）";
+constexpr char kFontSample[] = "あア亜ｱ Aa";
 constexpr char kQtFontSample[] = "AaBbYyZz";
 
 // Faces that show Japanese, tried when the stored face is missing or lacks a
@@ -473,7 +473,9 @@ void CGrinmarkView::OnFont() {
   // a Japanese sample.
   QFontDialog dialog(ShownFont(), this);
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
-    if (edit->text() == QLatin1String(kQtFontSample)) edit->setText(QString::fromUtf8(kFontSample));
+    if (edit->text() != QLatin1String(kQtFontSample)) continue;
+    edit->setText(QString::fromUtf8(kFontSample));
+    edit->setCursorPosition(0);  // the sample shows from its start
   }
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyFont(dialog.selectedFont());

@@ -607,8 +607,7 @@ class TestGrinmarkView : public QObject {
     view->OnFont();
     QCOMPARE(family, QFontInfo(view->font()).family());
     QVERIFY(family != QStringLiteral("FixedSys"));
-    QVERIFY2(samples.contains(QStringLiteral("あいアイ亜唖ｱｲ Aa（笑）")),
-             qPrintable(samples.join('|')));
+    QVERIFY2(samples.contains(QStringLiteral("あア亜ｱ Aa")), qPrintable(samples.join('|')));
     QCOMPARE(colorTitle, QStringLiteral("文字色"));
 
     cancelColorDialog();
