@@ -44,12 +44,20 @@ int CQtSettingsStore::GetProfileInt(const std::string& section, const std::strin
 
 void CQtSettingsStore::WriteProfileString(const std::string& section, const std::string& key,
                                           const std::string& value) {
-  m_settings.setValue(KeyPath(section, key), QString::fromStdString(value));
+  Write(section, key, QString::fromStdString(value));
 }
 
 void CQtSettingsStore::WriteProfileInt(const std::string& section, const std::string& key,
                                        int value) {
-  m_settings.setValue(KeyPath(section, key), value);
+  Write(section, key, QString::number(value));
+}
+
+void CQtSettingsStore::Write(const std::string& section, const std::string& key,
+                             const QString& value) {
+  // A value as the file holds it already keeps its line, comments included.
+  const QString path = KeyPath(section, key);
+  m_settings.setValue(path, CSettingsFileFormat::Updated(m_settings.value(path),
+                                                         QString::fromStdString(key), value));
 }
 
 void CQtSettingsStore::Unregister() {

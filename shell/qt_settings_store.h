@@ -36,6 +36,8 @@ class CQtSettingsStore final : public CSettingsStore {
   QSettings& Settings() { return m_settings; }
 
  private:
+  void Write(const std::string& section, const std::string& key, const QString& value);
+
   QSettings m_settings;
 };
 

@@ -53,6 +53,7 @@ bool CSettingsFileFormat::Read(QIODevice& device, QSettings::SettingsMap& map) {
   const QByteArray bytes = device.readAll();
   QString section;
   QByteArray pending;  // comment lines waiting for the next key
+  QString lastKey;
   for (qsizetype start = 0; start < bytes.size();) {
     qsizetype end = bytes.indexOf('\n', start);
     end = end < 0 ? bytes.size() : end + 1;
@@ -72,13 +73,29 @@ bool CSettingsFileFormat::Read(QIODevice& device, QSettings::SettingsMap& map) {
       continue;
     }
     const QString key = QString::fromUtf8(TrimBlanks(content.left(equals)));
-    SStoredValue stored{QString::fromUtf8(TrimBlanks(content.mid(equals + 1))), pending + line};
-    if (!stored.lines.endsWith('\n')) stored.lines += '\n';
+    SStoredValue stored{QString::fromUtf8(TrimBlanks(content.mid(equals + 1))), line, pending, {}};
+    if (!stored.line.endsWith('\n')) stored.line += '\n';
     pending.clear();
-    map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
-               QVariant::fromValue(std::move(stored)));
+    lastKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
+    map.insert(lastKey, QVariant::fromValue(std::move(stored)));
+  }
+  // Comments at the end of the file stay behind the last key.
+  if (!pending.isEmpty() && !lastKey.isEmpty()) {
+    SStoredValue last = map[lastKey].value<SStoredValue>();
+    last.after = pending;
+    map[lastKey] = QVariant::fromValue(std::move(last));
   }
   return true;
+}
+
+QVariant CSettingsFileFormat::Updated(const QVariant& old, const QString& key,
+                                      const QString& value) {
+  if (old.metaType() != QMetaType::fromType<SStoredValue>()) return value;
+  SStoredValue stored = old.value<SStoredValue>();
+  if (stored.value == value) return old;
+  stored.value = value;
+  stored.line = key.toUtf8() + '=' + value.toUtf8() + '\n';
+  return QVariant::fromValue(std::move(stored));
 }
 
 bool CSettingsFileFormat::Write(QIODevice& device, const QSettings::SettingsMap& map) {
@@ -92,7 +109,8 @@ bool CSettingsFileFormat::Write(QIODevice& device, const QSettings::SettingsMap&
     for (const QString& fullKey : section.value()) {
       const QVariant& value = map[fullKey];
       if (value.metaType() == QMetaType::fromType<SStoredValue>()) {
-        out += value.value<SStoredValue>().lines;
+        const SStoredValue stored = value.value<SStoredValue>();
+        out += stored.before + stored.line + stored.after;
         continue;
       }
       const QString key = section.key().isEmpty() ? fullKey : fullKey.mid(section.key().size() + 1);

@@ -13,12 +13,14 @@ namespace grinmark {
 
 class CSettingsFileFormat {
  public:
-  // A value as read from the file: the value, and the bytes of its line with
-  // the comment and blank lines before it. Held in the settings map until the
-  // program sets the key; converts to QString as its value.
+  // A value as read from the file: the value, the bytes of its line, the
+  // comment and blank lines before it and, for the last key of the file, those
+  // after it. Held in the settings map; converts to QString as its value.
   struct SStoredValue {
     QString value;
-    QByteArray lines;
+    QByteArray line;
+    QByteArray before;
+    QByteArray after;
   };
 
   // The format registered with QSettings (extension "conf"); registered once.
@@ -31,8 +33,13 @@ class CSettingsFileFormat {
   // shape is kept as a comment too.
   static bool Read(QIODevice& device, QSettings::SettingsMap& map);
   // Keys without a section first, then each section under its header; a
-  // value still as read is written as its own bytes, any other as "key=value".
+  // stored value is written as its own bytes, any other as "key=value".
   static bool Write(QIODevice& device, const QSettings::SettingsMap& map);
+
+  // What the settings map is to hold when the program sets key (without its
+  // section) to value over old: old itself when the value is the same, so its
+  // line stays as written; else the new line "key=value" with old's comments.
+  static QVariant Updated(const QVariant& old, const QString& key, const QString& value);
 };
 
 }  // namespace grinmark

@@ -140,7 +140,8 @@ class TestQtSettingsStore : public QObject {
         "FontSize=120\n"
         "Extra=  one, two; \\x41 \"three\"\n"
         "[Recent File List]\n"
-        "File1=/tmp/x,y.txt\n";
+        "File1=/tmp/x,y.txt\n"
+        "; the end\n";
     WriteFile(handWritten);
     {
       CQtSettingsStore store(IniPath());
@@ -156,11 +157,17 @@ class TestQtSettingsStore : public QObject {
       store.WriteProfileString(keys::kSettings, keys::kFont, "Noto Sans, Mono");
     }
     const QByteArray written = ReadFile();
-    for (const QByteArray& kept :
-         {QByteArray("; settings kept by hand\r\nCurrentDirectory=novels,old\r\n"),
-          QByteArray("Extra=  one, two; \\x41 \"three\"\n"),
-          QByteArray("[Recent File List]\nFile1=/tmp/x,y.txt\n"), QByteArray("FontSize=130\n"),
-          QByteArray("Font=Noto Sans, Mono\n"), QByteArray("modeFilePath=/tmp/a;b, \"c\".sml\n")}) {
+    for (const QByteArray& kept : {
+             // Keys the program does not write, with their comments.
+             QByteArray("; settings kept by hand\r\nCurrentDirectory=novels,old\r\n"),
+             QByteArray("Extra=  one, two; \\x41 \"three\"\n"),
+             QByteArray("[Recent File List]\nFile1=/tmp/x,y.txt\n; the end\n"),
+             // Written with the value it had: the line as it was.
+             QByteArray("modeFilePath = /tmp/a;b, \"c\".sml\r\n"),
+             // Written with a new value: the new line behind the old comments.
+             QByteArray("\r\n# the size\nFontSize=130\n"),
+             QByteArray("Font=Noto Sans, Mono\n"),
+         }) {
       QVERIFY2(written.contains(kept), written.constData());
     }
     QVERIFY(!written.contains("FontSize=120"));
