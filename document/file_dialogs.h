@@ -15,9 +15,12 @@ class CFileDialogs {
   virtual std::optional<std::string> GetOpenFileName(const std::string& title,
                                                      const std::string& filter) = 0;
   // The chosen file to write; the dialog itself asks before an existing file of
-  // the name as chosen is replaced. nullopt when the user cancels.
+  // the name as chosen is replaced. nullopt when the user cancels. initial is
+  // what the dialog offers first: a file (its folder and name) or a folder
+  // ending in the separator; empty offers the current folder.
   virtual std::optional<std::string> GetSaveFileName(const std::string& title,
-                                                     const std::string& filter) = 0;
+                                                     const std::string& filter,
+                                                     const std::string& initial) = 0;
 };
 
 }  // namespace grinmark

@@ -43,7 +43,7 @@ CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()
 
 bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return false;
+  if (view == nullptr || m_bBusy) return false;
 
   std::string bytes;
   std::string reason;
@@ -77,9 +77,11 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
   // Places of the text shown before say nothing about this one; a smile run
   // that fails below restores these (none) rather than the earlier text's.
   m_smileMode.ClearPlaces();
+  view->SetSmiledPlaces(m_smileMode.Places());
 
+  // The smile run keeps the file as read (with no places) as its undo
+  // snapshot, so undo right after an open shows it unsmiled.
   if (m_bViewReady) DoSmile(m_smileMode);
-  m_bCanUndo = false;
   return true;
 }
 
@@ -140,7 +142,9 @@ void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
 
 bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr || !KeepStandInsApart(mode)) return false;
+  if (view == nullptr || m_bBusy) return false;
+  const CBusyScope busy(m_bBusy);
+  if (!KeepStandInsApart(mode)) return false;
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   CRandomSource::Shared().SeedFromClock();
@@ -159,12 +163,14 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   if (!mode.Smile(text, limit / 2, progress)) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     m_smileMode.CopyPlacesFrom(m_undoMode);
+    view->SetSmiledPlaces(m_smileMode.Places());
     m_bCanUndo = false;
     return false;
   }
   progress.SetCaption(texts::kCaptionSetText);
   view->SetText(text);
   if (&mode != &m_smileMode) m_smileMode.CopyPlacesFrom(mode);
+  view->SetSmiledPlaces(m_smileMode.Places());
   view->FitFrameToText();
   return true;
 }
@@ -205,6 +211,7 @@ void CGrinmarkDoc::OnUndo() {
   if (view == nullptr || !m_bCanUndo) return;
   view->SetText(m_strUndoText);
   m_smileMode.CopyPlacesFrom(m_undoMode);
+  view->SetSmiledPlaces(m_smileMode.Places());
   view->FitFrameToText();
   m_bCanUndo = false;
 }

@@ -25,7 +25,8 @@ class CGrinmarkDoc {
   // --- Files.
   // Reads the file into the view (refusing files over the view's limit and
   // reporting errors with the file's name and reason), then smiles it once the
-  // view is ready. False when the file could not be read; the view keeps its text.
+  // view is ready. False when the file could not be read, or while a command
+  // runs (IsBusy); the view then keeps its text.
   virtual bool OnOpenDocument(const std::string& path);
   // Save As: writes the view's text to path in the encoding it was read in
   // (code page 932 byte for byte, UTF-8 with every character restored) and makes
@@ -41,8 +42,12 @@ class CGrinmarkDoc {
   void SetModifiedFlag(bool modified) { m_bModified = modified; }
 
   // --- The smile driver: filters and smile pass with mode; true when the
-  // smiled text was put into the view.
+  // smiled text was put into the view. False at once while a command runs.
   bool DoSmile(CSmileMode& mode);
+  // True while a command that shows the progress window runs. That window
+  // lets events through, so a drop or a queued command can arrive meanwhile;
+  // the document refuses to open or smile then, and the shell refuses commands.
+  bool IsBusy() const { return m_bBusy; }
 
   // --- Commands.
   void OnReload();
@@ -67,6 +72,18 @@ class CGrinmarkDoc {
   CSmileMode m_undoMode;
 
  private:
+  // Marks the document busy for its lifetime.
+  class CBusyScope {
+   public:
+    explicit CBusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~CBusyScope() { m_busy = false; }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+   private:
+    bool& m_busy;
+  };
+
   // m_strUndoText becomes text, m_undoMode takes the active mode's places.
   void TakeUndoSnapshot(const std::string& text);
   // Before mode's masks or rules go into the view's text: moves the stand-ins
@@ -82,6 +99,7 @@ class CGrinmarkDoc {
   std::string m_strPathName;
   bool m_bModified = false;
   bool m_bCanUndo = false;
+  bool m_bBusy = false;
   CEncodedText m_fileForm;  // encoding and stand-ins of the text shown
 };
 

@@ -64,11 +64,18 @@ void CGrinmarkDoc::OnSettings() {
 
 void CGrinmarkDoc::OnSaveHtml() {
   CTextView* view = m_host.ActiveView();
-  if (view == nullptr) return;
+  if (view == nullptr || m_bBusy) return;
+  // The dialog opens in the document's folder.
+  std::string folder;
+  if (!m_strPathName.empty()) {
+    folder = std::filesystem::path(m_strPathName).parent_path().string();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+  }
   const std::optional<std::string> chosen = m_host.FileDialogs().GetSaveFileName(
-      document_texts::kHtmlSaveTitle, document_texts::kHtmlSaveFilter);
+      document_texts::kHtmlSaveTitle, document_texts::kHtmlSaveFilter, folder);
   if (!chosen) return;
 
+  const CBusyScope busy(m_bBusy);
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   progress.SetCaption(texts::kCaptionGetText);
   std::string page = view->GetText();

@@ -44,6 +44,7 @@ void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) 
   // Replacing the selection counts as an edit for the view; an effect never
   // leaves the document modified.
   SetModifiedFlag(false);
+  view->SetSmiledPlaces(m_smileMode.Places());
   view->FitFrameToText();
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "../engine/smiled_place.h"
 
 namespace grinmark {
 
@@ -31,6 +34,9 @@ class CTextView {
   // stands for), for display only; null for none. Must stay valid until the
   // next call.
   virtual void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) = 0;
+  // The smiled places of the text now shown, told after every change of text
+  // or places; a view may mark them. Offsets are those of the smile mode.
+  virtual void SetSmiledPlaces(const std::vector<SmiledPlace>& places) { (void)places; }
 };
 
 }  // namespace grinmark

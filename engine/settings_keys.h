@@ -36,11 +36,13 @@ inline constexpr char kFontSize[] = "FontSize";
 inline constexpr char kBackColor[] = "BackColor";
 inline constexpr char kTextColor[] = "TextColor";
 inline constexpr char kAutoResize[] = "AutoResize";
+inline constexpr char kHighlightPlaces[] = "HighlightPlaces";
 inline constexpr char kDefaultFont[] = "FixedSys";
 inline constexpr int kDefaultFontSize = 140;
 inline constexpr int kDefaultBackColor = 0xB4B4B4;
 inline constexpr int kDefaultTextColor = 0;
 inline constexpr int kDefaultAutoResize = 1;
+inline constexpr int kDefaultHighlightPlaces = 1;
 
 // Print preview and recent files (kept by the application frame).
 inline constexpr char kPreviewPages[] = "PreviewPages";

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+  qt6-translations-l10n
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
 # The validators and formatters that the tests of the installed files run.

@@ -24,6 +24,7 @@ inline constexpr int kUndo = 32789;
 inline constexpr int kMinimize = 32790;
 inline constexpr int kSaveHtml = 32791;
 inline constexpr int kRandomDelete = 32792;
+inline constexpr int kHighlightPlaces = 32793;
 
 // The standard commands.
 inline constexpr int kFileNew = 57600;
@@ -78,6 +79,8 @@ inline constexpr std::array kCommandStrings = {
     SCommandString{kBackColor, "表示時の背景色を設定\n背景色"},
     SCommandString{kAutoResize,
                    "テキストにあわせてウインドウをリサイズするかどうかを決める\n自動リサイズ"},
+    SCommandString{kHighlightPlaces,
+                   "スマイルした箇所に背景色を付けるかどうかを決める\nスマイル箇所を強調"},
     SCommandString{kReverse, "選択された範囲を逆さにする\nリバース"},
     SCommandString{kMask, "選択した範囲をランダムに伏せる\n伏せ字"},
     SCommandString{kRandomDelete, "ランダムに削除します・\nランダム削除"},

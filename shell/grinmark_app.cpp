@@ -1,7 +1,9 @@
 #include "grinmark_app.h"
 
+#include <QFileInfo>
 #include <QLayout>
 #include <QSettings>
+#include <cstdio>
 
 #include "../document/grinmark_doc.h"
 #include "../engine/settings_keys.h"
@@ -82,7 +84,12 @@ CGrinmarkApp::CGrinmarkApp(MessageBoxMaker makeMessageBox)
 CGrinmarkApp::~CGrinmarkApp() { ExitInstance(); }
 
 bool CGrinmarkApp::InitInstance(const QStringList& args) {
-  const SCommandLineInfo info = SCommandLineInfo::Parse(args);
+  SCommandLineInfo info = SCommandLineInfo::Parse(args);
+  // The file named is one of the folder the program was started in: the
+  // document makes the stored "CurrentDirectory" current before it is opened.
+  if (!info.strFileName.isEmpty()) {
+    info.strFileName = QFileInfo(info.strFileName).absoluteFilePath();
+  }
   if (info.nShellCommand == EShellCommand::kAppUnregister) {
     CQtSettingsStore::Unregister();
     if (!info.bRunEmbedded) {
@@ -104,6 +111,8 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
                                           m_makeMessageBox ? m_makeMessageBox() : nullptr);
   m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame);
   m_pFrame->CreateView(*m_pDoc);
+  m_pFrame->View()->SetPreviewPages(
+      m_pStore->GetProfileInt(keys::kSettings, keys::kPreviewPages, 0));
   m_pFrame->resize(m_pFrame->sizeHint().expandedTo(QSize(640, 480)));
   LayOut(*m_pFrame);
 
@@ -133,23 +142,39 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
   }
   if (print) {
     // "pt" names the printer; the driver and port have no meaning here.
+    QString printer = view->PrinterName();
+    bool printed = false;
     if (info.nShellCommand == EShellCommand::kFilePrintTo && !info.strPrinterName.isEmpty()) {
-      m_pFrame->Printer().setPrinterName(info.strPrinterName);
+      printer = info.strPrinterName;
+      printed = view->SelectPrinter(printer) && view->PrintNow();
+    } else {
+      printed = view->PrintNow();
     }
-    view->OnFilePrintDirect();
+    // No window is shown: a failure goes to the error output and the exit code.
+    if (!printed) {
+      const std::string message = CGrinmarkView::PrintFailedMessage(printer);
+      std::fprintf(stderr, "%s\n", message.c_str());
+      m_nExitCode = 1;
+    }
     return false;
   }
   return true;
 }
 
 int CGrinmarkApp::ExitInstance() {
+  int previewPages = 0;
   if (m_pFrame) {
     m_pFrame->hide();
+    if (m_pFrame->View() != nullptr) previewPages = m_pFrame->View()->PreviewPages();
     m_pFrame->DestroyView();
   }
   m_pDoc.reset();
   if (m_bWriteBack) {
     m_pRecentFiles->WriteList(m_pStore->Settings());
+    // Like the recent-file list, written last, and only once it is set.
+    if (previewPages != 0) {
+      m_pStore->WriteProfileInt(keys::kSettings, keys::kPreviewPages, previewPages);
+    }
     m_pStore->Settings().sync();
     m_bWriteBack = false;
   }

@@ -6,15 +6,24 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -31,7 +40,13 @@ namespace grinmark {
 namespace {
 
 constexpr char kHelpFailed[] = "ﾍﾙﾌﾟの起動に失敗しました。";
-constexpr char kLineBreak[] = "\r\n";
+constexpr char kDefaultPrinter[] = "既定のプリンタ";
+constexpr char kPrintFailed[] = "」で印刷できませんでした。";
+constexpr char kTextColorTitle[] = "文字色";
+constexpr char kBackColorTitle[] = "背景色";
+// The font dialog's sample, in place of its Latin one.
+constexpr char kFontSample[] = "あア亜ｱ Aa";
+constexpr char kQtFontSample[] = "AaBbYyZz";
 
 // Faces that show Japanese, tried when the stored face is missing or lacks a
 // character.
@@ -51,16 +66,38 @@ std::uint32_t ToColorRef(const QColor& color) {
          (static_cast<std::uint32_t>(color.blue()) << 16);
 }
 
+// A size that the font engine cannot draw (boxes, or nothing) is clamped to
+// the nearest one it can; the stored size stays as it was.
 QFont MakeFont(const QString& face, int sizeTenths) {
   QFont font;
   font.setFamilies(QStringList{face} + JapaneseFallbacks());
-  if (sizeTenths > 0) font.setPointSizeF(sizeTenths / 10.0);
+  const int drawn =
+      std::clamp(sizeTenths, CGrinmarkView::kMinDrawnSize, CGrinmarkView::kMaxDrawnSize);
+  font.setPointSizeF(drawn / 10.0);
   return font;
 }
 
 // Tabs stop at every eight widths of an "x", on screen and when measured.
 int TabStop(const QFontMetrics& metrics) {
   return std::max(1, 8 * metrics.horizontalAdvance(QLatin1Char('x')));
+}
+
+// Relative luminance of a colour (sRGB).
+double Luminance(const QColor& color) {
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) +
+         0.0722 * channel(color.blue());
+}
+
+QColor Blend(const QColor& from, const QColor& to, double weight) {
+  const auto mix = [weight](int a, int b) {
+    return static_cast<int>(std::lround(a + (b - a) * weight));
+  };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
 }
 
 }  // namespace
@@ -82,12 +119,15 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
       store.GetProfileInt(keys::kSettings, keys::kTextColor, keys::kDefaultTextColor));
   m_bAutoResize =
       store.GetProfileInt(keys::kSettings, keys::kAutoResize, keys::kDefaultAutoResize) != 0;
+  m_bHighlightPlaces = store.GetProfileInt(keys::kSettings, keys::kHighlightPlaces,
+                                           keys::kDefaultHighlightPlaces) != 0;
 
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ApplyHighlights(); });
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   ApplyColors();
@@ -102,6 +142,7 @@ CGrinmarkView::~CGrinmarkView() {
   m_store.WriteProfileString(keys::kSettings, keys::kFont, m_strFontFace.toStdString());
   m_store.WriteProfileInt(keys::kSettings, keys::kFontSize, m_nFontSize);
   m_store.WriteProfileInt(keys::kSettings, keys::kAutoResize, m_bAutoResize ? 1 : 0);
+  m_store.WriteProfileInt(keys::kSettings, keys::kHighlightPlaces, m_bHighlightPlaces ? 1 : 0);
 }
 
 void CGrinmarkView::OnInitialUpdate() {
@@ -127,7 +168,74 @@ void CGrinmarkView::ApplyColors() {
   colors.setColor(QPalette::Base, FromColorRef(m_nBackColor));
   colors.setColor(QPalette::Text, FromColorRef(m_nTextColor));
   setPalette(colors);
+  ApplyHighlights();
   viewport()->update();
+}
+
+QColor CGrinmarkView::HighlightColor(const QColor& background, const QColor& text) {
+  // Light amber behind dark text, dark amber behind light text, so that the
+  // tint moves away from the text colour.
+  const QColor amber =
+      Luminance(text) <= Luminance(background) ? QColor(255, 210, 64) : QColor(128, 80, 0);
+  const double wanted = std::min(4.5, Contrast(background, text));
+  for (double weight = 0.45; weight > 0.1; weight -= 0.05) {
+    const QColor tinted = Blend(background, amber, weight);
+    if (Contrast(tinted, text) >= wanted) return tinted;
+  }
+  return Blend(background, amber, 0.1);
+}
+
+double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void CGrinmarkView::SetSmiledPlaces(const std::vector<SmiledPlace>& places) {
+  m_places = places;
+  ApplyHighlights();
+}
+
+// Only the places on the lines in view are marked, and the marks are renewed
+// as the view scrolls or changes size: the view lays out the line of every
+// mark it is given, which for all places of a long text takes long.
+std::pair<std::size_t, std::size_t> CGrinmarkView::BytesInView() const {
+  QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return {0, 0};
+  const int first = block.position();
+  const QPointF offset = contentOffset();
+  const int height = viewport()->height();
+  int last = first;
+  for (int lines = 0; block.isValid(); block = block.next(), ++lines) {
+    // One line beyond the bottom edge, for a line that is partly in view.
+    if (lines > 0 && blockBoundingGeometry(block).translated(offset).top() > height) break;
+    last = block.position() + block.length();
+  }
+  return {PosToByte(static_cast<std::size_t>(first)), PosToByte(static_cast<std::size_t>(last))};
+}
+
+void CGrinmarkView::ApplyHighlights() {
+  QList<QTextEdit::ExtraSelection> marks;
+  if (m_bHighlightPlaces && !m_places.empty()) {
+    QTextCharFormat format;
+    format.setBackground(HighlightColor(BackColor(), TextColor()));
+    const std::size_t size = m_strText.size();
+    const auto [viewFrom, viewTo] = BytesInView();
+    QTextCursor cursor(document());
+    const int end = document()->characterCount() - 1;
+    for (const SmiledPlace& place : m_places) {
+      // Places of an earlier text (kept across an effect) may lie beyond this one.
+      if (place.start >= size || place.length == 0) continue;
+      if (place.start >= viewTo || place.start + place.length <= viewFrom) continue;
+      const int from = std::min(static_cast<int>(ByteToPos(place.start)), end);
+      const int to = std::min(static_cast<int>(ByteToPos(place.start + place.length)), end);
+      if (to <= from) continue;
+      cursor.setPosition(from);
+      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      marks.append({cursor, format});
+    }
+  }
+  setExtraSelections(marks);
 }
 
 QColor CGrinmarkView::BackColor() const { return FromColorRef(m_nBackColor); }
@@ -141,6 +249,16 @@ void CGrinmarkView::SetBackColor(const QColor& color) {
 void CGrinmarkView::SetTextColor(const QColor& color) {
   m_nTextColor = ToColorRef(color);
   ApplyColors();
+}
+
+QFont CGrinmarkView::ShownFont() const {
+  QFont shown(QFontInfo(m_font).family());
+  shown.setPointSizeF(m_font.pointSizeF());
+  shown.setWeight(m_font.weight());
+  shown.setItalic(m_font.italic());
+  shown.setUnderline(m_font.underline());
+  shown.setStrikeOut(m_font.strikeOut());
+  return shown;
 }
 
 void CGrinmarkView::ApplyFont(const QFont& chosen) {
@@ -206,6 +324,7 @@ void CGrinmarkView::SetText(const std::string& text) {
   m_strText = text;
   Decode();
   setPlainText(m_strShown);
+  ApplyHighlights();
 }
 
 void CGrinmarkView::ReplaceSel(const std::string& text) {
@@ -241,6 +360,7 @@ void CGrinmarkView::ReplaceSel(const std::string& text) {
   QTextCursor caret = textCursor();
   caret.setPosition(static_cast<int>(ByteToPos(start + text.size())));
   setTextCursor(caret);
+  ApplyHighlights();
   if (m_pDoc != nullptr) m_pDoc->SetModifiedFlag(true);
 }
 
@@ -261,17 +381,59 @@ void CGrinmarkView::ScrollCaret() { ensureCursorVisible(); }
 
 // --- Fitting the frame.
 
-int CGrinmarkView::FitWidth(std::string_view text, int fontSize,
-                            const std::function<int(std::string_view line)>& measure) {
-  int widest = 0;
-  std::size_t lineStart = 0;
-  for (std::size_t found; (found = text.find(kLineBreak, lineStart)) != std::string_view::npos;
-       lineStart = found + 2) {
-    widest = std::max(widest, measure(text.substr(lineStart, found + 2 - lineStart)));
-  }
+double CGrinmarkView::FitTextWidth(const std::vector<double>& widths, int fontSize) {
+  double widest = 0;
+  for (std::size_t i = 0; i + 1 < widths.size(); ++i) widest = std::max(widest, widths[i]);
   const int m = fontSize / 10;
-  const int last = measure(text.substr(lineStart));
-  return std::max(kMinFitWidth, m + std::max(widest, last + m));
+  const double last = widths.empty() ? 0 : widths.back();
+  return m + std::max(widest, last + m);
+}
+
+int CGrinmarkView::FitViewWidth(double textWidth) const {
+  // Around the text: the document's margin on both sides, the cursor, the
+  // view's frame on both sides and the vertical scroll bar.
+  const double margin = 2 * document()->documentMargin() + cursorWidth();
+  const int frame = 2 * frameWidth();
+  const QScrollBar* bar = verticalScrollBar();
+  const int scrollBar =
+      bar != nullptr ? std::max(bar->sizeHint().width(),
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar))
+                     : 0;
+  const int width = static_cast<int>(std::ceil(textWidth + margin)) + frame + scrollBar;
+  return std::max(kMinFitWidth, width);
+}
+
+std::vector<double> CGrinmarkView::ShownLineWidths(double stopAbove) const {
+  QTextOption option = document()->defaultTextOption();
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(tabStopDistance());
+  const QFontMetricsF metrics(m_font);
+  const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+
+  std::vector<double> widths;
+  // Each line shown is a block; its end in the bytes is a CR LF (two
+  // characters), a lone CR or LF (one), or the end of the text.
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    QTextLayout layout(block.text(), m_font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+      line.setLineWidth(1e9);
+      width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    const std::size_t endPos = static_cast<std::size_t>(block.position() + block.length() - 1);
+    if (block.next().isValid()) {
+      const std::size_t endByte = PosToByte(endPos);
+      const std::size_t nextByte = PosToByte(endPos + 1);
+      width += space * static_cast<double>(nextByte - endByte);
+    }
+    widths.push_back(width);
+    if (width > stopAbove) break;
+  }
+  return widths;
 }
 
 CGrinmarkView::SFrameFit CGrinmarkView::FitFrame(const QRect& frame, const QSize& view, int width,
@@ -282,45 +444,16 @@ CGrinmarkView::SFrameFit CGrinmarkView::FitFrame(const QRect& frame, const QSize
   return {fitted, screenWidth < fitted.width()};
 }
 
-// line lies within m_strText; it is measured as shown, character by character
-// without kerning, tabs expanded. advances caches the width of each UTF-16 unit
-// (-1 for not yet measured).
-int CGrinmarkView::MeasureLine(std::string_view line, const QFontMetrics& metrics,
-                               std::vector<int>& advances) const {
-  const std::size_t first = static_cast<std::size_t>(line.data() - m_strText.data());
-  const auto from = static_cast<qsizetype>(ByteToPos(first));
-  const auto to = static_cast<qsizetype>(ByteToPos(first + line.size()));
-  const QChar* shown = m_strShown.constData();
-  const int tabStop = TabStop(metrics);
-  int width = 0;
-  for (qsizetype i = from; i < to; ++i) {
-    const QChar c = shown[i];
-    if (c == u'\t') {
-      width = (width / tabStop + 1) * tabStop;
-    } else if (c.isHighSurrogate() && i + 1 < to && shown[i + 1].isLowSurrogate()) {
-      width += metrics.horizontalAdvance(QString(shown + i, 2));
-      ++i;
-    } else {
-      int& advance = advances[c.unicode()];
-      if (advance < 0) advance = c == u'\n' ? 0 : metrics.horizontalAdvance(c);
-      width += advance;
-    }
-  }
-  return width;
-}
-
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
-  const QFontMetrics metrics(m_font);
-  std::vector<int> advances(0x10000, -1);
-  const int width = FitWidth(m_strText, m_nFontSize, [&](std::string_view line) {
-    return MeasureLine(line, metrics, advances);
-  });
-
   QWidget* frame = window();
   const QRect frameRect = frame->frameGeometry();
   const QScreen* screen = frame->screen();
   const int screenWidth = screen != nullptr ? screen->geometry().width() : frameRect.width();
+  // m follows the size drawn, which may be clamped from the stored one. A line
+  // wider than the screen maximises the frame whatever the others measure.
+  const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
+  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(screenWidth), drawnSize));
   const SFrameFit fit = FitFrame(frameRect, size(), width, screenWidth);
   if (fit.bMaximize) {
     frame->showMaximized();
@@ -336,19 +469,33 @@ void CGrinmarkView::FitFrameToText() {
 // --- Commands.
 
 void CGrinmarkView::OnFont() {
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, m_font, this);
-  if (!ok) return;
-  ApplyFont(chosen);
+  // The dialog opens on the face shown (the stored one may be missing), with
+  // a Japanese sample.
+  QFontDialog dialog(ShownFont(), this);
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+    if (edit->text() != QLatin1String(kQtFontSample)) continue;
+    edit->setText(QString::fromUtf8(kFontSample));
+    edit->setCursorPosition(0);  // the sample shows from its start
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyFont(dialog.selectedFont());
   // Qt's font dialog has no colour: the text colour is asked for next.
-  const QColor color = QColorDialog::getColor(TextColor(), this);
+  const QColor color =
+      QColorDialog::getColor(TextColor(), this, QString::fromUtf8(kTextColorTitle));
   if (color.isValid()) SetTextColor(color);
   FitFrameToText();
 }
 
 void CGrinmarkView::OnBackColor() {
-  const QColor color = QColorDialog::getColor(BackColor(), this);
+  const QColor color =
+      QColorDialog::getColor(BackColor(), this, QString::fromUtf8(kBackColorTitle));
   if (color.isValid()) SetBackColor(color);
+}
+
+void CGrinmarkView::OnHighlightPlaces() {
+  m_bHighlightPlaces = !m_bHighlightPlaces;
+  ApplyHighlights();
+  emit highlightPlacesChanged(m_bHighlightPlaces);
 }
 
 void CGrinmarkView::OnAutoResize() {
@@ -382,19 +529,58 @@ QPrinter& CGrinmarkView::Printer() {
   return *m_pPrinter;
 }
 
+bool CGrinmarkView::PrintOn(QPrinter& printer) {
+  // The text document's own printing prints nothing and says nothing when
+  // its painter cannot begin: on a printer that is not there (a printer
+  // without a print system falls back to a PDF file, which needs a name).
+  if (!printer.isValid()) return false;
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+    return false;
+  }
+  PrintTo(&printer);
+  return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+bool CGrinmarkView::SelectPrinter(const QString& printerName) {
+  if (!QPrinterInfo::availablePrinterNames().contains(printerName)) return false;
+  Printer().setPrinterName(printerName);
+  return true;
+}
+
+std::string CGrinmarkView::PrintFailedMessage(const QString& printerName) {
+  const std::string name =
+      printerName.isEmpty() ? std::string(kDefaultPrinter) : printerName.toStdString();
+  return "「" + name + kPrintFailed;
+}
+
+bool CGrinmarkView::PrintNow() { return PrintOn(Printer()); }
+
 void CGrinmarkView::OnFilePrint() {
   QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintTo(&printer);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintOn(printer)) ShowMessage(PrintFailedMessage(printer.printerName()));
 }
 
-void CGrinmarkView::OnFilePrintDirect() { PrintTo(&Printer()); }
+void CGrinmarkView::OnFilePrintDirect() {
+  if (!PrintNow()) ShowMessage(PrintFailedMessage(Printer().printerName()));
+}
 
 void CGrinmarkView::OnFilePrintPreview() {
   QPrintPreviewDialog preview(&Printer(), this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* printer) { PrintTo(printer); });
+  // One page or two side by side, as the preview was left last time.
+  auto* pages = preview.findChild<QPrintPreviewWidget*>();
+  if (pages != nullptr && m_nPreviewPages == 1) {
+    pages->setViewMode(QPrintPreviewWidget::SinglePageView);
+  } else if (pages != nullptr && m_nPreviewPages == 2) {
+    pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
+  }
   preview.exec();
+  if (pages != nullptr && pages->viewMode() != QPrintPreviewWidget::AllPagesView) {
+    m_nPreviewPages = pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
+  }
 }
 
 void CGrinmarkView::OnFind() {
@@ -430,6 +616,11 @@ QStringList LocalFiles(const QMimeData* data) {
 
 }  // namespace
 
+void CGrinmarkView::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  ApplyHighlights();  // the lines in view change
+}
+
 void CGrinmarkView::dragEnterEvent(QDragEnterEvent* event) {
   if (LocalFiles(event->mimeData()).isEmpty()) {
     event->ignore();
@@ -448,7 +639,8 @@ void CGrinmarkView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CGrinmarkView::dropEvent(QDropEvent* event) {
   const QStringList paths = LocalFiles(event->mimeData());
-  if (paths.isEmpty()) {
+  // A drop during a command (its progress window lets events through) is refused.
+  if (paths.isEmpty() || (m_pDoc != nullptr && m_pDoc->IsBusy())) {
     event->ignore();
     return;
   }
@@ -457,6 +649,7 @@ void CGrinmarkView::dropEvent(QDropEvent* event) {
 }
 
 void CGrinmarkView::OpenDroppedFiles(const QStringList& paths) {
+  if (m_pDoc != nullptr && m_pDoc->IsBusy()) return;
   window()->raise();
   window()->activateWindow();
   if (paths.isEmpty()) return;

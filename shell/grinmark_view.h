@@ -17,15 +17,16 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../document/text_view.h"
 #include "../engine/settings_store.h"
 
-class QFontMetrics;
 class QPagedPaintDevice;
 
 namespace grinmark {
@@ -41,10 +42,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   static constexpr std::size_t kLimitText = 0xFFFFF;
   static constexpr int kMinFitWidth = 350;
 
-  // Reads Font, FontSize, BackColor, TextColor and AutoResize. store is not
+  // Reads Font, FontSize, BackColor, TextColor, AutoResize and HighlightPlaces. store is not
   // owned and must outlive the view.
   CGrinmarkView(CSettingsStore& store, QWidget* parent);
-  // Writes TextColor, BackColor, Font, FontSize and AutoResize.
+  // Writes TextColor, BackColor, Font, FontSize, AutoResize and HighlightPlaces.
   ~CGrinmarkView() override;
 
   // The document the view shows; not owned, and must stay alive while the view
@@ -84,13 +85,23 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
+  // Shown with a soft background while highlighting is on.
+  void SetSmiledPlaces(const std::vector<SmiledPlace>& places) override;
 
-  // The width the view gets from FitFrameToText: the text cut into lines at
-  // each CR LF, measure(line) the width of a line (with its CR LF when it has
-  // one), m = fontSize / 10, W = m + max(widest line followed by CR LF, last
-  // line + m), at least kMinFitWidth.
-  static int FitWidth(std::string_view text, int fontSize,
-                      const std::function<int(std::string_view line)>& measure);
+  // The text width that FitFrameToText makes room for: the text cut into the
+  // lines the view shows, widths[i] the width of line i (with its line end
+  // when it has one), m = fontSize / 10, W = m + max(widest line followed by
+  // a line end, last line + m).
+  static double FitTextWidth(const std::vector<double>& widths, int fontSize);
+  // The view width that shows a text width without wrapping: text plus the
+  // document margins, the frame, the vertical scroll bar and the cursor, whole
+  // pixels, at least kMinFitWidth.
+  int FitViewWidth(double textWidth) const;
+  // The widths of the lines shown, each with its line end (measured as one
+  // space a character) when it has one; tabs as the view expands them. Stops
+  // after the first line wider than stopAbove.
+  std::vector<double> ShownLineWidths(
+      double stopAbove = std::numeric_limits<double>::infinity()) const;
   struct SFrameFit {
     QRect frame;     // the frame's new rectangle
     bool bMaximize;  // wider than the screen: maximise instead
@@ -99,11 +110,32 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // the view width wide and width / 2 high.
   static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width, int screenWidth);
 
+  // Prints on the printer set up, without a dialog; false when it could not
+  // print (no such printer, or the printer refused the job).
+  bool PrintNow();
+  // The message for a failed print on a printer (empty name: the default one).
+  static std::string PrintFailedMessage(const QString& printerName);
+  QString PrinterName() { return Printer().printerName(); }
+  // Makes the printer of that name the one printed on; false when there is none.
+  bool SelectPrinter(const QString& printerName);
+
   // Opens the first path here and each further one in a new process.
   void OpenDroppedFiles(const QStringList& paths);
 
   bool IsAutoResize() const { return m_bAutoResize; }
+  bool IsHighlightPlaces() const { return m_bHighlightPlaces; }
+  // The background of the smiled places: the background tinted amber, as far as
+  // the text stays about as readable on it as on the background.
+  static QColor HighlightColor(const QColor& background, const QColor& text);
+  // WCAG contrast ratio of two colours, 1 to 21.
+  static double Contrast(const QColor& a, const QColor& b);
+  // Pages side by side in print preview (1 or 2); 0 for not set.
+  int PreviewPages() const { return m_nPreviewPages; }
+  void SetPreviewPages(int pages) { m_nPreviewPages = pages; }
+  // The size that is stored; the font shown is clamped to what can be drawn.
   int FontSize() const { return m_nFontSize; }
+  static constexpr int kMinDrawnSize = 10;     // tenths of a point
+  static constexpr int kMaxDrawnSize = 10000;  // tenths of a point
   // The face that was asked for; the font shown falls back to a Japanese one.
   const QString& FontFace() const { return m_strFontFace; }
   QColor BackColor() const;
@@ -117,17 +149,21 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void OnFont();
   void OnBackColor();
   void OnAutoResize();
+  void OnHighlightPlaces();
   void OnMinimize();
   void OnHelp();
   void OnFilePrint();
+  // Prints without a dialog; a failure is shown in a message box.
   void OnFilePrintDirect();
   void OnFilePrintPreview();
   void OnFind();
 
  signals:
   void autoResizeChanged(bool on);
+  void highlightPlacesChanged(bool on);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -135,14 +171,20 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
  private:
   void ApplyLook();
   void ApplyColors();
+  void ApplyHighlights();
+  // The byte range of the lines in view (from the first line shown to one
+  // line past the bottom edge).
+  std::pair<std::size_t, std::size_t> BytesInView() const;
+  // The font as it is drawn: the face found for the stored one, clamped size.
+  QFont ShownFont() const;
   void Show(std::string text);
   // Decodes m_strText into m_strShown and the offset maps.
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
   std::size_t PosToByte(std::size_t pos) const;
-  int MeasureLine(std::string_view line, const QFontMetrics& metrics,
-                  std::vector<int>& advances) const;
   void PrintTo(QPagedPaintDevice* printer);
+  // False, with nothing printed, when the printer cannot be painted on.
+  bool PrintOn(QPrinter& printer);
   QPrinter& Printer();
   void OnFindNext(const QString& text, bool matchCase, bool down);
   void ShowMessage(const std::string& text);
@@ -158,6 +200,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::uint32_t m_nBackColor;  // 0x00BBGGRR
   std::uint32_t m_nTextColor;
   bool m_bAutoResize;
+  bool m_bHighlightPlaces;
+  int m_nPreviewPages = 0;
+  std::vector<SmiledPlace> m_places;
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;

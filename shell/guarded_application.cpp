@@ -2,6 +2,7 @@
 
 #include "qt_message_box.h"
 
+#include <QLibraryInfo>
 #include <exception>
 #include <new>
 
@@ -18,6 +19,14 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
     Report(FailureMessage(&error));
   }
   return false;
+}
+
+bool CGuardedApplication::InstallQtTranslation(const QLocale& locale) {
+  if (!m_qtTranslator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  return installTranslator(&m_qtTranslator);
 }
 
 QString CGuardedApplication::FailureMessage(const std::exception* error) {

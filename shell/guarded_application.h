@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <functional>
 #include <string>
 
@@ -19,6 +21,12 @@ class CGuardedApplication final : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Loads and installs Qt's own translation ("qtbase") for locale from Qt's
+  // translations folder, so that the platform's dialogs and buttons speak the
+  // user's language. False when there is none for that locale (Qt's English
+  // texts stay).
+  bool InstallQtTranslation(const QLocale& locale);
+
   // The message for a failed command: lack of memory, or the exception's text.
   static QString FailureMessage(const std::exception* error);
 
@@ -26,6 +34,7 @@ class CGuardedApplication final : public QApplication {
   void Report(const QString& message);
 
   Reporter m_reporter;
+  QTranslator m_qtTranslator;
 };
 
 }  // namespace grinmark

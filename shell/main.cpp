@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   grinmark::CGuardedApplication app(argc, argv);  // takes Qt's own options out of argv
+  app.InstallQtTranslation(QLocale::system());
   QApplication::setOrganizationName(QString::fromUtf8(grinmark::keys::kOrganization));
   QApplication::setApplicationName(QString::fromUtf8(grinmark::keys::kApplication));
   QApplication::setApplicationVersion(QStringLiteral("4.11"));

@@ -75,6 +75,7 @@ constexpr SMenuRow kMenuBar[] = {
     {1, cmd::kBackColor, "背景色(&B)..."},
     {1, 0, nullptr},
     {1, cmd::kAutoResize, "自動リサイズ(&R)"},
+    {1, cmd::kHighlightPlaces, "スマイル箇所を強調(&L)"},
     {0, 0, "変換(&C)"},
     {1, 0, "選択範囲エフェクト(&E)"},
     {2, cmd::kReverse, "リバース(&R)"},
@@ -206,6 +207,7 @@ void CMainFrame::CreateActions() {
       {cmd::kFont, view([](CGrinmarkView& v) { v.OnFont(); })},
       {cmd::kBackColor, view([](CGrinmarkView& v) { v.OnBackColor(); })},
       {cmd::kAutoResize, view([](CGrinmarkView& v) { v.OnAutoResize(); })},
+      {cmd::kHighlightPlaces, view([](CGrinmarkView& v) { v.OnHighlightPlaces(); })},
       {cmd::kReverse, doc([](CGrinmarkDoc& d) { d.OnReverse(); })},
       {cmd::kMask, doc([](CGrinmarkDoc& d) { d.OnMask(); })},
       {cmd::kRandomDelete, doc([](CGrinmarkDoc& d) { d.OnRandomDelete(); })},
@@ -247,7 +249,7 @@ void CMainFrame::CreateActions() {
   }
   for (auto& [id, sequences] : keys) m_actions.at(id)->setShortcuts(sequences);
 
-  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize}) {
+  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize, cmd::kHighlightPlaces}) {
     m_actions[id]->setCheckable(true);
   }
 }
@@ -288,6 +290,8 @@ void CMainFrame::CreateToolBar() {
     }
     QAction* action = Action(button.nId);
     action->setIcon(ToolIcon(button));
+    // A menu item with an icon shows no check mark: the icon stays on the button.
+    if (action->isCheckable()) action->setIconVisibleInMenu(false);
     m_pToolBar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, m_pToolBar);
@@ -358,7 +362,11 @@ void CMainFrame::CreateView(CGrinmarkDoc& doc) {
   Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
   connect(m_pView, &CGrinmarkView::autoResizeChanged, Action(cmd::kAutoResize),
           &QAction::setChecked);
+  Action(cmd::kHighlightPlaces)->setChecked(m_pView->IsHighlightPlaces());
+  connect(m_pView, &CGrinmarkView::highlightPlacesChanged, Action(cmd::kHighlightPlaces),
+          &QAction::setChecked);
   connect(m_pView, &QPlainTextEdit::selectionChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(m_pView, &QPlainTextEdit::textChanged, this, &CMainFrame::UpdateCommandUI);
   OnTitleChanged();
   UpdateCommandUI();
 }
@@ -396,6 +404,9 @@ QAction* CMainFrame::Action(int id) const {
 // --- Commands.
 
 void CMainFrame::Run(int id) {
+  // A command that arrives while another runs (its progress window lets
+  // events through) is refused.
+  if (m_pDoc != nullptr && m_pDoc->IsBusy()) return;
   const auto handler = m_handlers.find(id);
   if (handler != m_handlers.end()) handler->second();
   UpdateCommandUI();
@@ -408,7 +419,16 @@ void CMainFrame::UpdateCommandUI() {
   for (int id : {cmd::kReverse, cmd::kMask, cmd::kRandomDelete}) {
     Action(id)->setEnabled(selection);
   }
-  if (m_pView != nullptr) Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
+  // As an edit view enables them: copy with a selection, select all and find
+  // with any text.
+  const bool hasText = hasDoc && !m_pView->document()->isEmpty();
+  Action(cmd::kEditCopy)->setEnabled(hasDoc && m_pView->textCursor().hasSelection());
+  Action(cmd::kEditSelectAll)->setEnabled(hasText);
+  Action(cmd::kEditFind)->setEnabled(hasText);
+  if (m_pView != nullptr) {
+    Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
+    Action(cmd::kHighlightPlaces)->setChecked(m_pView->IsHighlightPlaces());
+  }
 }
 
 void CMainFrame::OnFileOpen() {
@@ -419,8 +439,11 @@ void CMainFrame::OnFileOpen() {
 
 void CMainFrame::OnFileSaveAs() {
   if (m_pDoc == nullptr) return;
-  const std::optional<std::string> path =
-      m_pFileDialogs->GetSaveFileName("名前を付けて保存", texts::kAllFilesFilter);
+  const std::optional<std::string> path = m_pFileDialogs->GetSaveFileName(
+      "名前を付けて保存", texts::kAllFilesFilter,
+      // The document's own folder and name; a new
+      // document offers its title in the current folder.
+      m_pDoc->GetPathName().empty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName());
   if (path) m_pDoc->OnSaveDocument(*path);
 }
 
@@ -431,6 +454,7 @@ void CMainFrame::OnFilePrintSetup() {
 
 void CMainFrame::OnOpenRecentFile(int index) {
   if (index < 0 || index >= m_recentFiles.Count()) return;
+  if (m_pDoc != nullptr && m_pDoc->IsBusy()) return;
   // A file that cannot be opened any more leaves the list.
   if (!OpenDocumentFile(m_recentFiles[index])) {
     m_recentFiles.Remove(index);

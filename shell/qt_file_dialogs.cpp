@@ -45,11 +45,12 @@ std::optional<std::string> CQtFileDialogs::GetOpenFileName(const std::string& ti
 }
 
 std::optional<std::string> CQtFileDialogs::GetSaveFileName(const std::string& title,
-                                                           const std::string& filter) {
+                                                           const std::string& filter,
+                                                           const std::string& initial) {
   // QFileDialog asks before it replaces an existing file of the name chosen.
-  return Chosen(QFileDialog::getSaveFileName(m_pParent, QString::fromStdString(title), QString(),
-                                             NameFilters(filter).join(QStringLiteral(";;")),
-                                             nullptr, QFileDialog::HideNameFilterDetails));
+  return Chosen(QFileDialog::getSaveFileName(
+      m_pParent, QString::fromStdString(title), QString::fromStdString(initial),
+      NameFilters(filter).join(QStringLiteral(";;")), nullptr, QFileDialog::HideNameFilterDetails));
 }
 
 }  // namespace grinmark

@@ -20,8 +20,8 @@ class CQtFileDialogs final : public CFileDialogs {
 
   std::optional<std::string> GetOpenFileName(const std::string& title,
                                              const std::string& filter) override;
-  std::optional<std::string> GetSaveFileName(const std::string& title,
-                                             const std::string& filter) override;
+  std::optional<std::string> GetSaveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& initial) override;
 
   // "a|*.x;*.y|b|*.*||" gives {"a (*.x *.y)", "b (*)"}; "*.*" matches every file.
   static QStringList NameFilters(const std::string& filter);

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "../engine/settings_keys.h"
+#include "settings_file_format.h"
 
 namespace grinmark {
 namespace {
@@ -17,12 +18,12 @@ QString KeyPath(const std::string& section, const std::string& key) {
 }  // namespace
 
 CQtSettingsStore::CQtSettingsStore()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope,
+    : m_settings(CSettingsFileFormat::Format(), QSettings::UserScope,
                  QString::fromLatin1(keys::kOrganization),
                  QString::fromLatin1(keys::kApplication)) {}
 
 CQtSettingsStore::CQtSettingsStore(const QString& iniPath)
-    : m_settings(iniPath, QSettings::IniFormat) {}
+    : m_settings(iniPath, CSettingsFileFormat::Format()) {}
 
 std::string CQtSettingsStore::GetProfileString(const std::string& section, const std::string& key,
                                                const std::string& defaultValue) {
@@ -43,18 +44,26 @@ int CQtSettingsStore::GetProfileInt(const std::string& section, const std::strin
 
 void CQtSettingsStore::WriteProfileString(const std::string& section, const std::string& key,
                                           const std::string& value) {
-  m_settings.setValue(KeyPath(section, key), QString::fromStdString(value));
+  Write(section, key, QString::fromStdString(value));
 }
 
 void CQtSettingsStore::WriteProfileInt(const std::string& section, const std::string& key,
                                        int value) {
-  m_settings.setValue(KeyPath(section, key), value);
+  Write(section, key, QString::number(value));
+}
+
+void CQtSettingsStore::Write(const std::string& section, const std::string& key,
+                             const QString& value) {
+  // A value as the file holds it already keeps its line, comments included.
+  const QString path = KeyPath(section, key);
+  m_settings.setValue(path, CSettingsFileFormat::Updated(m_settings.value(path),
+                                                         QString::fromStdString(key), value));
 }
 
 void CQtSettingsStore::Unregister() {
   QString fileName;
   {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+    QSettings settings(CSettingsFileFormat::Format(), QSettings::UserScope,
                        QString::fromLatin1(keys::kOrganization),
                        QString::fromLatin1(keys::kApplication));
     settings.clear();

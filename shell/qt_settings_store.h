@@ -1,6 +1,6 @@
 // The per-user settings store of the desktop program on QSettings (organisation
-// "Orvalle", application "Grinmark"); sections are groups, integers are stored
-// as integers and strings as strings.
+// "Orvalle", application "Grinmark") in an INI file of our own format, which
+// reads every value as written; sections are groups.
 #pragma once
 
 #include <QSettings>
@@ -36,6 +36,8 @@ class CQtSettingsStore final : public CSettingsStore {
   QSettings& Settings() { return m_settings; }
 
  private:
+  void Write(const std::string& section, const std::string& key, const QString& value);
+
   QSettings m_settings;
 };
 

@@ -44,6 +44,10 @@ class CFakeTextView final : public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
+  void SetSmiledPlaces(const std::vector<SmiledPlace>& places) override {
+    m_shownPlaces = places;
+    ++m_nPlaceUpdates;
+  }
 
   std::string m_strText;
   std::size_t m_nSelStart = 0;
@@ -52,11 +56,16 @@ class CFakeTextView final : public CTextView {
   int m_nScrolls = 0;
   int m_nFits = 0;
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
+  std::vector<SmiledPlace> m_shownPlaces;  // as last told
+  int m_nPlaceUpdates = 0;
 };
 
 class CFakeMessageBox final : public CMessageBox {
  public:
-  void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    m_messages.push_back(text);
+    m_progressUp.push_back(m_pOpenProgress != nullptr ? *m_pOpenProgress : 0);
+  }
   bool AskYesNo(const std::string& text) override {
     m_questions.push_back(text);
     if (m_answers.empty()) return false;
@@ -68,6 +77,9 @@ class CFakeMessageBox final : public CMessageBox {
   std::vector<std::string> m_messages;
   std::vector<std::string> m_questions;
   std::deque<bool> m_answers;  // answers to AskYesNo in turn; No when none is left
+  // The progress windows alive at each message, read from *m_pOpenProgress.
+  std::vector<int> m_progressUp;
+  const int* m_pOpenProgress = nullptr;
 };
 
 class CFakeFileDialogs final : public CFileDialogs {
@@ -75,15 +87,16 @@ class CFakeFileDialogs final : public CFileDialogs {
   struct SCall {
     std::string title;
     std::string filter;
+    std::string initial;
   };
   std::optional<std::string> GetOpenFileName(const std::string& title,
                                              const std::string& filter) override {
-    m_openCalls.push_back({title, filter});
+    m_openCalls.push_back({title, filter, {}});
     return m_openPath;
   }
-  std::optional<std::string> GetSaveFileName(const std::string& title,
-                                             const std::string& filter) override {
-    m_saveCalls.push_back({title, filter});
+  std::optional<std::string> GetSaveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& initial) override {
+    m_saveCalls.push_back({title, filter, initial});
     return m_savePath;
   }
 
@@ -100,6 +113,8 @@ struct SProgressLog {
   std::vector<int> positions;
   int nOpen = 0;  // windows alive now
   int nMade = 0;
+  // Run at each caption, as events that the real window lets through would be.
+  std::function<void()> onTitle;
 };
 
 class CFakeProgressWindow final : public CProgressWindow {
@@ -109,7 +124,10 @@ class CFakeProgressWindow final : public CProgressWindow {
     ++m_log.nMade;
   }
   ~CFakeProgressWindow() override { --m_log.nOpen; }
-  void SetTitle(const std::string& caption) override { m_log.titles.push_back(caption); }
+  void SetTitle(const std::string& caption) override {
+    m_log.titles.push_back(caption);
+    if (m_log.onTitle) m_log.onTitle();
+  }
   void SetBarPos(int percent) override { m_log.positions.push_back(percent); }
   void ShowAt(int x, int y) override { m_log.placements.emplace_back(x, y); }
 
@@ -166,6 +184,9 @@ class CFakeSettingsStore final : public CSettingsStore {
 
 class CFakeHost final : public CDocumentHost {
  public:
+  CFakeHost() { m_messageBox.m_pOpenProgress = &m_progress.nOpen; }
+  CFakeHost(const CFakeHost&) = delete;
+  CFakeHost& operator=(const CFakeHost&) = delete;
   CTextView* ActiveView() override { return m_bHasView ? &m_view : nullptr; }
   CMessageBox& MessageBox() override { return m_messageBox; }
   CFileDialogs& FileDialogs() override { return m_fileDialogs; }

@@ -36,7 +36,11 @@ TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
   EXPECT_EQ(Shown(), "bXYnXYnXY");
   EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
   EXPECT_EQ(m_host.m_progress.nMade, 1);
-  EXPECT_FALSE(m_doc->OnUpdateUndo()) << "an open ends with nothing to undo";
+  // Undo shows the file as read, with no smiled places.
+  ASSERT_TRUE(m_doc->OnUpdateUndo()) << "an open that smiled can be undone";
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "banana");
+  EXPECT_TRUE(Places().empty());
 }
 
 struct SSizeCase {
@@ -227,6 +231,9 @@ TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
   EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
   EXPECT_EQ(Shown(), "aaaaaa");
   EXPECT_EQ(Places(), before);
+  EXPECT_EQ(m_host.m_messageBox.m_progressUp, std::vector<int>{1})
+      << "the message is shown while the progress window is up";
+  EXPECT_EQ(m_host.m_view.m_shownPlaces, before) << "the view marks the places restored";
   EXPECT_FALSE(m_doc->OnUpdateUndo());
   EXPECT_EQ(m_host.m_progress.nOpen, 0);
   EXPECT_EQ(m_host.m_view.m_nFits, 1) << "only the first run fitted the frame";
@@ -267,7 +274,97 @@ TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   EXPECT_EQ(places[0], places[1]);
 }
 
+TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  const std::string other = WriteFile("other.txt", "other");
+  std::vector<bool> inner;
+  m_host.m_progress.onTitle = [&] {
+    EXPECT_TRUE(m_doc->IsBusy());
+    inner.push_back(m_doc->OnOpenDocument(other));
+    inner.push_back(m_doc->DoSmile(m_doc->m_smileMode));
+    m_doc->OnSaveHtml();
+  };
+  m_host.m_fileDialogs.m_savePath = Path("page.htm");
+  Show("ba");
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  m_host.m_progress.onTitle = nullptr;
+  EXPECT_FALSE(m_doc->IsBusy());
+  EXPECT_EQ(inner, std::vector<bool>(2 * m_host.m_progress.titles.size(), false))
+      << "refused at every caption";
+  EXPECT_EQ(Shown(), "bXY");
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_EQ(m_host.m_progress.nMade, 1);
+  EXPECT_TRUE(m_host.m_fileDialogs.m_saveCalls.empty()) << "the HTML save is refused too";
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "ba");
+}
+
+TEST_F(Doc, UndoAfterAFilteredSmileBringsBackTheUnfilteredText) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_doc->m_smileMode.SetHTMLCut(true);
+  m_doc->m_smileMode.SetCPPCut(true);
+  m_doc->m_smileMode.SetReturnCode(true);
+  const std::string original = "<p>a</p>/* note */\na\rb";
+  Show(original);
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_EQ(Shown(), "XY\r\nXY\r\nb");
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), original);
+  EXPECT_TRUE(Places().empty());
+}
+
+TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
+  ReadyDoc();
+  UseRules(kAToXY);
+  m_doc->m_smileMode.SetReturnCode(false);
+  const std::vector<SmiledPlace> smiled{{1, 2}};
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    std::vector<SmiledPlace> places;
+  } steps[] = {
+      {"smile",
+       [&] {
+         Show("ba");
+         m_doc->OnSmileAgain();
+       },
+       smiled},
+      {"effect",
+       [&] {
+         Select(0, 1);
+         m_doc->OnReverse();
+       },
+       smiled},
+      {"undo", [&] { m_doc->OnUndo(); }, smiled},
+      {"open", [&] { Open(WriteFile("t.txt", "b")); }, {}},
+  };
+  for (const auto& s : steps) {
+    const int before = m_host.m_view.m_nPlaceUpdates;
+    s.run();
+    EXPECT_GT(m_host.m_view.m_nPlaceUpdates, before) << s.step;
+    EXPECT_EQ(m_host.m_view.m_shownPlaces, s.places) << s.step;
+    EXPECT_EQ(m_host.m_view.m_shownPlaces, Places()) << s.step;
+  }
+}
+
 // --- Smiling with another smile-mode file.
+
+TEST_F(Doc, SmileOtherFileRunsTheFiltersOfTheActiveMode) {
+  ReadyDoc();
+  UseRules("r q Q\n");
+  m_doc->m_smileMode.SetHTMLCut(true);
+  m_doc->m_smileMode.SetCPPCut(false);
+  m_doc->m_smileMode.SetReturnCode(true);
+  // The other file's rules only; its own file sets no filters.
+  m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "r b Z\n");
+  Show("<i>b</i>//b\nb");
+  m_doc->OnSmileOtherFile();
+  EXPECT_EQ(Shown(), "Z//Z\r\nZ");
+  m_doc->OnUndo();
+  EXPECT_EQ(Shown(), "<i>b</i>//b\nb");
+}
 
 TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
   ReadyDoc();
@@ -372,7 +469,7 @@ TEST_F(Doc, UndoIsOfferedOnlyAfterASnapshot) {
     bool canUndo;
   } steps[] = {
       {"start", [] {}, false},
-      {"open", [&] { Open(path); }, false},
+      {"open", [&] { Open(path); }, true},
       {"smile",
        [&] {
          Show("a");

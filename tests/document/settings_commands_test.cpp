@@ -241,6 +241,8 @@ TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
   EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].title, "ＨＴＭＬ形式で保存");
   EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].filter,
             "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].initial, m_dir.string() + "/")
+      << "the dialog opens in the document's folder";
   EXPECT_EQ(m_host.m_progress.titles.front(), texts::kCaptionGetText);
   EXPECT_EQ(m_host.m_progress.titles.back(), texts::kCaptionToHTML);
   EXPECT_EQ(m_host.m_progress.nOpen, 0);

@@ -2,11 +2,15 @@
 // unregister switch, and whole runs that check what is written at exit.
 #include <sys/stat.h>
 
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "grinmark_view.h"
 #include "main_frame.h"
 #include "recording_message_box.h"
+#include "settings_file_format.h"
 
 using namespace grinmark;
 using EShellCommand = SCommandLineInfo::EShellCommand;
@@ -42,7 +47,7 @@ class TestGrinmarkApp : public QObject {
  private:
   // The user's store, redirected into the temporary folder.
   std::unique_ptr<QSettings> Store() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    return std::make_unique<QSettings>(CSettingsFileFormat::Format(), QSettings::UserScope,
                                        QString::fromUtf8(keys::kOrganization),
                                        QString::fromUtf8(keys::kApplication));
   }
@@ -58,8 +63,7 @@ class TestGrinmarkApp : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(CSettingsFileFormat::Format(), QSettings::UserScope, m_home.path());
     QVERIFY(StoreFile().startsWith(m_home.path()));
   }
   void init() {
@@ -149,6 +153,7 @@ class TestGrinmarkApp : public QObject {
         {"CPPCut", "0"},           {"ReturnCode", "1"},  {"Hankaku", "*"},
         {"Zenkaku", "●"},          {"Font", "FixedSys"}, {"FontSize", "140"},
         {"BackColor", "11842740"}, {"TextColor", "0"},   {"AutoResize", "1"},
+        {"HighlightPlaces", "1"},
     };
     QStringList expectedKeys;
     for (const auto& [key, value] : expected) {
@@ -253,6 +258,63 @@ class TestGrinmarkApp : public QObject {
     QCOMPARE(m_messages, std::vector<std::string>{texts::kModeLoadFailed});
     app->ExitInstance();
     QFile::remove(pipe);
+  }
+
+  // The file named on the command line is one of the start folder, also when
+  // "CurrentDirectory" names another.
+  void commandLineFileIsResolvedBeforeTheStoredDirectory() {
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath(QStringLiteral("start")) && home.mkpath(QStringLiteral("stored,old")));
+    for (const char* folder : {"start", "stored,old"}) {
+      QFile file(home.filePath(QStringLiteral("%1/story.txt").arg(QLatin1String(folder))));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(folder);
+    }
+    Store()->setValue(QStringLiteral("Settings/CurrentDirectory"), home.filePath("stored,old"));
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("start"))));
+    auto app = MakeApp();
+    const bool shown = app->InitInstance({QStringLiteral("story.txt")});
+    const QString current = QDir::currentPath();
+    const std::string path = app->Document()->GetPathName();
+    app->ExitInstance();
+    QDir::setCurrent(started);
+    QVERIFY(shown);
+    QCOMPARE(QString::fromStdString(path), home.filePath(QStringLiteral("start/story.txt")));
+    QCOMPARE(current, home.filePath(QStringLiteral("stored,old")));  // still made current
+  }
+
+  void previewPagesAreReadAndWrittenOnceSet() {
+    Store()->setValue(QStringLiteral("Settings/PreviewPages"), 2);
+    auto app = MakeApp();
+    QVERIFY(app->InitInstance({}));
+    QCOMPARE(app->MainFrame()->View()->PreviewPages(), 2);
+    app->MainFrame()->View()->SetPreviewPages(1);
+    app->ExitInstance();
+    QCOMPARE(Store()->value(QStringLiteral("Settings/PreviewPages")).toString(),
+             QStringLiteral("1"));
+  }
+
+  void printingThatFailsSaysSoAndEndsWithOne() {
+    // A printer that no system has: nothing is printed, wherever the test runs.
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    dup2(errors.handle(), fileno(stderr));
+    auto app = MakeApp();
+    const bool shown = app->InitInstance({QStringLiteral("/pt"), kSample,
+                                          QStringLiteral("grinmark-no-such-printer"),
+                                          QStringLiteral("driver"), QStringLiteral("port")});
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    QVERIFY(!shown);
+    QVERIFY(app->MainFrame()->testAttribute(Qt::WA_DontShowOnScreen));
+    QCOMPARE(app->ExitInstance(), 1);
+    QVERIFY(m_messages.empty());  // no window: the message goes to the error output
+    errors.seek(0);
+    QVERIFY(errors.readAll().contains("「grinmark-no-such-printer」で印刷できませんでした。"));
   }
 
   void printSwitchWithMissingFileShowsNoWindow() {

@@ -2,21 +2,35 @@
 // the user, the frame fitted to the text, settings written at destruction,
 // initial update, dropped files, help and find.
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainterPath>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../../encoding/cp932_codec.h"
 #include "../../engine/settings_keys.h"
 #include "../../shell/find_dialog.h"
 #include "../../shell/grinmark_view.h"
@@ -72,6 +86,15 @@ class TestGrinmarkView : public QObject {
     cursor.setPosition(anchor);
     cursor.setPosition(pos, QTextCursor::KeepAnchor);
     view.setTextCursor(cursor);
+  }
+  // A view as the central widget of frame, shown at size; null when the
+  // frame could not be shown.
+  CGrinmarkView* ShowInFrame(QMainWindow& frame, const QSize& size) {
+    auto* view = new CGrinmarkView(*m_pStore, &frame);
+    frame.setCentralWidget(view);
+    frame.resize(size);
+    frame.show();
+    return QTest::qWaitForWindowExposed(&frame) ? view : nullptr;
   }
   static std::pair<std::size_t, std::size_t> Sel(const CGrinmarkView& view) {
     std::size_t start = 0;
@@ -290,30 +313,87 @@ class TestGrinmarkView : public QObject {
 
   // --- Fitting the frame.
 
-  void fitWidth_data() {
+  void fitTextWidth_data() {
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<double>("width");
+
+    QTest::newRow("one line: its width plus 2 m") << QList<double>{30.5} << 140 << 14 + 30.5 + 14;
+    QTest::newRow("widest line followed by a line end")
+        << QList<double>{420.25, 10} << 140 << 14 + 420.25;
+    QTest::newRow("last line widest, plus m") << QList<double>{20, 400} << 140 << 14 + 400.0 + 14;
+    QTest::newRow("text ending in a line end: the empty last line counts m")
+        << QList<double>{5, 0} << 4000 << 400.0 + 400;
+    QTest::newRow("m is the size in whole points") << QList<double>{30} << 3649 << 364 + 30.0 + 364;
+  }
+  void fitTextWidth() {
+    QFETCH(QList<double>, widths);
+    QFETCH(int, fontSize);
+    QFETCH(double, width);
+    QCOMPARE(CGrinmarkView::FitTextWidth({widths.begin(), widths.end()}, fontSize), width);
+  }
+
+  // The lines the view shows are measured: a lone CR or LF ends a line as a
+  // CR LF does, and each line-end character counts as wide as a space.
+  void measuresTheLinesShown() {
+    auto view = MakeView();
+    const double space = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char(' '));
+    const double abc = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("abc"));
+    view->SetText("abc\r\nabc\nabc\rabc");
+    const std::vector<double> widths = view->ShownLineWidths();
+    QCOMPARE(widths.size(), std::size_t{4});
+    QCOMPARE(widths[0], abc + 2 * space);
+    QCOMPARE(widths[1], abc + space);
+    QCOMPARE(widths[2], abc + space);
+    QCOMPARE(widths[3], abc);
+  }
+
+  // With the real font at sizes 9 to 20 points, no line of the fitted text
+  // wraps in the view.
+  void fittedLinesDoNotWrap_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("fontSize");
-    QTest::addColumn<int>("width");
-
-    // Each byte measures 10 pixels, a CR LF included.
-    const QByteArray forty(40, 'x');
-    QTest::newRow("a short line gets the minimum") << QByteArray("abc") << 140 << 350;
-    QTest::newRow("widest line followed by CR LF") << forty + "\r\ny" << 140 << 14 + 420;
-    QTest::newRow("last line widest, plus m") << "ab\r\n" + forty << 140 << 14 + 400 + 14;
-    QTest::newRow("text ending in CR LF: the empty last line counts m")
-        << QByteArray("\r\n") << 4000 << 400 + 400;
-    QTest::newRow("m is the size in whole points") << QByteArray("abc") << 3649 << 364 + 30 + 364;
-    QTest::newRow("lone CR and LF do not cut the line") << forty + "\r" + forty + "\n"
-                                                        << 100 << 10 + 820 + 10;
+    const auto sjis = [](const char* utf8) {
+      return QByteArray::fromStdString(grinmark::CCp932Codec::Instance().Utf8ToCp932(utf8).value());
+    };
+    const std::pair<const char*, QByteArray> samples[] = {
+        {"Japanese, CR LF",
+         sjis("羅生門の下で雨やみを待っていた。\r\n広い門の下には、この男の外に誰もいない。\r\n"
+              "（笑）。\r\nただ、所々丹塗の剥げた、大きな円柱に、\r\n")},
+        {"ASCII with tabs", QByteArray("The quick brown fox\tjumps\r\nover the lazy dog.\r\n"
+                                       "WWWWWWWWWWWWWWWWWWWWWWWW\r\n\tiiiiiiiiii\tmm")},
+        {"mixed, LF only", sjis("ｱｲｳｴｵ half-width カナ\n全角と ASCII 123 の混ざり\n"
+                                "最後の行がいちばん長いのですよ、ほら")},
+        {"lone CR", sjis("一行目です。\r二行目は、一行目より長い。\r三")},
+    };
+    for (const auto& [name, text] : samples) {
+      for (int size : {90, 105, 120, 140, 160, 180, 200}) {
+        QTest::addRow("%s, %d", name, size) << text << size;
+      }
+    }
   }
-  void fitWidth() {
+  void fittedLinesDoNotWrap() {
     QFETCH(QByteArray, text);
     QFETCH(int, fontSize);
-    QFETCH(int, width);
-    const auto tenPerByte = [](std::string_view line) {
-      return static_cast<int>(line.size()) * 10;
-    };
-    QCOMPARE(CGrinmarkView::FitWidth(Bytes(text), fontSize, tenPerByte), width);
+    m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = fontSize;
+    QMainWindow frame;
+    CGrinmarkView* view = ShowInFrame(frame, QSize(300, 200));
+    QVERIFY(view != nullptr);
+    view->SetText(Bytes(text));
+    view->FitFrameToText();
+    const int width =
+        view->FitViewWidth(CGrinmarkView::FitTextWidth(view->ShownLineWidths(), fontSize));
+    QVERIFY2(width < frame.screen()->geometry().width(), "the sample must fit the screen");
+    QTRY_COMPARE(view->width(), width);
+    QVERIFY(!frame.isMaximized());
+    QTextDocument* document = view->document();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      document->documentLayout()->blockBoundingRect(block);  // lays the block out
+      QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+      ++lines;
+    }
+    QVERIFY(lines >= 3);
   }
 
   void fitFrame_data() {
@@ -430,8 +510,9 @@ class TestGrinmarkView : public QObject {
     view.reset();
 
     using Written = std::vector<std::string>;
-    QCOMPARE(m_pStore->m_written, (Written{keys::kTextColor, keys::kBackColor, keys::kFont,
-                                           keys::kFontSize, keys::kAutoResize}));
+    QCOMPARE(m_pStore->m_written,
+             (Written{keys::kTextColor, keys::kBackColor, keys::kFont, keys::kFontSize,
+                      keys::kAutoResize, keys::kHighlightPlaces}));
     const auto value = [this](const char* key) {
       return m_pStore->m_values[{keys::kSettings, key}];
     };
@@ -460,6 +541,202 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(std::get<int>(value(keys::kBackColor)), 0x030201);
     QCOMPARE(std::get<int>(value(keys::kTextColor)), 0xFCFBFA);
     QCOMPARE(std::get<int>(value(keys::kAutoResize)), 0);
+  }
+
+  void sizeThatCannotBeDrawnIsClampedAndKept_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<double>("drawn");
+    QTest::newRow("largest int") << 2147483647 << CGrinmarkView::kMaxDrawnSize / 10.0;
+    QTest::newRow("negative") << -5 << CGrinmarkView::kMinDrawnSize / 10.0;
+    QTest::newRow("zero") << 0 << CGrinmarkView::kMinDrawnSize / 10.0;
+    QTest::newRow("ordinary") << 105 << 10.5;
+  }
+  void sizeThatCannotBeDrawnIsClampedAndKept() {
+    QFETCH(int, stored);
+    QFETCH(double, drawn);
+    m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = stored;
+    auto view = MakeView();
+    QCOMPARE(view->font().pointSizeF(), drawn);
+    QCOMPARE(view->FontSize(), stored);
+    // The glyph of a Japanese character has an outline at that size.
+    const QFont font = view->font();
+    QPainterPath path;
+    path.addText(0, 0, font, QStringLiteral("あ"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(path.boundingRect().height() > drawn / 4);
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kFontSize}]), stored);
+  }
+
+  // A colour beyond 24 bits draws by its red, green and blue bytes; the
+  // stored value stays.
+  void colourBeyondTwentyFourBitsIsDrawnAndKept() {
+    m_pStore->m_values[{keys::kSettings, keys::kBackColor}] = -1;
+    m_pStore->m_values[{keys::kSettings, keys::kTextColor}] = 0x7F102030;
+    auto view = MakeView();
+    QCOMPARE(view->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(view->palette().color(QPalette::Text), QColor(0x30, 0x20, 0x10));
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kBackColor}]), -1);
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kTextColor}]), 0x7F102030);
+  }
+
+  void fontDialogOpensOnTheFontShown() {
+    auto view = MakeView();
+    QString family;
+    QStringList samples;
+    QString colorTitle;
+    // Cancels the colour dialog that opens next, keeping its title.
+    const auto cancelColorDialog = [&] {
+      QTimer::singleShot(0, this, [&] {
+        auto* colors = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        QVERIFY(colors != nullptr);
+        colorTitle = colors->windowTitle();
+        colors->reject();
+      });
+    };
+    // The font dialog is accepted as it opened; the text-colour dialog follows.
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      family = dialog->currentFont().family();
+      for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>()) samples << edit->text();
+      cancelColorDialog();
+      dialog->accept();
+    });
+    view->OnFont();
+    QCOMPARE(family, QFontInfo(view->font()).family());
+    QVERIFY(family != QStringLiteral("FixedSys"));
+    QVERIFY2(samples.contains(QStringLiteral("あア亜ｱ Aa")), qPrintable(samples.join('|')));
+    QCOMPARE(colorTitle, QStringLiteral("文字色"));
+
+    cancelColorDialog();
+    view->OnBackColor();
+    QCOMPARE(colorTitle, QStringLiteral("背景色"));
+  }
+
+  // --- Smiled places.
+
+  void highlightIsReadableOnTheBackground_data() {
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("default grey, black") << QColor(180, 180, 180) << QColor(Qt::black);
+    QTest::newRow("white, black") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("black, white") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("navy, yellow") << QColor(0, 0, 128) << QColor(Qt::yellow);
+    QTest::newRow("mid grey, white") << QColor(128, 128, 128) << QColor(Qt::white);
+    QTest::newRow("yellow, blue") << QColor(Qt::yellow) << QColor(Qt::blue);
+  }
+  void highlightIsReadableOnTheBackground() {
+    QFETCH(QColor, back);
+    QFETCH(QColor, text);
+    const QColor mark = CGrinmarkView::HighlightColor(back, text);
+    QVERIFY(mark != back);
+    QVERIFY2(
+        CGrinmarkView::Contrast(mark, text) >= std::min(4.5, CGrinmarkView::Contrast(back, text)),
+        qPrintable(mark.name()));
+  }
+
+  void highlightsTheSmiledPlaces() {
+    auto view = MakeView();
+    const auto marks = [&view] {
+      QList<std::pair<int, int>> ranges;
+      for (const QTextEdit::ExtraSelection& mark : view->extraSelections()) {
+        if (mark.format.background().color() !=
+            CGrinmarkView::HighlightColor(view->BackColor(), view->TextColor())) {
+          return QList<std::pair<int, int>>{{-1, -1}};
+        }
+        ranges.append({mark.cursor.selectionStart(), mark.cursor.selectionEnd()});
+      }
+      return ranges;
+    };
+    QVERIFY(view->IsHighlightPlaces());  // on by default
+    view->SetText(
+        "a\x82\xa0\x82\xa2"
+        "b\r\nc");                                             // aあいb CR LF c
+    view->SetSmiledPlaces({{1, 2}, {5, 3}, {8, 1}, {40, 2}});  // the last lies beyond the text
+    QCOMPARE(marks(), (QList<std::pair<int, int>>{{1, 2}, {3, 5}, {5, 6}}));
+    view->SetBackColor(QColor(Qt::black));  // the colour follows the background
+    QCOMPARE(marks().size(), 3);
+
+    QSignalSpy toggled(view.get(), &CGrinmarkView::highlightPlacesChanged);
+    view->OnHighlightPlaces();
+    QVERIFY(view->extraSelections().isEmpty());
+    view->OnHighlightPlaces();
+    QCOMPARE(marks().size(), 3);
+    QCOMPARE(toggled.size(), 2);
+    view->SetSmiledPlaces({});
+    QVERIFY(view->extraSelections().isEmpty());
+
+    // The switch is stored.
+    view->OnHighlightPlaces();
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kHighlightPlaces}]), 0);
+    m_pStore->m_values[{keys::kSettings, keys::kHighlightPlaces}] = 0;
+    QVERIFY(!MakeView()->IsHighlightPlaces());
+  }
+
+  // A long text marks the places of the lines in view, and the marks follow
+  // the view as it scrolls.
+  void marksFollowTheLinesInView() {
+    QMainWindow frame;
+    CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
+    QVERIFY(view != nullptr);
+    std::string text;
+    std::vector<grinmark::SmiledPlace> places;
+    for (int line = 0; line < 2000; ++line) {
+      places.push_back({text.size() + 2, 3});
+      text += "line XYZ\r\n";
+    }
+    view->SetText(text);
+    view->SetSmiledPlaces(places);
+    const auto firstMarkedLine = [view] {
+      return view->extraSelections().front().cursor.block().blockNumber();
+    };
+    const qsizetype inView = view->extraSelections().size();
+    QVERIFY(inView > 0);
+    QVERIFY(inView < 100);
+    QCOMPARE(firstMarkedLine(), 0);
+    view->verticalScrollBar()->setValue(1000);
+    QCOMPARE(firstMarkedLine(), view->cursorForPosition(QPoint(1, 1)).blockNumber());
+    QVERIFY(firstMarkedLine() > 900);
+    const QTextEdit::ExtraSelection& mark = view->extraSelections().front();
+    QCOMPARE(mark.cursor.selectionEnd() - mark.cursor.selectionStart(), 3);
+    QCOMPARE(mark.cursor.selectedText(), QStringLiteral("ne "));
+  }
+
+  // --- Printing.
+
+  void previewRemembersOneOrTwoPages() {
+    auto view = MakeView();
+    view->SetText("abc");
+    view->SetPreviewPages(2);
+    QPrintPreviewWidget::ViewMode opened = QPrintPreviewWidget::AllPagesView;
+    QTimer::singleShot(0, this, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      QVERIFY(preview != nullptr);
+      auto* pages = preview->findChild<QPrintPreviewWidget*>();
+      opened = pages->viewMode();
+      pages->setViewMode(QPrintPreviewWidget::SinglePageView);
+      preview->reject();
+    });
+    view->OnFilePrintPreview();
+    QCOMPARE(opened, QPrintPreviewWidget::FacingPagesView);
+    QCOMPARE(view->PreviewPages(), 1);
+  }
+
+  void printingFailureIsShown() {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("a printer is installed");
+    auto view = MakeView();
+    grinmark::testing::CFakeMessageBox messages;
+    view->SetMessageBox(&messages);
+    view->SetText("abc");
+    view->OnFilePrintDirect();
+    QCOMPARE(messages.m_messages,
+             std::vector<std::string>{"「既定のプリンタ」で印刷できませんでした。"});
+    QVERIFY(!view->SelectPrinter(QStringLiteral("grinmark-no-such-printer")));
+    QCOMPARE(CGrinmarkView::PrintFailedMessage(QStringLiteral("lp2")),
+             std::string("「lp2」で印刷できませんでした。"));
   }
 
   // --- The document.

@@ -3,15 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <deque>
 #include <memory>
@@ -41,12 +46,14 @@ class CScriptedFileDialogs final : public CFileDialogs {
                                              const std::string&) override {
     return Next(title);
   }
-  std::optional<std::string> GetSaveFileName(const std::string& title,
-                                             const std::string&) override {
+  std::optional<std::string> GetSaveFileName(const std::string& title, const std::string&,
+                                             const std::string& initial) override {
+    initials.push_back(initial);
     return Next(title);
   }
   std::deque<std::string> answers;
   std::vector<std::string> titles;
+  std::vector<std::string> initials;  // of the save dialogs
 
  private:
   std::optional<std::string> Next(const std::string& title) {
@@ -169,9 +176,10 @@ class TestMainFrame : public QObject {
                             << QStringList{"ノーマルな検索(&F)",
                                            "スマイル箇所の下方向検索(&D)\tCtrl+F",
                                            "スマイル箇所の上方向検索(&U)\tCtrl+D"};
-    QTest::newRow("view") << 3 << "表示(&V)" << QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)",     "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "-",
-                                                            "フォント(&F)...", "背景色(&B)...", "-",
-                                                            "自動リサイズ(&R)"};
+    QTest::newRow("view") << 3 << "表示(&V)"
+                          << QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)",      "ｽﾃｰﾀｽ ﾊﾞｰ(&S)",         "-",
+                                         "フォント(&F)...",  "背景色(&B)...",         "-",
+                                         "自動リサイズ(&R)", "スマイル箇所を強調(&L)"};
     QTest::newRow("convert") << 4 << "変換(&C)"
                              << QStringList{"選択範囲エフェクト(&E)>リバース(&R)",
                                             "選択範囲エフェクト(&E)>伏せ字(&H)",
@@ -307,6 +315,25 @@ class TestMainFrame : public QObject {
     m_p->Trigger(cmd::kAutoResize);
     QVERIFY(!m_p->View().IsAutoResize());
     QVERIFY(!button->isChecked());
+    // The menu item shows its check mark: its icon is on the button only.
+    QVERIFY(!button->icon().isNull());
+    QVERIFY(!button->isIconVisibleInMenu());
+  }
+
+  void copySelectAllAndFindFollowTheText() {
+    const auto enabled = [this] {
+      return std::vector<bool>{m_p->Enabled(cmd::kEditCopy), m_p->Enabled(cmd::kEditSelectAll),
+                               m_p->Enabled(cmd::kEditFind)};
+    };
+    QCOMPARE(enabled(), (std::vector<bool>{false, false, false}));  // empty
+    m_p->View().SetText("abc");
+    QCOMPARE(enabled(), (std::vector<bool>{false, true, true}));  // text, nothing selected
+    m_p->View().SetSel(1, 2);
+    QCOMPARE(enabled(), (std::vector<bool>{true, true, true}));
+    m_p->View().SetSel(3, 3);
+    QCOMPARE(enabled(), (std::vector<bool>{false, true, true}));
+    m_p->View().SetText("");
+    QCOMPARE(enabled(), (std::vector<bool>{false, false, false}));
   }
 
   void statusBarShowsTheIdleText() {
@@ -340,8 +367,12 @@ class TestMainFrame : public QObject {
     m_p->fileDialogs->answers.push_back(kSample.toStdString());
     m_p->Trigger(cmd::kFileOpen);
     QVERIFY(m_p->Enabled(cmd::kUndo));  // not read again: the undo snapshot stays
-    m_p->Trigger(cmd::kReload);
-    QVERIFY(!m_p->Enabled(cmd::kUndo));  // the reload command reads it again
+    m_p->Trigger(cmd::kReload);         // reads it again: undo then shows the file as read
+    QVERIFY(m_p->Enabled(cmd::kUndo));
+    m_p->Trigger(cmd::kUndo);
+    QFile sample(kSample);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QCOMPARE(QByteArray::fromStdString(m_p->View().GetText()), sample.readAll());
   }
 
   void recentFilesShowTheirOwnPrompts() {
@@ -409,8 +440,10 @@ class TestMainFrame : public QObject {
   void undoAndEffectsFollowTheDocument() {
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     m_p->frame->UpdateCommandUI();
-    QVERIFY(!m_p->Enabled(cmd::kUndo));
+    QVERIFY(m_p->Enabled(cmd::kUndo));  // the file as read, before its smile
     QVERIFY(!m_p->Enabled(cmd::kReverse));
+    m_p->Trigger(cmd::kUndo);
+    QVERIFY(!m_p->Enabled(cmd::kUndo));
     m_p->Trigger(cmd::kSmileAgain);
     QVERIFY(m_p->Enabled(cmd::kUndo));
     m_p->Trigger(cmd::kEditSelectAll);  // the selection change updates the effects
@@ -419,7 +452,71 @@ class TestMainFrame : public QObject {
     QVERIFY(!m_p->Enabled(cmd::kMask));
   }
 
+  // The progress window lets events through while a command runs; a drop and
+  // a command that arrive then are refused, and the run ends as it began.
+  void dropAndCommandsDuringACommandAreRefused() {
+    m_p->ShowActive();
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    const QString other = WriteText(QStringLiteral("other.txt"), "other text");
+    // A drop as the window system delivers it: to the frame's window, which
+    // passes it to the widget under the pointer that took the drag.
+    const auto drop = [this, &other] {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(other)});
+      QWindow* window = m_p->frame->windowHandle();
+      const QPointF at = m_p->View().viewport()->mapTo(m_p->frame.get(), QPointF(10, 10));
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &enter);
+      QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &move);
+      QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &event);
+      return event.isAccepted();
+    };
+    const std::string before = m_p->View().GetText();
+    bool ran = false;
+    bool dropAccepted = true;
+    std::string duringRun;
+    QTimer::singleShot(0, this, [&] {
+      ran = true;
+      dropAccepted = drop();
+      m_p->Trigger(cmd::kUndo);
+      duringRun = m_p->View().GetText();
+    });
+    m_p->Trigger(cmd::kSmileAgain);
+    QVERIFY2(ran, "the drop came inside the run");
+    QVERIFY(!dropAccepted);
+    QCOMPARE(duringRun, before);  // the undo was refused: nothing had changed yet
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
+    QVERIFY(m_p->View().GetText() != before);  // the outer run's result is shown
+    m_p->Trigger(cmd::kUndo);
+    QCOMPARE(m_p->View().GetText(), before);
+
+    // Outside a command the same drop opens the file.
+    QVERIFY(drop());
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("other.txt - Grinmark"));
+  }
+
+  void highlightCommandFollowsTheView() {
+    QAction* item = m_p->frame->Action(cmd::kHighlightPlaces);
+    QVERIFY(item->isCheckable());
+    QVERIFY(item->isChecked());
+    QVERIFY(m_p->frame->Action(cmd::kViewStatusBar)->isVisible());
+    m_p->Trigger(cmd::kHighlightPlaces);
+    QVERIFY(!m_p->View().IsHighlightPlaces());
+    QVERIFY(!item->isChecked());
+    QCOMPARE(item->statusTip(), QStringLiteral("スマイルした箇所に背景色を付けるかどうかを決める"));
+    // A smile run marks its places when the switch is on.
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    QVERIFY(m_p->View().extraSelections().isEmpty());
+    m_p->Trigger(cmd::kHighlightPlaces);
+    const QList<QTextEdit::ExtraSelection> marks = m_p->View().extraSelections();
+    QVERIFY(!marks.isEmpty());
+    QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->m_smileMode.Places().size()));
+  }
+
   void saveAsWritesTheTextAndRenamesTheDocument() {
+    m_p->Trigger(cmd::kFileSaveAs);  // a new document offers its title
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     const QString target = m_dir.filePath(QStringLiteral("saved.txt"));
     m_p->fileDialogs->answers.push_back(target.toStdString());
@@ -429,6 +526,8 @@ class TestMainFrame : public QObject {
     QCOMPARE(saved.readAll(), QByteArray::fromStdString(m_p->View().GetText()));
     QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("saved.txt - Grinmark"));
     QCOMPARE(m_p->recent[0], target);
+    // Save As offers the document's own folder and name.
+    QCOMPARE(m_p->fileDialogs->initials, (std::vector<std::string>{"無題", kSample.toStdString()}));
   }
 
   // --- File-dialog filters.

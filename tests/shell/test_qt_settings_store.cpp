@@ -11,8 +11,10 @@
 
 #include "../../engine/settings_keys.h"
 #include "../../shell/qt_settings_store.h"
+#include "../../shell/settings_file_format.h"
 
 using grinmark::CQtSettingsStore;
+using grinmark::CSettingsFileFormat;
 namespace keys = grinmark::keys;
 
 class TestQtSettingsStore : public QObject {
@@ -22,12 +24,21 @@ class TestQtSettingsStore : public QObject {
   std::unique_ptr<QTemporaryDir> m_pDir;
 
   QString IniPath() const { return m_pDir->filePath(QStringLiteral("store.ini")); }
+  void WriteFile(const QByteArray& bytes) const {
+    QFile file(IniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+  QByteArray ReadFile() const {
+    QFile file(IniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
  private slots:
   void init() {
     m_pDir = std::make_unique<QTemporaryDir>();
     // The user's store of this process lives in the temporary folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pDir->path());
+    QSettings::setPath(CSettingsFileFormat::Format(), QSettings::UserScope, m_pDir->path());
   }
 
   void keepsIntegersAndStrings_data() {
@@ -86,27 +97,85 @@ class TestQtSettingsStore : public QObject {
   }
 
   void defaultsForMissingOrUnreadableValues_data() {
-    QTest::addColumn<QString>("stored");  // empty: missing
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("missing") << "" << 140 << "FixedSys";
-    QTest::newRow("not a number") << "abc" << 140 << "abc";
-    QTest::newRow("a boolean stored as 2 reads non-zero") << "2" << 2 << "2";
-    QTest::newRow("blanks around a number") << " 12 " << 12 << " 12 ";
+    QTest::newRow("missing") << QByteArray("[Settings]\nOther=1\n") << 140 << "FixedSys";
+    QTest::newRow("not a number") << QByteArray("[Settings]\nValue=abc\n") << 140 << "abc";
+    QTest::newRow("a boolean stored as 2 reads non-zero")
+        << QByteArray("[Settings]\nValue=2\n") << 2 << "2";
+    QTest::newRow("blanks around the = and at the end")
+        << QByteArray("[Settings]\r\nValue = 12 \t\r\n") << 12 << "12";
+    QTest::newRow("in another section") << QByteArray("[Other]\nValue=5\n") << 140 << "FixedSys";
+    QTest::newRow("a comment is no value")
+        << QByteArray("[Settings]\n;Value=5\n") << 140 << "FixedSys";
+    QTest::newRow("after a section name as an earlier version wrote it")
+        << QByteArray("[Recent%20File%20List]\nValue=9\n[Settings]\nValue=3\n") << 3 << "3";
   }
   void defaultsForMissingOrUnreadableValues() {
-    QFETCH(QString, stored);
+    QFETCH(QByteArray, file);
     QFETCH(int, number);
     QFETCH(QString, text);
-    {
-      QSettings raw(IniPath(), QSettings::IniFormat);
-      if (!stored.isEmpty()) raw.setValue(QStringLiteral("Settings/Value"), stored);
-    }
+    WriteFile(file);
     CQtSettingsStore store(IniPath());
     QCOMPARE(store.GetProfileInt(keys::kSettings, "Value", 140), number);
     QCOMPARE(QString::fromStdString(store.GetProfileString(keys::kSettings, "Value", "FixedSys")),
              text);
+    if (file.startsWith("[Recent%20")) {  // the blanks of the name decoded
+      QCOMPARE(store.GetProfileInt(keys::kRecentFileList, "Value", 0), 9);
+    }
+  }
+
+  // A file a person wrote: values with "," and ";" are read as written, and
+  // whatever the program does not set comes back byte for byte.
+  void handWrittenFileIsReadAsWrittenAndKept() {
+    const QByteArray handWritten =
+        "; settings kept by hand\r\n"
+        "[Settings]\r\n"
+        "CurrentDirectory=novels,old\r\n"
+        "modeFilePath = /tmp/a;b, \"c\".sml\r\n"
+        "\r\n"
+        "# the size\n"
+        "FontSize=120\n"
+        "Extra=  one, two; \\x41 \"three\"\n"
+        "[Recent File List]\n"
+        "File1=/tmp/x,y.txt\n"
+        "; the end\n";
+    WriteFile(handWritten);
+    {
+      CQtSettingsStore store(IniPath());
+      QCOMPARE(store.GetProfileString(keys::kSettings, keys::kCurrentDirectory, "noSet"),
+               std::string("novels,old"));
+      QCOMPARE(store.GetProfileString(keys::kSettings, keys::kModeFilePath, "????"),
+               std::string("/tmp/a;b, \"c\".sml"));
+      QCOMPARE(store.GetProfileInt(keys::kSettings, keys::kFontSize, 140), 120);
+      QCOMPARE(store.GetProfileString(keys::kRecentFileList, "File1", ""),
+               std::string("/tmp/x,y.txt"));
+      store.WriteProfileInt(keys::kSettings, keys::kFontSize, 130);
+      store.WriteProfileString(keys::kSettings, keys::kModeFilePath, "/tmp/a;b, \"c\".sml");
+      store.WriteProfileString(keys::kSettings, keys::kFont, "Noto Sans, Mono");
+    }
+    const QByteArray written = ReadFile();
+    for (const QByteArray& kept : {
+             // Keys the program does not write, with their comments.
+             QByteArray("; settings kept by hand\r\nCurrentDirectory=novels,old\r\n"),
+             QByteArray("Extra=  one, two; \\x41 \"three\"\n"),
+             QByteArray("[Recent File List]\nFile1=/tmp/x,y.txt\n; the end\n"),
+             // Written with the value it had: the line as it was.
+             QByteArray("modeFilePath = /tmp/a;b, \"c\".sml\r\n"),
+             // Written with a new value: the new line behind the old comments.
+             QByteArray("\r\n# the size\nFontSize=130\n"),
+             QByteArray("Font=Noto Sans, Mono\n"),
+         }) {
+      QVERIFY2(written.contains(kept), written.constData());
+    }
+    QVERIFY(!written.contains("FontSize=120"));
+    CQtSettingsStore reopened(IniPath());
+    QCOMPARE(reopened.GetProfileString(keys::kSettings, keys::kFont, ""),
+             std::string("Noto Sans, Mono"));
+    QCOMPARE(reopened.GetProfileString(keys::kSettings, "Extra", ""),
+             std::string("one, two; \\x41 \"three\""));
   }
 
   void unregister_data() {
@@ -127,7 +196,7 @@ class TestQtSettingsStore : public QObject {
     QVERIFY(fileName.startsWith(m_pDir->path()));
     QVERIFY(QFile::exists(fileName));
     if (otherApplication) {
-      QSettings other(QSettings::NativeFormat, QSettings::UserScope, "Orvalle", "Other");
+      QSettings other(CSettingsFileFormat::Format(), QSettings::UserScope, "Orvalle", "Other");
       other.setValue("x", 1);
     }
 
