@@ -156,6 +156,7 @@ class CCp932Codec final : public CTextCodec {
   const char32_t* m_pDecode;       // 0x10000 entries by code
   const std::uint16_t* m_pEncode;  // 0x10000 entries by BMP code point
   const std::uint32_t* m_pUtf8;    // by code: UTF-8 bytes (first byte lowest), length << 24
+  const std::uint16_t* m_pPairs;   // by code point: two bytes of an ordinary code, or 0
 };
 
 }  // namespace grinmark
