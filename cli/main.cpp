@@ -1,5 +1,6 @@
 // grinmark-cli: the batch front end. Parses the command line, reads and
 // decodes the input, runs one operation and writes its result.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -26,10 +27,17 @@
 namespace grinmark {
 namespace {
 
-// The capacity that the input's text is given up front: the smile pass may
-// grow it in place up to its own capacity.
-std::size_t InputCapacity(const CCliOptions& options) {
-  return options.command == ECommand::kSmile ? options.nLimit / 2 + 1 : 0;
+// How much more than twice the input the text's room holds, for small inputs.
+constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
+
+// The capacity that the input's text is given up front, so that the smile
+// pass can grow it in place: its own capacity, but no more than about twice
+// the input, so that the memory a run takes follows the input, not the limit.
+// (Prose grows by a tenth with the built-in rules; a pass that grows the text
+// further builds it anew.)
+std::size_t InputCapacity(const CCliOptions& options, std::size_t inputBytes) {
+  if (options.command != ECommand::kSmile) return 0;
+  return std::min(options.nLimit / 2 + 1, 2 * inputBytes + kCapacitySlack);
 }
 
 // Writes the result only once the command has succeeded, so that a failed run
@@ -61,7 +69,8 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
                              options.strInput, "the file was shortened while it was read")) +
                              '\n');
   try {
-    return CEncodedText::FromFile(file.Bytes(), options.encoding, InputCapacity(options));
+    return CEncodedText::FromFile(file.Bytes(), options.encoding,
+                                  InputCapacity(options, file.Bytes().size()));
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
                     "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
@@ -73,7 +82,7 @@ int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageS
   CRandomSource::Shared().SetClock([seed] { return seed; });
   const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
   // The conversion tables are built meanwhile; they are needed next.
-  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)),
+  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options, file.Bytes().size())),
              [] { CCp932Codec::Instance(); });
   CEncodedText input = Decode(file, options, terminal);
   const CCommandOutput output = RunCommand(options, input, sink);
