@@ -45,11 +45,7 @@ std::size_t InputCapacity(const CCliOptions& options, std::size_t inputBytes) {
 void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
                   const CCommandOutput& output) {
   COutputFile text(options.strOutput);
-  if (output.bytes) {
-    text.Write(*output.bytes);
-  } else {
-    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
-  }
+  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
   if (options.strPlaces.empty()) {
     text.Commit();
     return;

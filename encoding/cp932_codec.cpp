@@ -611,4 +611,23 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
   }
 }
 
+void CCp932Codec::Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
+                              std::vector<std::size_t>& positions) const {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
+  const auto* const end = begin + cp932.size();
+  std::size_t written = 0;
+  std::size_t next = 0;  // the first position not yet replaced
+  for (const unsigned char* p = begin; next < positions.size() && p < end;) {
+    std::size_t length;
+    const unsigned code = CodeAt(p, end, length);
+    // Every byte of this character maps to where its UTF-8 starts.
+    const std::size_t after = std::size_t(p - begin) + length;
+    while (next < positions.size() && positions[next] < after) positions[next++] = written;
+    const char32_t standFor = StandInFor(userArea, code);
+    written += standFor != 0 ? utf8::Length(standFor) : m_pUtf8[code] >> 24;
+    p += length;
+  }
+  while (next < positions.size()) positions[next++] = written;  // the end of the text
+}
+
 }  // namespace grinmark

@@ -143,6 +143,11 @@ class CCp932Codec final : public CTextCodec {
   // byte, then out.size().
   void DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
                     std::size_t* offsets) const;
+  // Replaces each of positions (ascending, none past cp932.size()) with what
+  // DecodeToUtf8 puts at that index of offsets, counted from the start of
+  // what it writes: a walk over the text that keeps nothing per byte.
+  void Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
+                   std::vector<std::size_t>& positions) const;
 
  private:
   CCp932Codec();

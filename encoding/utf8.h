@@ -90,6 +90,11 @@ inline char* Write(char* out, char32_t cp) {
   return out;
 }
 
+// The number of bytes that Write writes for cp.
+inline std::size_t Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
 // True when the 8 bytes at p are all below 0x80.
 inline bool IsAsciiWord(const unsigned char* p) {
   std::uint64_t word;
