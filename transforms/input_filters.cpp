@@ -9,9 +9,11 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "byte_scan.h"
 #include "forward_finder.h"
+#include "parallel_chunks.h"
 #include "progress_meter.h"
 #include "texts.h"
 
@@ -177,11 +179,79 @@ bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& 
   return true;
 }
 
+namespace {
+
+// True when the CR or LF at i of in is not half of a CR LF pair: the line
+// ends that FixReturnCode makes CR LF of.
+bool IsLoneLineEnd(std::string_view in, std::size_t i) {
+  if (in[i] == '\r') return i + 1 == in.size() || in[i + 1] != '\n';
+  return i == 0 || in[i - 1] != '\r';
+}
+
+// Calls lone(i) for each lone line end at i in [from, to) of in, in order,
+// while it returns true.
+template <class Lone>
+void ForEachLoneLineEnd(std::string_view in, std::size_t from, std::size_t to, Lone lone) {
+  const std::string_view scanned = in.substr(0, to);
+  for (std::size_t i = FindFirstOfBytes<'\r', '\n'>(scanned, from); i < to;
+       i = FindFirstOfBytes<'\r', '\n'>(scanned, i + 1)) {
+    if (IsLoneLineEnd(in, i) && !lone(i)) return;
+  }
+}
+
+// FixReturnCode when no position is to be reported: whether a line end is
+// lone depends only on its neighbours, so the text is cut into chunks that
+// are counted, then written, side by side. Of the lone line ends only as many
+// are paired as fit below capacity (n < capacity), the first ones, as the
+// walk stops where the text reaches its capacity.
+void PairLineEndsInChunks(std::string& text, std::size_t capacity) {
+  const std::string_view in(text);
+  const std::size_t n = in.size();
+  const std::size_t chunks = ChunkCount(n);
+  std::vector<std::size_t> cuts(chunks + 1), before(chunks + 1, 0);
+  for (std::size_t k = 0; k <= chunks; ++k) cuts[k] = n / chunks * k;
+  cuts[chunks] = n;
+  RunChunks(chunks, [&](std::size_t k) {
+    ForEachLoneLineEnd(in, cuts[k], cuts[k + 1], [&](std::size_t) {
+      ++before[k + 1];
+      return true;
+    });
+  });
+  for (std::size_t k = 0; k < chunks; ++k) before[k + 1] += before[k];
+  const std::size_t paired = std::min(before[chunks], capacity - n);
+  if (paired == 0) return;
+  std::string out;
+  out.reserve(std::min(capacity, 2 * n));
+  out.resize(n + paired);
+  RunChunks(chunks, [&](std::size_t k) {
+    std::size_t from = cuts[k];
+    char* o = out.data() + from + std::min(before[k], paired);
+    std::size_t left = paired - std::min(before[k], paired);
+    ForEachLoneLineEnd(in, from, cuts[k + 1], [&](std::size_t i) {
+      if (left == 0) return false;
+      std::memcpy(o, in.data() + from, i - from);
+      o += i - from;
+      *o++ = '\r';
+      *o++ = '\n';
+      from = i + 1;
+      return --left > 0;
+    });
+    std::memcpy(o, in.data() + from, cuts[k + 1] - from);
+  });
+  text.swap(out);
+}
+
+}  // namespace
+
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionReturnCode);
   const std::string_view in(text);
   const std::size_t n = in.size();
   if (n >= capacity) return true;
+  if (!sink.WantsPositions()) {
+    PairLineEndsInChunks(text, capacity);
+    return true;
+  }
   CProgressMeter meter(sink);
   // The result is built only from the first insertion on; before it, the
   // result is the input itself.

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../engine/recording_progress_sink.h"
 #include "html_export.h"
 #include "input_filters.h"
 #include "random_source.h"
-#include "../engine/recording_progress_sink.h"
 #include "reference_transforms.h"
 #include "smile_mode.h"
 
@@ -102,6 +102,26 @@ std::size_t AroundThePageLimit(std::size_t length, CTextGenerator& generator) {
   return (129 + length + 24) / 3 - 1 + generator.Below(5 * length / 3 + 4);
 }
 
+// Passes captions on to another sink and throws positions away, saying so:
+// the transforms then need not work them out.
+class CQuietSink final : public CProgressSink {
+ public:
+  explicit CQuietSink(CProgressSink& captions) : m_captions(captions) {}
+  void SetCaption(const std::string& caption) override { m_captions.SetCaption(caption); }
+  void SetPos(int) override {}
+  bool WantsPositions() const override { return false; }
+
+ private:
+  CProgressSink& m_captions;
+};
+
+Transform Quietly(Transform transform) {
+  return [transform](std::string& t, std::size_t c, CProgressSink& s) {
+    CQuietSink quiet(s);
+    return transform(t, c, quiet);
+  };
+}
+
 const Subject kSubjects[] = {
     {"CutHTML", CutHTML,
      [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutHTML(t, s); },
@@ -111,6 +131,10 @@ const Subject kSubjects[] = {
      [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
     // From below the length up to room for every line end to be paired.
     {"FixReturnCode", FixReturnCode, reference::FixReturnCode,
+     [](std::size_t length, CTextGenerator& generator) {
+       return length + generator.Below(length + 3) - 1;
+     }},
+    {"FixReturnCode without positions", Quietly(FixReturnCode), Quietly(reference::FixReturnCode),
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
@@ -137,6 +161,29 @@ TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
       EXPECT_EQ(fast.captions, literal.captions);
       EXPECT_EQ(fast.positions, literal.positions);
     }
+  }
+}
+
+TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
+  // Big enough to be cut into chunks on several threads; capacities from none
+  // to spare up to room for every line end, so that the walk stops anywhere.
+  CTextGenerator generator(9);
+  for (int round = 0; round < 6; ++round) {
+    std::string input;
+    while (input.size() < (std::size_t(5) << 20)) input += generator.Next();
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      lone += (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')) ||
+              (input[i] == '\n' && (i == 0 || input[i - 1] != '\r'));
+    }
+    const std::size_t capacity = input.size() + (round == 0 ? lone + 1 : lone * round / 5);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Outcome withPositions = Observe(input, capacity, FixReturnCode);
+    const Outcome without = Observe(input, capacity, Quietly(FixReturnCode));
+    EXPECT_EQ(without.result, withPositions.result);
+    EXPECT_TRUE(without.text == withPositions.text);
+    EXPECT_NE(without.text, input);
+    EXPECT_EQ(without.captions, withPositions.captions);
   }
 }
 
