@@ -10,8 +10,6 @@
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
-#include "cp932_codec.h"
-#include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "parallel_chunks.h"
@@ -76,11 +74,9 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
 int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
-  const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
-  // The conversion tables are built meanwhile; they are needed next.
-  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options, file.Bytes().size())),
-             [] { CCp932Codec::Instance(); });
-  CEncodedText input = Decode(file, options, terminal);
+  // The input's bytes are let go once decoded: the text holds all of them.
+  CEncodedText input =
+      Decode(CInputFile::Read(options.strInput, options.nLimit), options, terminal);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);
