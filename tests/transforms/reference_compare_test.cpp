@@ -122,6 +122,14 @@ Transform Quietly(Transform transform) {
   };
 }
 
+// The transform on a text with room to grow in its own buffer.
+Transform WithRoom(Transform transform) {
+  return [transform](std::string& t, std::size_t c, CProgressSink& s) {
+    t.reserve(2 * t.size() + 1);
+    return transform(t, c, s);
+  };
+}
+
 const Subject kSubjects[] = {
     {"CutHTML", CutHTML,
      [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutHTML(t, s); },
@@ -135,6 +143,11 @@ const Subject kSubjects[] = {
        return length + generator.Below(length + 3) - 1;
      }},
     {"FixReturnCode without positions", Quietly(FixReturnCode), Quietly(reference::FixReturnCode),
+     [](std::size_t length, CTextGenerator& generator) {
+       return length + generator.Below(length + 3) - 1;
+     }},
+    {"FixReturnCode without positions, with room", WithRoom(Quietly(FixReturnCode)),
+     Quietly(reference::FixReturnCode),
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
@@ -168,22 +181,38 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
   // Big enough to be cut into chunks on several threads; capacities from none
   // to spare up to room for every line end, so that the walk stops anywhere.
   CTextGenerator generator(9);
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 12; ++round) {
     std::string input;
-    while (input.size() < (std::size_t(5) << 20)) input += generator.Next();
+    if (round % 2 == 0) {
+      while (input.size() < (std::size_t(5) << 20)) input += generator.Next();
+    } else {
+      // Lines that are already CR LF but now and then, some pairs cut by the
+      // edges of 64 KiB blocks, and stretches with no line end at all.
+      while (input.size() < (std::size_t(5) << 20)) {
+        const std::size_t pick = generator.Below(3000);
+        input += pick == 0 ? "\n" : pick == 1 ? "\r" : pick < 2000 ? "\x82\xA0\r\n" : "\x82\xA0";
+        if (generator.Below(200) == 0) input.append(generator.Below(200000), 'x');
+      }
+      for (std::size_t edge = 64 << 10; edge < input.size(); edge += std::size_t(64) << 10) {
+        if (generator.Below(2) == 0) input.replace(edge - 1, 2, "\r\n");
+      }
+    }
     std::size_t lone = 0;
     for (std::size_t i = 0; i < input.size(); ++i) {
       lone += (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')) ||
               (input[i] == '\n' && (i == 0 || input[i - 1] != '\r'));
     }
-    const std::size_t capacity = input.size() + (round == 0 ? lone + 1 : lone * round / 5);
+    const std::size_t capacity = input.size() + (round < 2 ? lone + 1 : lone * (round / 2) / 5);
     SCOPED_TRACE("round " + std::to_string(round));
     const Outcome withPositions = Observe(input, capacity, FixReturnCode);
-    const Outcome without = Observe(input, capacity, Quietly(FixReturnCode));
-    EXPECT_EQ(without.result, withPositions.result);
-    EXPECT_TRUE(without.text == withPositions.text);
-    EXPECT_NE(without.text, input);
-    EXPECT_EQ(without.captions, withPositions.captions);
+    // In a new buffer, and in the text's own.
+    for (const Transform& quiet : {Quietly(FixReturnCode), WithRoom(Quietly(FixReturnCode))}) {
+      const Outcome without = Observe(input, capacity, quiet);
+      EXPECT_EQ(without.result, withPositions.result);
+      EXPECT_TRUE(without.text == withPositions.text);
+      EXPECT_NE(without.text, input);
+      EXPECT_EQ(without.captions, withPositions.captions);
+    }
   }
 }
 
