@@ -256,12 +256,6 @@ const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const {
 
 namespace {
 
-// The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
-// source[from, to) to out (eight ASCII bytes, one ASCII byte, a character with
-// a code, a character without one) until the end or the first ill-formed
-// sequence, records that sequence and any non-ASCII character in found, and
-// returns out. out is taken and kept by value so that its state stays in
-// registers while bytes are stored.
 // How many characters a run step takes at once.
 constexpr std::size_t kRunCharacters = 4;
 
@@ -271,6 +265,8 @@ constexpr std::size_t kRunCharacters = 4;
 // character or has no such code. Each character is read as a little-endian
 // 32-bit window (its three bytes and the next one), which is exactly the byte
 // order in memory on such machines; elsewhere the bytes are put in that order.
+// p has more than 3 * kRunCharacters bytes before the end, so that the last
+// window stays inside the text.
 inline bool OrdinaryRun(const unsigned char* p, const std::uint16_t* pairs, std::uint64_t& codes) {
   bool all = true;
   codes = 0;
@@ -299,6 +295,12 @@ inline bool OrdinaryRun(const unsigned char* p, const std::uint16_t* pairs, std:
   return all;
 }
 
+// The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
+// source[from, to) to out (four ordinary three-byte characters, eight ASCII
+// bytes, one ASCII byte, a character with a code, a character without one) until the end or the
+// first ill-formed sequence, records that sequence and any non-ASCII character in found, and
+// returns out. out is taken and kept by value so that its state stays in
+// registers while bytes are stored.
 template <class Out>
 Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const std::uint16_t* encode,
              const std::uint16_t* pairs, CCp932Codec::SEncodeFindings& found, Out out) {
@@ -310,7 +312,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
     // Runs of ordinary three-byte characters, several at a time.
     if ((*p & 0xF0) == 0xE0) {
       std::uint64_t codes;
-      while (std::size_t(end - p) >= 3 * kRunCharacters && OrdinaryRun(p, pairs, codes)) {
+      while (std::size_t(end - p) > 3 * kRunCharacters && OrdinaryRun(p, pairs, codes)) {
         nonAscii = true;
         out.Pairs(codes);
         p += 3 * kRunCharacters;

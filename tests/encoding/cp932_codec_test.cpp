@@ -208,8 +208,11 @@ void ExpectSameFindings(const CCp932Codec::SEncodeFindings& got,
 TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
   std::mt19937 random(13);
   for (int round = 0; round < 400; ++round) {
-    const std::string utf8 = RandomRunsUtf8(random, random() % 120, round % 2 == 1);
-    SCOPED_TRACE(testing::PrintToString(utf8));
+    const std::string text = RandomRunsUtf8(random, random() % 120, round % 2 == 1);
+    SCOPED_TRACE(testing::PrintToString(text));
+    // In a buffer of exactly its size, so that a read past the end shows.
+    const std::vector<char> exact(text.begin(), text.end());
+    const std::string_view utf8(exact.data(), exact.size());
     CCp932Codec::SEncodeFindings want;
     const std::string reference = ReferenceEncode(utf8, want);
 
@@ -262,8 +265,10 @@ TEST(Cp932CodecTest, DecodingRandomRunsMatchesTheReference) {
   CCp932Codec::FillUserAreaMap({{0xF040, U'📙'}, {0xF9FC, U'〜'}}, userArea);
   std::mt19937 random(17);
   for (int round = 0; round < 400; ++round) {
-    const std::string cp932 = RandomRunsCp932(random, random() % 120);
-    SCOPED_TRACE(testing::PrintToString(cp932));
+    const std::string text = RandomRunsCp932(random, random() % 120);
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::vector<char> exact(text.begin(), text.end());
+    const std::string_view cp932(exact.data(), exact.size());
     for (const CCp932Codec::UserAreaMap* map :
          {static_cast<CCp932Codec::UserAreaMap*>(nullptr), &userArea}) {
       std::string out = "kept";
