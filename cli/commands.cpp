@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "cli_error.h"
@@ -55,13 +56,22 @@ void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::s
   }
 }
 
-std::string PlacesText(const std::vector<SmiledPlace>& places,
-                       const std::vector<std::size_t>& offsets) {
-  std::string lines;
+// The lines of --places: each place's offset and length in the written file.
+// Only the places' own ends are converted, so that the cost follows the
+// count of places, not the length of the text. The places of one pass lie in
+// order and apart, so their ends come ascending, as the conversion takes them.
+std::string PlacesText(const std::vector<SmiledPlace>& places, const CEncodedText& input) {
+  std::vector<std::size_t> ends;
+  ends.reserve(2 * places.size());
   for (const SmiledPlace& place : places) {
-    const std::size_t start = offsets[place.start];
-    const std::size_t end = offsets[place.start + place.length];
-    lines += std::to_string(start) + ' ' + std::to_string(end - start) + '\n';
+    ends.push_back(place.start);
+    ends.push_back(place.start + place.length);
+  }
+  input.FileOffsets(input.Text(), ends);
+  std::string lines;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    lines +=
+        std::to_string(ends[2 * i]) + ' ' + std::to_string(ends[2 * i + 1] - ends[2 * i]) + '\n';
   }
   return lines;
 }
@@ -87,9 +97,8 @@ CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessag
   if (!bSmiled) throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
 
   if (options.strPlaces.empty()) return {};
-  std::vector<std::size_t> offsets;
-  CCommandOutput output{input.ToFile(text, offsets), {}};
-  output.strPlaces = PlacesText(mode.Places(), offsets);
+  CCommandOutput output;
+  output.strPlaces = PlacesText(mode.Places(), input);
   return output;
 }
 

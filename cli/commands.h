@@ -1,8 +1,7 @@
 // The operations of grinmark-cli on a decoded input: smile, the three
-// selection effects and the HTML export, each giving the bytes to write.
+// selection effects and the HTML export, each leaving its result in the input's text.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "cli_options.h"
@@ -12,10 +11,6 @@
 namespace grinmark {
 
 struct CCommandOutput {
-  // The result in the input's encoding when the command had to make it (the
-  // places need its offsets); none: the result is the input's text, to be
-  // written with CEncodedText::WriteFile.
-  std::optional<std::string> bytes;
   std::string strPlaces;  // "START LENGTH" lines; empty unless asked for
 };
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "cli_error.h"
 #include "texts.h"
@@ -29,24 +30,8 @@ class CFileCloser {
   int m_nFd;
 };
 
-// Reads fd to its end; sizeHint (the size of a regular file, else 0) lets the
-// whole content go into one buffer.
-std::string ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint) {
-  std::string bytes(sizeHint > 0 && sizeHint <= limit ? sizeHint + 1 : 64 * 1024, '\0');
-  std::size_t nUsed = 0;
-  for (;;) {
-    if (nUsed == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + nUsed, bytes.size() - nUsed);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ReadError(path, errno);
-    nUsed += static_cast<std::size_t>(n);
-    if (nUsed > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
-    if (n == 0) {
-      bytes.resize(nUsed);
-      return bytes;
-    }
-  }
-}
+// The first read buffer for an input of unknown size.
+constexpr std::size_t kFirstBuffer = std::size_t(1) << 20;
 
 }  // namespace
 
@@ -58,26 +43,60 @@ std::string CannotReadMessage(const std::string& path, const std::string& reason
   return "grinmark-cli: cannot read " + DisplayName(path) + ": " + reason;
 }
 
-CInputFile CInputFile::Read(const std::string& path, std::size_t limit) {
-  CInputFile input;
-  if (path == "-") {
-    input.m_strRead = ReadAll(STDIN_FILENO, path, limit, 0);
-    return input;
+void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint) {
+#ifdef F_SETPIPE_SZ
+  // Fewer, longer reads from a pipe; a descriptor of another kind refuses.
+  if (sizeHint == 0) ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kFirstBuffer));
+#endif
+  std::size_t capacity = sizeHint > 0 && sizeHint <= limit ? sizeHint + 1 : kFirstBuffer;
+  m_pRead.reset(static_cast<char*>(std::malloc(capacity)));
+  if (!m_pRead) throw std::bad_alloc();
+  m_nRead = 0;
+  for (;;) {
+    if (m_nRead == capacity) {
+      char* const grown = static_cast<char*>(std::realloc(m_pRead.get(), 2 * capacity));
+      if (!grown) throw std::bad_alloc();
+      m_pRead.release();
+      m_pRead.reset(grown);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(fd, m_pRead.get() + m_nRead, capacity - m_nRead);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ReadError(path, errno);
+    m_nRead += static_cast<std::size_t>(n);
+    if (m_nRead > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
+    if (n == 0) return;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ReadError(path, errno);
-  CFileCloser closer(fd);
+}
+
+CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size_t limit) {
+  CInputFile input;
   struct stat st;
   const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   const std::size_t size = bRegular ? static_cast<std::size_t>(st.st_size) : 0;
+  // Standard input may have been read from already: a mapping holds the whole
+  // file, so only one read from its start is mapped.
+  const bool bAtStart = path != "-" || ::lseek(fd, 0, SEEK_CUR) == 0;
   // A regular file of size 0 may still have content (the system's own files
   // under /proc say 0), and one that cannot be mapped can still be read.
-  if (size > 0) {
+  if (size > 0 && bAtStart) {
     if (size > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
-    if (input.m_mapped.Map(fd, size)) return input;
+    if (input.m_mapped.Map(fd, size)) {
+      // Read to its end, as reading it would leave it.
+      if (path == "-") ::lseek(fd, 0, SEEK_END);
+      return input;
+    }
   }
-  input.m_strRead = ReadAll(fd, path, limit, size);
+  input.ReadAll(fd, path, limit, bAtStart ? size : 0);
   return input;
+}
+
+CInputFile CInputFile::Read(const std::string& path, std::size_t limit) {
+  if (path == "-") return FromDescriptor(STDIN_FILENO, path, limit);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ReadError(path, errno);
+  CFileCloser closer(fd);
+  return FromDescriptor(fd, path, limit);
 }
 
 }  // namespace grinmark

@@ -1,8 +1,11 @@
 // The input of a run, a file or standard input, with the size limit: a regular
-// file is mapped into memory, anything else is read into a buffer.
+// file (standard input redirected from one too) is mapped into memory,
+// anything else is read into a buffer that grows without copying.
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,12 +23,24 @@ class CInputFile {
 
   // Valid while this object lives.
   std::string_view Bytes() const {
-    return m_mapped.Bytes().empty() ? std::string_view(m_strRead) : m_mapped.Bytes();
+    return m_mapped.Bytes().empty() ? std::string_view(m_pRead.get(), m_nRead) : m_mapped.Bytes();
   }
 
  private:
+  struct SFree {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
+  // The bytes of the open file fd, named path in messages.
+  static CInputFile FromDescriptor(int fd, const std::string& path, std::size_t limit);
+  // Reads fd to its end into m_pRead.
+  void ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint);
+
   CMappedFile m_mapped;
-  std::string m_strRead;  // when the input is not mapped
+  // When the input is not mapped: from malloc, so that growing a big buffer
+  // moves its pages instead of copying them.
+  std::unique_ptr<char, SFree> m_pRead;
+  std::size_t m_nRead = 0;
 };
 
 // The name of path for messages ("-": standard input).

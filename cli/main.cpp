@@ -1,5 +1,6 @@
 // grinmark-cli: the batch front end. Parses the command line, reads and
 // decodes the input, runs one operation and writes its result.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -9,9 +10,7 @@
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
-#include "cp932_codec.h"
 #include "file_writer.h"
-#include "heap_warmup.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "parallel_chunks.h"
@@ -28,10 +27,17 @@
 namespace grinmark {
 namespace {
 
-// The capacity that the input's text is given up front: the smile pass may
-// grow it in place up to its own capacity.
-std::size_t InputCapacity(const CCliOptions& options) {
-  return options.command == ECommand::kSmile ? options.nLimit / 2 + 1 : 0;
+// How much more than twice the input the text's room holds, for small inputs.
+constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
+
+// The capacity that the input's text is given up front, so that the smile
+// pass can grow it in place: its own capacity, but no more than about twice
+// the input, so that the memory a run takes follows the input, not the limit.
+// (Prose grows by a tenth with the built-in rules; a pass that grows the text
+// further builds it anew.)
+std::size_t InputCapacity(const CCliOptions& options, std::size_t inputBytes) {
+  if (options.command != ECommand::kSmile) return 0;
+  return std::min(options.nLimit / 2 + 1, 2 * inputBytes + kCapacitySlack);
 }
 
 // Writes the result only once the command has succeeded, so that a failed run
@@ -39,11 +45,7 @@ std::size_t InputCapacity(const CCliOptions& options) {
 void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
                   const CCommandOutput& output) {
   COutputFile text(options.strOutput);
-  if (output.bytes) {
-    text.Write(*output.bytes);
-  } else {
-    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
-  }
+  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
   if (options.strPlaces.empty()) {
     text.Commit();
     return;
@@ -63,7 +65,8 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
                              options.strInput, "the file was shortened while it was read")) +
                              '\n');
   try {
-    return CEncodedText::FromFile(file.Bytes(), options.encoding, InputCapacity(options));
+    return CEncodedText::FromFile(file.Bytes(), options.encoding,
+                                  InputCapacity(options, file.Bytes().size()));
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
                     "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
@@ -84,11 +87,9 @@ int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageS
   RefuseSharedOutput(options);
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
-  const CInputFile file = CInputFile::Read(options.strInput, options.nLimit);
-  // The conversion tables are built meanwhile; they are needed next.
-  WarmUpHeap(HeapForRun(file.Bytes().size(), InputCapacity(options)),
-             [] { CCp932Codec::Instance(); });
-  CEncodedText input = Decode(file, options, terminal);
+  // The input's bytes are let go once decoded: the text holds all of them.
+  CEncodedText input =
+      Decode(CInputFile::Read(options.strInput, options.nLimit), options, terminal);
   const CCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);

@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <stdexcept>
 
@@ -131,6 +132,23 @@ std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   return packed;
 }
 
+// By BMP code point: the two bytes (lead byte first in memory) of a code that
+// takes two bytes and lies outside the user-defined area, for the code points
+// that UTF-8 writes in three bytes; 0 for every other code point, which the
+// converting loops then take one at a time.
+std::vector<std::uint16_t> OrdinaryPairs(const std::vector<std::uint16_t>& encode) {
+  std::vector<std::uint16_t> pairs(0x10000, 0);
+  for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
+    const unsigned code = encode[cp];
+    if (code == kNoCode || code < 0x100) continue;
+    if (code >= CCp932Codec::kUserAreaFirst && code < CCp932Codec::kUserAreaEnd) continue;
+    const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
+                                    static_cast<unsigned char>(code)};
+    std::memcpy(&pairs[cp], bytes, 2);
+  }
+  return pairs;
+}
+
 // For each first UTF-8 byte of a character past U+007F that encodes to a
 // single byte, that byte in every byte of a word.
 std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& encode) {
@@ -152,6 +170,7 @@ struct CCp932Codec::Tables {
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
   std::vector<std::uint32_t> utf8;
+  std::vector<std::uint16_t> pairs;  // by code point, as OrdinaryPairs says
   // The first UTF-8 bytes of the characters past U+007F that take one byte
   // (the half-width katakana: 0xEF), each repeated in a word.
   std::vector<std::uint64_t> singleByteLeads;
@@ -177,6 +196,7 @@ CCp932Codec::Tables CCp932Codec::Tables::Build() {
   FillEncodeTable(converter.get(), tables.decode, tables.encode);
   tables.userAreaCodes = RoundTripUserAreaCodes(tables.decode, tables.encode);
   tables.utf8 = PackedUtf8(tables.decode);
+  tables.pairs = OrdinaryPairs(tables.encode);
   tables.singleByteLeads = SingleByteLeads(tables.encode);
   return tables;
 }
@@ -185,7 +205,8 @@ CCp932Codec::CCp932Codec()
     : m_pTables(&Tables::Shared()),
       m_pDecode(m_pTables->decode.data()),
       m_pEncode(m_pTables->encode.data()),
-      m_pUtf8(m_pTables->utf8.data()) {}
+      m_pUtf8(m_pTables->utf8.data()),
+      m_pPairs(m_pTables->pairs.data()) {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;
@@ -235,20 +256,69 @@ const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const {
 
 namespace {
 
+// How many characters a run step takes at once.
+constexpr std::size_t kRunCharacters = 4;
+
+// The two-byte codes of the kRunCharacters three-byte characters at p (from
+// pairs, by code point, see OrdinaryPairs), each code's bytes in text order,
+// the first character's lowest; false when one of them is not such a
+// character or has no such code. Each character is read as a little-endian
+// 32-bit window (its three bytes and the next one), which is exactly the byte
+// order in memory on such machines; elsewhere the bytes are put in that order.
+// p has more than 3 * kRunCharacters bytes before the end, so that the last
+// window stays inside the text.
+inline bool OrdinaryRun(const unsigned char* p, const std::uint16_t* pairs, std::uint64_t& codes) {
+  bool all = true;
+  codes = 0;
+  for (std::size_t k = 0; k < kRunCharacters; ++k) {
+    std::uint32_t window;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&window, p + 3 * k, 4);
+    } else {
+      const unsigned char* const c = p + 3 * k;
+      window = c[0] | (std::uint32_t(c[1]) << 8) | (std::uint32_t(c[2]) << 16);
+    }
+    // 1110xxxx 10xxxxxx 10xxxxxx; an overlong form or a surrogate has no code.
+    const bool shaped = (window & 0xC0C0F0) == 0x8080E0;
+    const std::uint32_t cp =
+        ((window & 0x0F) << 12) | ((window >> 2) & 0xFC0) | ((window >> 16) & 0x3F);
+    const std::uint16_t code = pairs[cp];
+    all &= shaped & (code != 0);
+    std::uint64_t inOrder = code;
+    if constexpr (std::endian::native != std::endian::little) {
+      unsigned char bytes[2];
+      std::memcpy(bytes, &code, 2);
+      inOrder = bytes[0] | (std::uint64_t(bytes[1]) << 8);
+    }
+    codes |= inOrder << (16 * k);
+  }
+  return all;
+}
+
 // The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
-// source[from, to) to out (eight ASCII bytes, one ASCII byte, a character with
-// a code, a character without one) until the end or the first ill-formed
-// sequence, records that sequence and any non-ASCII character in found, and
+// source[from, to) to out (four ordinary three-byte characters, eight ASCII
+// bytes, one ASCII byte, a character with a code, a character without one) until the end or the
+// first ill-formed sequence, records that sequence and any non-ASCII character in found, and
 // returns out. out is taken and kept by value so that its state stays in
 // registers while bytes are stored.
 template <class Out>
 Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const std::uint16_t* encode,
-             CCp932Codec::SEncodeFindings& found, Out out) {
+             const std::uint16_t* pairs, CCp932Codec::SEncodeFindings& found, Out out) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
   const auto* const end = begin + to;
   const unsigned char* p = begin + from;
   bool nonAscii = false;
   while (p < end) {
+    // Runs of ordinary three-byte characters, several at a time.
+    if ((*p & 0xF0) == 0xE0) {
+      std::uint64_t codes;
+      while (std::size_t(end - p) > 3 * kRunCharacters && OrdinaryRun(p, pairs, codes)) {
+        nonAscii = true;
+        out.Pairs(codes);
+        p += 3 * kRunCharacters;
+      }
+      if (p == end) break;
+    }
     // Most characters of Japanese text take three bytes: those first.
     if (const char32_t cp = utf8::ThreeByteAt(p, end); cp != 0) {
       nonAscii = true;
@@ -293,6 +363,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
 struct CByteCounter {
   std::size_t nBytes = 0;
   void AsciiWord(const unsigned char*) { nBytes += 8; }
+  void Pairs(std::uint64_t) { nBytes += 2 * kRunCharacters; }
   void Ascii(unsigned char) { ++nBytes; }
   void Code(unsigned code) { nBytes += code < 0x100 ? 1 : 2; }
   void Unmapped(std::size_t, char32_t) { nBytes += 2; }
@@ -307,6 +378,15 @@ struct CByteWriter {
 
   void AsciiWord(const unsigned char* p) {
     std::memcpy(pOut, p, 8);
+    pOut += 8;
+  }
+  // The codes of OrdinaryRun, the first character's lowest.
+  void Pairs(std::uint64_t codes) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(pOut, &codes, 8);
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) pOut[i] = static_cast<char>(codes >> (8 * i));
+    }
     pOut += 8;
   }
   void Ascii(unsigned char c) { *pOut++ = static_cast<char>(c); }
@@ -422,13 +502,13 @@ bool CCp932Codec::CountUtf8(std::string_view source, std::size_t from, std::size
 
 std::size_t CCp932Codec::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
                                   SEncodeFindings& found) const {
-  return WalkUtf8(source, from, to, m_pEncode, found, CByteCounter{}).nBytes;
+  return WalkUtf8(source, from, to, m_pEncode, m_pPairs, found, CByteCounter{}).nBytes;
 }
 
 std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
                                     char* text, std::size_t at, SEncodeFindings& found) const {
   const CByteWriter writer =
-      WalkUtf8(source, from, to, m_pEncode, found, CByteWriter{text + at, text, &found});
+      WalkUtf8(source, from, to, m_pEncode, m_pPairs, found, CByteWriter{text + at, text, &found});
   return std::size_t(writer.pOut - text);
 }
 
@@ -437,6 +517,32 @@ namespace {
 // The loop of DecodeToUtf8, made once for each way of calling it so that the
 // steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
 // user-area map.
+// How many characters DecodeRun takes at once.
+constexpr std::size_t kDecodeRun = 4;
+
+// Writes the UTF-8 of the kDecodeRun double-byte characters at p (2 *
+// kDecodeRun bytes, all before the end) at o, where there is room for 4 *
+// kDecodeRun bytes, and moves both on; false, moving nothing, when those bytes
+// are not such characters, or when kStandIns and one is user-defined.
+template <bool kStandIns>
+inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* packedUtf8) {
+  using namespace cp932_detail;
+  bool all = true;
+  for (std::size_t k = 0; k < kDecodeRun; ++k) {
+    all &= ((kByteClass[p[2 * k]] & kLeadClass) != 0) &
+           ((kByteClass[p[2 * k + 1]] & kTrailClass) != 0);
+    if (kStandIns) all &= p[2 * k] < (CCp932Codec::kUserAreaFirst >> 8);
+  }
+  if (!all) return false;
+  for (std::size_t k = 0; k < kDecodeRun; ++k) {
+    const std::uint32_t packed = packedUtf8[(unsigned(p[2 * k]) << 8) | p[2 * k + 1]];
+    std::memcpy(o, &packed, 4);
+    o += packed >> 24;
+  }
+  p += 2 * kDecodeRun;
+  return true;
+}
+
 template <bool kOffsets, bool kStandIns>
 void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
                 const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {
@@ -460,6 +566,15 @@ void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea
       p += 8;
       o += 8;
       continue;
+    }
+    if (!kOffsets && *p >= 0x80) {
+      // Runs of double-byte characters while there is room for them.
+      const unsigned char* const was = p;
+      char* const roomEnd = limit + 8 - 4 * kDecodeRun;
+      while (std::size_t(end - p) >= 2 * kDecodeRun && o <= roomEnd &&
+             DecodeRun<kStandIns>(p, o, packedUtf8)) {
+      }
+      if (p != was) continue;
     }
     std::size_t length;
     const unsigned code = CCp932Codec::CodeAt(p, end, length);
@@ -496,6 +611,25 @@ void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userAr
   } else {
     DecodeLoop<false, false>(cp932, userArea, m_pUtf8, out, offsets);
   }
+}
+
+void CCp932Codec::Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
+                              std::vector<std::size_t>& positions) const {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
+  const auto* const end = begin + cp932.size();
+  std::size_t written = 0;
+  std::size_t next = 0;  // the first position not yet replaced
+  for (const unsigned char* p = begin; next < positions.size() && p < end;) {
+    std::size_t length;
+    const unsigned code = CodeAt(p, end, length);
+    // Every byte of this character maps to where its UTF-8 starts.
+    const std::size_t after = std::size_t(p - begin) + length;
+    while (next < positions.size() && positions[next] < after) positions[next++] = written;
+    const char32_t standFor = StandInFor(userArea, code);
+    written += standFor != 0 ? utf8::Length(standFor) : m_pUtf8[code] >> 24;
+    p += length;
+  }
+  while (next < positions.size()) positions[next++] = written;  // the end of the text
 }
 
 }  // namespace grinmark

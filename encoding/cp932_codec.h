@@ -143,6 +143,11 @@ class CCp932Codec final : public CTextCodec {
   // byte, then out.size().
   void DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
                     std::size_t* offsets) const;
+  // Replaces each of positions (ascending, none past cp932.size()) with what
+  // DecodeToUtf8 puts at that index of offsets, counted from the start of
+  // what it writes: a walk over the text that keeps nothing per byte.
+  void Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
+                   std::vector<std::size_t>& positions) const;
 
  private:
   CCp932Codec();
@@ -156,6 +161,7 @@ class CCp932Codec final : public CTextCodec {
   const char32_t* m_pDecode;       // 0x10000 entries by code
   const std::uint16_t* m_pEncode;  // 0x10000 entries by BMP code point
   const std::uint32_t* m_pUtf8;    // by code: UTF-8 bytes (first byte lowest), length << 24
+  const std::uint16_t* m_pPairs;   // by code point: two bytes of an ordinary code, or 0
 };
 
 }  // namespace grinmark

@@ -159,6 +159,17 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
   return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, offsets.data());
 }
 
+void CEncodedText::FileOffsets(std::string_view cp932Text,
+                               std::vector<std::size_t>& positions) const {
+  if (m_encoding == ETextEncoding::Cp932) return;
+  WithUserArea(m_standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
+    CCp932Codec::Instance().Utf8Offsets(cp932Text, userArea, positions);
+  });
+  if (m_bByteOrderMark) {
+    for (std::size_t& position : positions) position += utf8::kByteOrderMark.size();
+  }
+}
+
 void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write) const {
   WriteFileInPieces(cp932Text, write, (cp932Text.size() + kWritePieceBytes - 1) / kWritePieceBytes);
 }

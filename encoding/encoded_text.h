@@ -71,6 +71,9 @@ class CEncodedText {
   // in the result of each byte of cp932Text (a byte inside a character gets its
   // character's offset), then the result's length.
   std::string ToFile(std::string_view cp932Text, std::vector<std::size_t>& offsets) const;
+  // Replaces each of positions (ascending, none past cp932Text.size()) with
+  // its entry in those offsets, without making them or the result.
+  void FileOffsets(std::string_view cp932Text, std::vector<std::size_t>& positions) const;
   // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
   // time, without making them all at once: code page 932 text as it is, a
   // UTF-8 file converted piece by piece on several threads, any of which may

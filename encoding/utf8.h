@@ -48,12 +48,23 @@ inline std::size_t Decode(const unsigned char* p, const unsigned char* end, char
   return 0;
 }
 
+// True when the three bytes at p have the shape of a three-byte sequence
+// (1110xxxx 10xxxxxx 10xxxxxx); its code point may still be overlong or a
+// surrogate.
+inline bool HasThreeByteShape(const unsigned char* p) {
+  return ((p[0] & 0xF0) == 0xE0) & ((p[1] & 0xC0) == 0x80) & ((p[2] & 0xC0) == 0x80);
+}
+
+// The sixteen payload bits of the three bytes at p, shaped as above or not.
+inline char32_t ThreeBytePayload(const unsigned char* p) {
+  return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+}
+
 // The code point of a well-formed three-byte sequence at p (U+0800..U+FFFF,
 // no surrogates), or 0 when p does not start one.
 inline char32_t ThreeByteAt(const unsigned char* p, const unsigned char* end) {
-  if (end - p < 3 || (p[0] & 0xF0) != 0xE0) return 0;
-  if (((p[1] & 0xC0) != 0x80) | ((p[2] & 0xC0) != 0x80)) return 0;
-  const char32_t cp = (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+  if (end - p < 3 || !HasThreeByteShape(p)) return 0;
+  const char32_t cp = ThreeBytePayload(p);
   const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
   return cp >= 0x800 && !surrogate ? cp : 0;
 }
@@ -77,6 +88,11 @@ inline char* Write(char* out, char32_t cp) {
     *out++ = char(0x80 | (cp & 0x3F));
   }
   return out;
+}
+
+// The number of bytes that Write writes for cp.
+inline std::size_t Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 // True when the 8 bytes at p are all below 0x80.

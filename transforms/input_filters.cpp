@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "byte_scan.h"
 #include "forward_finder.h"
+#include "parallel_chunks.h"
 #include "progress_meter.h"
 #include "texts.h"
 
@@ -177,11 +180,133 @@ bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& 
   return true;
 }
 
+namespace {
+
+// The bytes of a text around a block of it, as they were before any block
+// moved: whether a line end at the block's edge is half of a pair.
+struct SBlockEdges {
+  bool bCRBefore = false;  // the byte before the block is a CR
+  bool bLFAfter = false;   // the byte after the block is an LF
+};
+
+// Calls lone(i) for each line end at i of block, in order, that is not half
+// of a CR LF pair (those FixReturnCode makes CR LF of), while it returns true.
+template <class Lone>
+void ForEachLoneLineEnd(std::string_view block, SBlockEdges edges, Lone lone) {
+  const std::size_t n = block.size();
+  for (std::size_t i = FindFirstOfBytes<'\r', '\n'>(block, 0); i < n;
+       i = FindFirstOfBytes<'\r', '\n'>(block, i + 1)) {
+    const bool single = block[i] == '\r' ? !(i + 1 < n ? block[i + 1] == '\n' : edges.bLFAfter)
+                                         : !(i > 0 ? block[i - 1] == '\r' : edges.bCRBefore);
+    if (single && !lone(i)) return;
+  }
+}
+
+// Writes block (count bytes at from) at to with its first pairs lone line
+// ends made CR LF: count + pairs bytes. from and to may be the same place, or
+// apart, not overlapping otherwise.
+void WriteBlockPaired(const char* from, char* to, std::size_t count, SBlockEdges edges,
+                      std::size_t pairs) {
+  if (pairs == 0) {
+    std::memmove(to, from, count);
+    return;
+  }
+  std::vector<std::size_t> lone;
+  lone.reserve(pairs);
+  ForEachLoneLineEnd({from, count}, edges, [&](std::size_t i) {
+    lone.push_back(i);
+    return lone.size() < pairs;
+  });
+  // From the last pair back, so that writing in place never overtakes reading.
+  std::size_t end = count;
+  for (std::size_t j = pairs; j-- > 0;) {
+    const std::size_t at = lone[j];
+    std::memmove(to + at + 1 + j + 1, from + at + 1, end - at - 1);
+    to[at + j] = '\r';
+    to[at + j + 1] = '\n';
+    end = at;
+  }
+  std::memmove(to, from, end);
+}
+
+// The size of the blocks that FixReturnCode without positions works in.
+constexpr std::size_t kLineEndBlock = std::size_t(64) << 10;
+
+// FixReturnCode when no position is to be reported: whether a line end is
+// lone depends only on its neighbours, so the text's blocks are counted, then
+// written, side by side on all threads. Of the lone line ends only as many
+// are paired as fit below capacity (n < capacity), the first ones, as the
+// walk stops where the text reaches its capacity. The result is built in the
+// text's own buffer when it has room: each block first moved to where its
+// result starts (one move a run of blocks with the same shift, the last
+// first), then each finished where it lies.
+void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
+  const std::size_t n = text.size();
+  const std::size_t blocks = (n + kLineEndBlock - 1) / kLineEndBlock;
+  // Runs of blocks, one for each thread that the text is worth.
+  const std::size_t chunks = ChunkCount(n);
+  const auto forEachBlock = [&](const std::function<void(std::size_t)>& work) {
+    RunChunks(chunks, [&](std::size_t k) {
+      for (std::size_t b = blocks * k / chunks; b < blocks * (k + 1) / chunks; ++b) work(b);
+    });
+  };
+  const auto start = [&](std::size_t b) { return std::min(n, b * kLineEndBlock); };
+  std::vector<std::size_t> before(blocks + 1, 0);
+  std::vector<SBlockEdges> edges(blocks);
+  forEachBlock([&](std::size_t b) {
+    edges[b] = {b > 0 && text[start(b) - 1] == '\r',
+                start(b + 1) < n && text[start(b + 1)] == '\n'};
+    const std::string_view block(text.data() + start(b), start(b + 1) - start(b));
+    ForEachLoneLineEnd(block, edges[b], [&](std::size_t) {
+      ++before[b + 1];
+      return true;
+    });
+  });
+  for (std::size_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
+  const std::size_t paired = std::min(before[blocks], capacity - n);
+  if (paired == 0) return;
+  const auto shift = [&](std::size_t b) { return std::min(before[b], paired); };
+  const auto pairs = [&](std::size_t b) { return shift(b + 1) - shift(b); };
+  if (text.capacity() >= n + paired) {
+    text.resize(n + paired);
+    char* const data = text.data();
+    for (std::size_t last = blocks; last > 0;) {
+      std::size_t first = last - 1;
+      while (first > 0 && shift(first - 1) == shift(last - 1)) --first;
+      if (shift(first) > 0) {
+        std::memmove(data + start(first) + shift(first), data + start(first),
+                     start(last) - start(first));
+      }
+      last = first;
+    }
+    forEachBlock([&](std::size_t b) {
+      if (pairs(b) == 0) return;
+      char* const at = data + start(b) + shift(b);
+      WriteBlockPaired(at, at, start(b + 1) - start(b), edges[b], pairs(b));
+    });
+    return;
+  }
+  std::string out;
+  out.reserve(std::min(capacity, 2 * n));
+  out.resize(n + paired);
+  forEachBlock([&](std::size_t b) {
+    WriteBlockPaired(text.data() + start(b), out.data() + start(b) + shift(b),
+                     start(b + 1) - start(b), edges[b], pairs(b));
+  });
+  text.swap(out);
+}
+
+}  // namespace
+
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionReturnCode);
   const std::string_view in(text);
   const std::size_t n = in.size();
   if (n >= capacity) return true;
+  if (!sink.WantsPositions()) {
+    PairLineEndsInBlocks(text, capacity);
+    return true;
+  }
   CProgressMeter meter(sink);
   // The result is built only from the first insertion on; before it, the
   // result is the input itself.

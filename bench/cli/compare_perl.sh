@@ -1,68 +1,120 @@
 #!/usr/bin/env bash
-# Throughput of `grinmark-cli smile` on a large UTF-8 text beside a perl
-# one-liner doing the same job, at two sizes (about 8 and 32 MiB) to show that the
-# cost is linear in the size.
+# Wall-clock time of `grinmark-cli smile` as a user runs it (standard input
+# redirected from a file, standard output to a file) beside a perl one-liner
+# doing the same job, at 8, 32, 64 and 128 MiB of the corpus novels, and what
+# eight times the input costs (64 MiB against 8 MiB).
 #
 # The same job: every "。" is replaced by "（笑）。" with chance 0.8, and the
-# text goes in and out as UTF-8. grinmark-cli runs with a smile-mode file of
-# that one rule at frequency 80, without the line-end filter (perl does not
-# touch line ends); perl decodes and encodes UTF-8 (-CSD) and draws once per
-# "。". A second grinmark-cli row uses the eleven built-in rules (more work: a
-# draw at every character and four candidates at each "。" and "、").
+# text goes in and out in its own encoding. perl decodes and encodes it (-CSD
+# for UTF-8, the cp932 layer for Shift_JIS) and draws once per "。". The rows:
+#   built-in rules    the eleven built-in rules at frequency 80 with the default
+#                     line-end filter, the command a user types (more work than
+#                     perl's: a draw at every character, four candidates at
+#                     each "。" and "、", and CR LF made of every line end)
+#   one rule          a smile-mode file of that one rule at frequency 80,
+#                     without the line-end filter (perl does not touch line ends)
+#   one core          the built-in rules row bound to one processor
+#   Shift_JIS         the built-in rules row on the Shift_JIS novels
+# Each figure is the range over RUNS runs (5 unless set), fastest to slowest;
+# ratios take the fastest runs.
 #
-# usage: compare_perl.sh PATH-TO-GRINMARK-CLI   (GRINMARK_CORPUS_DIR overrides the corpus)
+# usage: compare_perl.sh PATH-TO-GRINMARK-CLI   (GRINMARK_CORPUS_DIR overrides the corpus,
+#                                                SIZES the sizes in MiB, RUNS the runs)
 set -euo pipefail
 cli="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 corpus="${GRINMARK_CORPUS_DIR:-$here/../../../shared/corpus}"
+sizes="${SIZES:-8 32 64 128}"
+runs="${RUNS:-5}"
 command -v perl >/dev/null || { echo "perl is not installed" >&2; exit 1; }
 ls "$corpus"/utf8/*.utf8.txt >/dev/null 2>&1 || { echo "no UTF-8 corpus in $corpus" >&2; exit 1; }
+ls "$corpus"/sjis/*.txt >/dev/null 2>&1 || { echo "no Shift_JIS corpus in $corpus" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 printf 'r 。 （笑）。\n' >"$work/one.sml"
 
-# make_text BYTES FILE: whole copies of the corpus UTF-8 prose, at least BYTES bytes.
+# make_text BYTES FILE SOURCES...: whole copies of the sources, at least BYTES bytes.
 make_text() {
   local want="$1" out="$2"
+  shift 2
   : >"$out"
-  while [ "$(stat -c %s "$out")" -lt "$want" ]; do cat "$corpus"/utf8/*.utf8.txt >>"$out"; done
+  while [ "$(stat -c %s "$out")" -lt "$want" ]; do cat "$@" >>"$out"; done
 }
 
-# best_seconds CMD...: the fastest of three runs, in seconds.
-best_seconds() {
-  local best="" t0 t1 s
-  for _ in 1 2 3; do
+# seconds IN CMD...: the times of RUNS runs of CMD with standard input from IN
+# and standard output to a file, fastest first, one a line. A run that fails
+# stops the script.
+seconds() {
+  local in="$1" t0 t1
+  shift
+  for _ in $(seq "$runs"); do
     t0=$(date +%s.%N)
-    "$@" >/dev/null
+    if ! "$@" <"$in" >"$work/out.txt"; then
+      echo "failed: $* < $in" >&2
+      exit 1
+    fi
     t1=$(date +%s.%N)
-    s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
-    if [ -z "$best" ] || awk -v s="$s" -v b="$best" 'BEGIN { exit !(s < b) }'; then best="$s"; fi
-  done
-  echo "$best"
+    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'
+  done | sort -n
 }
 
-mbps() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.1f", n / 1e6 / s }'; }
+fastest() { head -n 1 <<<"$1"; }
+range() { echo "$(head -n 1 <<<"$1")-$(tail -n 1 <<<"$1")"; }
+mbps() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / 1e6 / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
-run_perl() {
-  perl -CSD -Mutf8 -pe 'BEGIN { srand(1) } s/。/rand() < 0.8 ? "（笑）。" : "。"/ge' "$1"
+perl_utf8() {
+  perl -CSD -Mutf8 -pe 'BEGIN { srand(1) } s/。/rand() < 0.8 ? "（笑）。" : "。"/ge'
+}
+perl_sjis() {
+  perl -Mutf8 -pe 'BEGIN { binmode STDIN, ":encoding(cp932)"; binmode STDOUT, ":encoding(cp932)";
+                           srand(1) } s/。/rand() < 0.8 ? "（笑）。" : "。"/ge'
 }
 
-printf '%-10s %-34s %10s %10s\n' size program seconds MB/s
-for mib in 8 32; do
-  text="$work/text-$mib.txt"
-  make_text $((mib * 1024 * 1024)) "$text"
-  bytes=$(stat -c %s "$text")
-  limit=$((bytes * 2))
-  one=$(best_seconds "$cli" smile --seed 1 --frequency 80 --no-return-code --limit "$limit" \
-        --mode "$work/one.sml" -o /dev/null "$text")
-  builtin=$(best_seconds "$cli" smile --seed 1 --frequency 80 --no-return-code --limit "$limit" \
-            -o /dev/null "$text")
-  perl_s=$(best_seconds run_perl "$text")
-  printf '%-10s %-34s %10s %10s\n' "$mib MiB" "grinmark-cli (one rule)" "$one" "$(mbps "$bytes" "$one")"
-  printf '%-10s %-34s %10s %10s\n' "$mib MiB" "grinmark-cli (built-in rules)" "$builtin" "$(mbps "$bytes" "$builtin")"
-  printf '%-10s %-34s %10s %10s\n' "$mib MiB" "perl one-liner" "$perl_s" "$(mbps "$bytes" "$perl_s")"
-  printf '%-10s ratio to perl: one rule %sx, built-in rules %sx\n' "$mib MiB" \
-    "$(awk -v p="$perl_s" -v c="$one" 'BEGIN { printf "%.1f", p / c }')" \
-    "$(awk -v p="$perl_s" -v c="$builtin" 'BEGIN { printf "%.1f", p / c }')"
+# The limit leaves the pass room to grow any of these texts several times over.
+limit=2147483647
+builtin() { "$cli" smile --seed 1 --frequency 80 --limit "$limit"; }
+one_rule() { "$cli" smile --seed 1 --frequency 80 --no-return-code --limit "$limit" --mode "$work/one.sml"; }
+one_core() { taskset -c 0 "$cli" smile --seed 1 --frequency 80 --limit "$limit"; }
+
+declare -A best
+printf '%-8s %-26s %16s %12s %9s\n' size program seconds MB/s vs-perl
+for mib in $sizes; do
+  utf8="$work/text-$mib.utf8.txt"
+  sjis="$work/text-$mib.sjis.txt"
+  make_text $((mib * 1024 * 1024)) "$utf8" "$corpus"/utf8/*.utf8.txt
+  make_text $((mib * 1024 * 1024)) "$sjis" "$corpus"/sjis/*.txt
+  ubytes=$(stat -c %s "$utf8")
+  sbytes=$(stat -c %s "$sjis")
+  declare -A t=()
+  t[builtin]=$(seconds "$utf8" builtin)
+  t[one_rule]=$(seconds "$utf8" one_rule)
+  command -v taskset >/dev/null && t[one_core]=$(seconds "$utf8" one_core)
+  t[perl_utf8]=$(seconds "$utf8" perl_utf8)
+  t[sjis]=$(seconds "$sjis" builtin)
+  t[perl_sjis]=$(seconds "$sjis" perl_sjis)
+  row() {  # KEY LABEL BYTES PERL-KEY
+    local s
+    s=$(fastest "${t[$1]}")
+    best[$1,$mib]=$s
+    printf '%-8s %-26s %16s %12s %9s\n' "$mib MiB" "$2" "$(range "${t[$1]}")" "$(mbps "$3" "$s")" \
+      "$([ -n "$4" ] && echo "$(ratio "$(fastest "${t[$4]}")" "$s")x")"
+  }
+  row builtin "grinmark-cli built-in rules" "$ubytes" perl_utf8
+  row one_rule "grinmark-cli one rule" "$ubytes" perl_utf8
+  [ -n "${t[one_core]:-}" ] && row one_core "grinmark-cli one core" "$ubytes" perl_utf8
+  row perl_utf8 "perl (UTF-8)" "$ubytes" ""
+  row sjis "grinmark-cli Shift_JIS" "$sbytes" perl_sjis
+  row perl_sjis "perl (Shift_JIS)" "$sbytes" ""
 done
+
+# What eight times the input costs, for each row timed at both sizes.
+if [ -n "${best[builtin,8]:-}" ] && [ -n "${best[builtin,64]:-}" ]; then
+  printf 'cost of 8x the input (64 MiB against 8 MiB, fastest runs):'
+  for key in builtin one_rule one_core perl_utf8 sjis perl_sjis; do
+    [ -n "${best[$key,8]:-}" ] && [ -n "${best[$key,64]:-}" ] &&
+      printf ' %s %sx' "$key" "$(ratio "${best[$key,64]}" "${best[$key,8]}")"
+  done
+  printf '\n'
+fi

@@ -1,5 +1,6 @@
-// Conversion speed on Japanese prose: UTF-8 files read and written (big ones
-// in chunks on several threads), and code page 932 text decoded for display.
+// Conversion speed on Japanese prose in wall-clock time: UTF-8 files read and
+// written (big ones in chunks on several threads), and code page 932 text
+// decoded for display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,17 +96,14 @@ void DecodeForDisplay(benchmark::State& state) {
   Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20); }
-// Files of the size that grinmark-cli is compared at, read and written in chunks.
-void BigSizes(benchmark::internal::Benchmark* b) {
-  Sizes(b);
-  b->Arg(32 << 20)->UseRealTime();
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Arg(32 << 20)->UseRealTime();
 }
 
-BENCHMARK(FromFileUtf8)->Apply(BigSizes);
+BENCHMARK(FromFileUtf8)->Apply(Sizes);
 BENCHMARK(ToFileUtf8)->Apply(Sizes);
 BENCHMARK(ToFileUtf8WithOffsets)->Apply(Sizes);
-BENCHMARK(WriteFileUtf8)->Apply(BigSizes);
+BENCHMARK(WriteFileUtf8)->Apply(Sizes);
 BENCHMARK(DecodeForDisplay)->Apply(Sizes);
 
 }  // namespace

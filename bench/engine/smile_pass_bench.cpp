@@ -1,7 +1,9 @@
-// Throughput of the smile pass with the built-in rules on Japanese prose.
+// Throughput of the smile pass with the built-in rules on Japanese prose, in
+// wall-clock time: on every thread the pass may use, and on one.
 #include <benchmark/benchmark.h>
 
 #include "../corpus_text.h"
+#include "parallel_chunks.h"
 #include "random_source.h"
 #include "smile_mode.h"
 
@@ -16,7 +18,9 @@ std::string Prose(std::size_t size) {
   return grinmark::bench::Sized(all, size);
 }
 
-void BM_SmileBuiltIn(benchmark::State& state) {
+void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
+  // 0: as many as the machine has.
+  grinmark::SetThreadLimit(threads);
   const std::string prose = Prose(static_cast<std::size_t>(state.range(0)));
   grinmark::CSmileMode mode;
   mode.SetDefaultRules();
@@ -34,12 +38,18 @@ void BM_SmileBuiltIn(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(prose.size()));
+  grinmark::SetThreadLimit(0);
 }
 
-BENCHMARK(BM_SmileBuiltIn)
-    ->ArgsProduct({{64 << 10, 512 << 10, 4 << 20}, {0, 80, 100}})
-    ->ArgNames({"bytes", "frequency"})
-    ->Unit(benchmark::kMicrosecond);
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{64 << 10, 512 << 10, 4 << 20, 32 << 20}, {0, 80, 100}})
+      ->ArgNames({"bytes", "frequency"})
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_SmileBuiltIn, all_threads, 0)->Apply(Cases);
+BENCHMARK_CAPTURE(BM_SmileBuiltIn, one_thread, 1)->Apply(Cases);
 
 }  // namespace
 

@@ -62,7 +62,13 @@ void BM_Transform(benchmark::State& state, Transform transform, const char* sour
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 
-#define SIZES Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Unit(benchmark::kMicrosecond)
+#define SIZES                         \
+  Arg(64 << 10)                       \
+      ->Arg(512 << 10)                \
+      ->Arg(4 << 20)                  \
+      ->Arg(32 << 20)                 \
+      ->Unit(benchmark::kMicrosecond) \
+      ->UseRealTime()
 
 BENCHMARK_CAPTURE(BM_Transform, CutHTML_prose, CutHTML, "prose")->SIZES;
 BENCHMARK_CAPTURE(BM_Transform, CutHTML_html, CutHTML, "html")->SIZES;

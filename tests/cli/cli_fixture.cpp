@@ -64,8 +64,21 @@ void CliTest::TearDown() {
 }
 
 CliRun CliTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+  { std::ofstream(m_root / "io" / "stdin", std::ios::binary) << input; }
+  std::vector<std::string> argv{GRINMARK_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(argv, ChildEnvironment());
+}
+
+CliRun CliTest::RunShell(const std::string& command) const {
+  { std::ofstream(m_root / "io" / "stdin", std::ios::binary); }
+  std::vector<std::string> env = ChildEnvironment();
+  env.push_back(std::string("GRINMARK_CLI=") + GRINMARK_CLI_PATH);
+  return Spawn({"/bin/sh", "-c", command}, env);
+}
+
+CliRun CliTest::Spawn(std::vector<std::string> argv, std::vector<std::string> env) const {
   const std::filesystem::path io = m_root / "io";
-  { std::ofstream(io / "stdin", std::ios::binary) << input; }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, (io / "stdin").c_str(), O_RDONLY, 0);
@@ -75,19 +88,16 @@ CliRun CliTest::Run(const std::vector<std::string>& args, const std::string& inp
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
 
-  std::vector<std::string> argv{GRINMARK_CLI_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env = ChildEnvironment();
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(env);
 
   CliRun run;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, GRINMARK_CLI_PATH, &actions, nullptr, argvPointers.data(),
+  const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(),
                              envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << GRINMARK_CLI_PATH;
+    ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
   int status = 0;

@@ -40,6 +40,9 @@ class CliTest : public ::testing::Test {
 
   // Runs grinmark-cli with args and input on standard input.
   CliRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  // Runs command with /bin/sh in the working folder, with $GRINMARK_CLI naming
+  // the program and an empty file on standard input.
+  CliRun RunShell(const std::string& command) const;
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
@@ -48,6 +51,11 @@ class CliTest : public ::testing::Test {
 
   std::filesystem::path m_root;  // holds files/ (the working folder) and io/
   std::filesystem::path m_dir;
+
+ private:
+  // Runs argv (a path first) in the working folder under env, with standard
+  // input from io/stdin and the outputs into io/.
+  CliRun Spawn(std::vector<std::string> argv, std::vector<std::string> env) const;
 };
 
 // The corpus folder, or empty when it is missing.

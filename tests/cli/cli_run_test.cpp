@@ -173,8 +173,8 @@ TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
 }
 
 TEST_F(CliTest, InputsOfEveryKindReadAlike) {
-  // A regular file is mapped; standard input, an empty file and the system's
-  // files that give their size as 0 are read.
+  // A regular file is mapped, standard input from one too; a pipe, an empty
+  // file and the system's files that give their size as 0 are read.
   const std::string text = "晴れ。\n" + std::string(10000, 'a') + "雨。";
   WriteFile("in.txt", text);
   WriteFile("empty.txt", "");
@@ -197,6 +197,21 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
     EXPECT_EQ(run.nExit, 0) << c.path;
     EXPECT_TRUE(run.strOut == c.out) << c.path;
     EXPECT_EQ(run.strErr, "");
+  }
+  // Standard input as a pipe, as a file, and as a file that something read a
+  // part of before (the rest is the input).
+  const std::string smile = "\"$GRINMARK_CLI\" smile --frequency=0 --no-return-code";
+  const Case shells[] = {
+      {"cat in.txt | " + smile, "", text},
+      {smile + " < in.txt", "", text},
+      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "",
+       text.substr(7)},
+  };
+  for (const Case& c : shells) {
+    const CliRun run = RunShell(c.path);
+    EXPECT_EQ(run.nExit, 0) << c.path;
+    EXPECT_TRUE(run.strOut == c.out) << c.path;
+    EXPECT_EQ(run.strErr, "") << c.path;
   }
   const CliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
   EXPECT_EQ(tooLarge.nExit, 1);
@@ -274,6 +289,35 @@ TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
   EXPECT_TRUE(withPlaces.strOut == expected);
   EXPECT_TRUE(ReadFile("places") == places);
   EXPECT_NE(expected, input);
+
+  // Through a pipe, read in a buffer that grows several times over.
+  std::string command = "cat in.txt | \"$GRINMARK_CLI\"";
+  for (const std::string& arg : SmileArgs(settings)) command += " " + arg;
+  const CliRun piped = RunShell(command);
+  EXPECT_EQ(piped.nExit, 0);
+  EXPECT_EQ(piped.strErr, "");
+  EXPECT_TRUE(piped.strOut == expected);
+}
+
+TEST_F(CliTest, MemoryFollowsTheInputNotTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#endif
+  // The largest limit leaves the pass room for 1 GiB; the run may reserve
+  // only what the input calls for.
+  const std::string text = "吾輩は猫である。名前はまだ無い。\n" + std::string(14000, 'a') + "、";
+  WriteFile("in.txt", text);
+  const SmileSettings settings{.nLimit = 2147483647};
+  std::string command = "ulimit -v 400000 && \"$GRINMARK_CLI\"";
+  for (const std::string& arg : SmileArgs(settings)) command += " " + arg;
+  const CliRun run = RunShell(command + " < in.txt");
+  EXPECT_EQ(run.nExit, 0);
+  EXPECT_EQ(run.strErr, "");
+  EXPECT_TRUE(run.strOut == EngineSmile(text, EEncodingChoice::Auto, settings));
 }
 
 TEST_F(CliTest, TheSeedReproducesASmileRun) {

@@ -220,6 +220,27 @@ TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
   }
 }
 
+TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
+  const CEncodedText withStandIns = CEncodedText::FromFile("\xEF\xBB\xBF😀🇯");
+  const CEncodedText plain = CEncodedText::FromFile("あ");
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const std::string cp932 = RandomCp932(random, random() % 300);
+    for (const CEncodedText* file : {&withStandIns, &plain}) {
+      std::vector<std::size_t> all;
+      file->ToFile(cp932, all);
+      std::vector<std::size_t> positions;
+      for (std::size_t at = 0; at <= cp932.size(); at += random() % 4) positions.push_back(at);
+      std::vector<std::size_t> offsets = positions;
+      file->FileOffsets(cp932, offsets);
+      for (std::size_t k = 0; k < positions.size(); ++k) {
+        ASSERT_EQ(offsets[k], all[positions[k]]) << testing::PrintToString(cp932) << " at "
+                                                 << positions[k];
+      }
+    }
+  }
+}
+
 TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
   const CEncodedText file = CEncodedText::FromFile("\x82\xA0");
   const std::string cp932 = "\x82\xA0\x82";

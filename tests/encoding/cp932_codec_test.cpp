@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "utf8.h"
 
 namespace grinmark {
 namespace {
@@ -123,6 +127,154 @@ TEST(Cp932CodecTest, Utf8ToCp932RefusesWhatHasNoRoundTrip) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Codec().Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+  }
+}
+
+// --- The converting loops against a character-by-character reference, on
+// random texts made of long runs of what the loops take many at a time, broken
+// by everything that makes them stop.
+
+std::string Utf8Of(char32_t cp) {
+  char bytes[4];
+  return std::string(bytes, utf8::Write(bytes, cp));
+}
+
+// Kana and kanji in runs, with ASCII, half-width katakana (three bytes, one
+// code byte), user-defined characters, characters without a code, a two-byte
+// letter, an emoji, and the ill-formed three-byte shapes: overlong, surrogate,
+// cut off.
+std::string RandomRunsUtf8(std::mt19937& random, std::size_t characters, bool flaws) {
+  static const char32_t kRun[] = {U'あ', U'漢', U'。', U'「', U'ー', U'纊', U'～', U'①'};
+  static const char32_t kBreak[] = {U'a', U'\r', U'ｱ', 0xE000, 0xE757, U'〜', U'傪', U'α', U'📙'};
+  static const std::string kFlaws[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xE3\x81", "\x80"};
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) {
+    const unsigned pick = random() % 32;
+    if (flaws && pick == 0) {
+      text += kFlaws[random() % std::size(kFlaws)];
+    } else if (pick < 4) {
+      text += Utf8Of(kBreak[random() % std::size(kBreak)]);
+    } else {
+      text += Utf8Of(kRun[random() % std::size(kRun)]);
+    }
+  }
+  return text;
+}
+
+// What EncodeUtf8 must give, one character at a time.
+std::string ReferenceEncode(std::string_view utf8, CCp932Codec::SEncodeFindings& found) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = begin + utf8.size();
+  std::string out;
+  for (const unsigned char* p = begin; p < end;) {
+    char32_t cp;
+    const std::size_t length = utf8::Decode(p, end, cp);
+    if (length == 0) {
+      found.nInvalid = std::size_t(p - begin);
+      break;
+    }
+    found.bNonAscii |= cp >= 0x80;
+    const auto code = Codec().EncodeCodePoint(cp);
+    if (!code) {
+      found.unmapped.push_back({out.size(), std::size_t(p - begin), cp});
+      out += "\x81\x48";
+    } else if (*code < 0x100) {
+      out += static_cast<char>(*code);
+    } else {
+      if (*code >= CCp932Codec::kUserAreaFirst && *code < CCp932Codec::kUserAreaEnd) {
+        found.usedCodes.set(*code - CCp932Codec::kUserAreaFirst);
+      }
+      out += static_cast<char>(*code >> 8);
+      out += static_cast<char>(*code & 0xFF);
+    }
+    p += length;
+  }
+  return out;
+}
+
+void ExpectSameFindings(const CCp932Codec::SEncodeFindings& got,
+                        const CCp932Codec::SEncodeFindings& want) {
+  EXPECT_EQ(got.nInvalid, want.nInvalid);
+  EXPECT_EQ(got.bNonAscii, want.bNonAscii);
+  EXPECT_EQ(got.usedCodes, want.usedCodes);
+  ASSERT_EQ(got.unmapped.size(), want.unmapped.size());
+  for (std::size_t i = 0; i < got.unmapped.size(); ++i) {
+    EXPECT_EQ(got.unmapped[i].nTextOffset, want.unmapped[i].nTextOffset) << i;
+    EXPECT_EQ(got.unmapped[i].nSourceOffset, want.unmapped[i].nSourceOffset) << i;
+    EXPECT_EQ(got.unmapped[i].cp, want.unmapped[i].cp) << i;
+  }
+}
+
+TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = RandomRunsUtf8(random, random() % 120, round % 2 == 1);
+    SCOPED_TRACE(testing::PrintToString(text));
+    // In a buffer of exactly its size, so that a read past the end shows.
+    const std::vector<char> exact(text.begin(), text.end());
+    const std::string_view utf8(exact.data(), exact.size());
+    CCp932Codec::SEncodeFindings want;
+    const std::string reference = ReferenceEncode(utf8, want);
+
+    CCp932Codec::SEncodeFindings found;
+    std::string out(utf8.size(), '\0');
+    out.resize(Codec().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
+    if (want.nInvalid == std::string_view::npos) EXPECT_EQ(out, reference);
+    EXPECT_EQ(out, reference.substr(0, out.size()));
+    ExpectSameFindings(found, want);
+
+    CCp932Codec::SEncodeFindings scanned;
+    const std::size_t counted = Codec().ScanUtf8(utf8, 0, utf8.size(), scanned);
+    EXPECT_EQ(scanned.nInvalid, want.nInvalid);
+    EXPECT_EQ(scanned.bNonAscii, want.bNonAscii);
+    if (want.nInvalid == std::string_view::npos) EXPECT_EQ(counted, reference.size());
+  }
+}
+
+// Double-byte characters in runs, with user-defined ones, unassigned pairs,
+// single bytes and lead bytes without a trail byte.
+std::string RandomRunsCp932(std::mt19937& random, std::size_t characters) {
+  static const std::string kRun[] = {"\x82\xA0", "\x8A\xBF", "\x81\x42", "\x81\x60", "\xFA\x5C"};
+  static const std::string kBreak[] = {"a",        "\r\n", "\xB1",     "\xF0\x40", "\xF9\xFC",
+                                       "\x85\x40", "\x82", "\x81\x0A", "\x80",     "\xFC\xFC"};
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) {
+    text +=
+        random() % 8 == 0 ? kBreak[random() % std::size(kBreak)] : kRun[random() % std::size(kRun)];
+  }
+  return text;
+}
+
+// What DecodeToUtf8 must give, one character at a time.
+std::string ReferenceDecode(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
+  const auto* const end = begin + cp932.size();
+  std::string out;
+  for (const unsigned char* p = begin; p < end;) {
+    std::size_t length;
+    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    const char32_t standIn = CCp932Codec::StandInFor(userArea, code);
+    out += Utf8Of(standIn ? standIn : Codec().DecodeCode(code).value_or(0xFFFD));
+    p += length;
+  }
+  return out;
+}
+
+TEST(Cp932CodecTest, DecodingRandomRunsMatchesTheReference) {
+  CCp932Codec::UserAreaMap userArea;
+  CCp932Codec::FillUserAreaMap({{0xF040, U'📙'}, {0xF9FC, U'〜'}}, userArea);
+  std::mt19937 random(17);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = RandomRunsCp932(random, random() % 120);
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::vector<char> exact(text.begin(), text.end());
+    const std::string_view cp932(exact.data(), exact.size());
+    for (const CCp932Codec::UserAreaMap* map :
+         {static_cast<CCp932Codec::UserAreaMap*>(nullptr), &userArea}) {
+      std::string out = "kept";
+      Codec().DecodeToUtf8(cp932, map, out, nullptr);
+      EXPECT_EQ(out, "kept" + ReferenceDecode(cp932, map));
+    }
   }
 }
 

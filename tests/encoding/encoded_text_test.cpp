@@ -263,6 +263,14 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
     EXPECT_EQ(text.ToFile(c.cp932, offsets), c.out);
     EXPECT_EQ(offsets, c.offsets);
     EXPECT_EQ(text.ToFile(c.cp932), c.out);
+    // The same offsets for only some positions, one given twice.
+    std::vector<std::size_t> positions;
+    for (std::size_t at = 0; at <= c.cp932.size(); ++at) positions.push_back(at);
+    text.FileOffsets(c.cp932, positions);
+    EXPECT_EQ(positions, c.offsets);
+    std::vector<std::size_t> some{1, 1, c.cp932.size()};
+    text.FileOffsets(c.cp932, some);
+    EXPECT_EQ(some, (std::vector<std::size_t>{c.offsets[1], c.offsets[1], c.offsets.back()}));
   }
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../engine/recording_progress_sink.h"
 #include "html_export.h"
 #include "input_filters.h"
 #include "random_source.h"
-#include "../engine/recording_progress_sink.h"
 #include "reference_transforms.h"
 #include "smile_mode.h"
 
@@ -102,6 +102,34 @@ std::size_t AroundThePageLimit(std::size_t length, CTextGenerator& generator) {
   return (129 + length + 24) / 3 - 1 + generator.Below(5 * length / 3 + 4);
 }
 
+// Passes captions on to another sink and throws positions away, saying so:
+// the transforms then need not work them out.
+class CQuietSink final : public CProgressSink {
+ public:
+  explicit CQuietSink(CProgressSink& captions) : m_captions(captions) {}
+  void SetCaption(const std::string& caption) override { m_captions.SetCaption(caption); }
+  void SetPos(int) override {}
+  bool WantsPositions() const override { return false; }
+
+ private:
+  CProgressSink& m_captions;
+};
+
+Transform Quietly(Transform transform) {
+  return [transform](std::string& t, std::size_t c, CProgressSink& s) {
+    CQuietSink quiet(s);
+    return transform(t, c, quiet);
+  };
+}
+
+// The transform on a text with room to grow in its own buffer.
+Transform WithRoom(Transform transform) {
+  return [transform](std::string& t, std::size_t c, CProgressSink& s) {
+    t.reserve(2 * t.size() + 1);
+    return transform(t, c, s);
+  };
+}
+
 const Subject kSubjects[] = {
     {"CutHTML", CutHTML,
      [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutHTML(t, s); },
@@ -111,6 +139,15 @@ const Subject kSubjects[] = {
      [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
     // From below the length up to room for every line end to be paired.
     {"FixReturnCode", FixReturnCode, reference::FixReturnCode,
+     [](std::size_t length, CTextGenerator& generator) {
+       return length + generator.Below(length + 3) - 1;
+     }},
+    {"FixReturnCode without positions", Quietly(FixReturnCode), Quietly(reference::FixReturnCode),
+     [](std::size_t length, CTextGenerator& generator) {
+       return length + generator.Below(length + 3) - 1;
+     }},
+    {"FixReturnCode without positions, with room", WithRoom(Quietly(FixReturnCode)),
+     Quietly(reference::FixReturnCode),
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
@@ -136,6 +173,45 @@ TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
       }
       EXPECT_EQ(fast.captions, literal.captions);
       EXPECT_EQ(fast.positions, literal.positions);
+    }
+  }
+}
+
+TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
+  // Big enough to be cut into chunks on several threads; capacities from none
+  // to spare up to room for every line end, so that the walk stops anywhere.
+  CTextGenerator generator(9);
+  for (int round = 0; round < 12; ++round) {
+    std::string input;
+    if (round % 2 == 0) {
+      while (input.size() < (std::size_t(5) << 20)) input += generator.Next();
+    } else {
+      // Lines that are already CR LF but now and then, some pairs cut by the
+      // edges of 64 KiB blocks, and stretches with no line end at all.
+      while (input.size() < (std::size_t(5) << 20)) {
+        const std::size_t pick = generator.Below(3000);
+        input += pick == 0 ? "\n" : pick == 1 ? "\r" : pick < 2000 ? "\x82\xA0\r\n" : "\x82\xA0";
+        if (generator.Below(200) == 0) input.append(generator.Below(200000), 'x');
+      }
+      for (std::size_t edge = 64 << 10; edge < input.size(); edge += std::size_t(64) << 10) {
+        if (generator.Below(2) == 0) input.replace(edge - 1, 2, "\r\n");
+      }
+    }
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      lone += (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')) ||
+              (input[i] == '\n' && (i == 0 || input[i - 1] != '\r'));
+    }
+    const std::size_t capacity = input.size() + (round < 2 ? lone + 1 : lone * (round / 2) / 5);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Outcome withPositions = Observe(input, capacity, FixReturnCode);
+    // In a new buffer, and in the text's own.
+    for (const Transform& quiet : {Quietly(FixReturnCode), WithRoom(Quietly(FixReturnCode))}) {
+      const Outcome without = Observe(input, capacity, quiet);
+      EXPECT_EQ(without.result, withPositions.result);
+      EXPECT_TRUE(without.text == withPositions.text);
+      EXPECT_NE(without.text, input);
+      EXPECT_EQ(without.captions, withPositions.captions);
     }
   }
 }
