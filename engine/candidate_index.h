@@ -49,6 +49,11 @@ class CCandidateIndex {
     return (filter == kAny) | (filter == (third | kThird));
   }
 
+  // False when no rule can match where the text holds first, then second.
+  bool MayStart(unsigned char first, unsigned char second) const {
+    return m_rows[first][second] != kNone;
+  }
+
   // The bytes that rules are filed under, ascending.
   const std::vector<unsigned char>& GroupBytes() const { return m_groupBytes; }
 

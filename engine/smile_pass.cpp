@@ -280,6 +280,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
 
   SStop stop{0, 0, 0, 0, 0};  // the stop of the walk at or after i, while in step
   while (i <= n) {
+    std::size_t skipped = 0;  // quiet positions before this one, whose draws are due
     if (inStep) {
       // On to the next stop. The positions before it are quiet: each takes its
       // draw, and only those where a new percentage is due are visited.
@@ -297,10 +298,13 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
         i = due.pos + CharLength(static_cast<unsigned char>(data[due.pos]));
         index = due.index + 1;
       }
-      random.Skip(stop.index - index);
+      skipped = stop.index - index;
       i = stop.pos;
       index = stop.index;
-      if (i > n) break;
+      if (i > n) {
+        random.Skip(skipped);
+        break;
+      }
     }
     const bool atStop = inStep;
     if (reporting)
@@ -316,7 +320,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const std::size_t step = CharLength(c);
     // One draw at every position; the rules are tried only when it passes.
     // Where no candidate matches, trying them draws nothing.
-    const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
+    const bool tried =
+        static_cast<int>(static_cast<unsigned>(random.DrawAfter(skipped)) % 100u) < frequency;
     const std::uint32_t matches = !tried   ? 0
                                   : atStop ? stop.matches
                                            : candidates.Matches(in, i, c, next);
