@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 
+#include "shift_jis.h"
+
 namespace grinmark {
 
 CCandidateIndex::CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups)
@@ -127,7 +129,30 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
       }
     }
   }
+  Describe(*group);
   return group;
+}
+
+void CCandidateIndex::Describe(SGroup& group) {
+  group.repeats.assign(group.rules.size(), 0);
+  for (const auto& [begin, end] : group.spans) {
+    for (std::size_t k = begin + 1; k < end; ++k) {
+      const CSmileRule& rule = *group.rules[k];
+      const CSmileRule& before = *group.rules[k - 1];
+      group.repeats[k] =
+          !rule.HasWildcards() && !before.HasWildcards() && rule.Pattern() == before.Pattern();
+    }
+  }
+  group.facts.reserve(group.rules.size());
+  for (const CSmileRule* rule : group.rules) {
+    const std::string& pattern = rule->Pattern();
+    SFacts facts{!rule->HasWildcards(), pattern.size(), rule->Replacement().size(), 0, 0};
+    while (facts.steps < pattern.size()) {
+      facts.steps += CharLength(static_cast<unsigned char>(pattern[facts.steps]));
+      ++facts.chars;
+    }
+    group.facts.push_back(facts);
+  }
 }
 
 }  // namespace grinmark

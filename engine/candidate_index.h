@@ -64,16 +64,39 @@ class CCandidateIndex {
   std::uint32_t Matches(std::string_view text, std::size_t pos, unsigned char c,
                         unsigned char next) const {
     if (!m_hasGroup[c]) return 0;
-    const auto [begin, end] = Candidates(c, next);
+    const SGroup& group = *m_groups[c];
+    const auto [begin, end] = group.spans[next];
     if (end - begin > 31) return kUnresolved;
     std::uint32_t matches = 0;
-    for (auto rule = begin; rule != end; ++rule) {
-      int singleWildcards = 0;
-      const bool fits = pos + (*rule)->Pattern().size() / 2 <= text.size();
-      if (fits && (*rule)->Matches(text, pos, singleWildcards))
-        matches |= std::uint32_t(1) << (rule - begin);
+    bool matched = false;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (k == begin || !group.repeats[k]) {
+        const CSmileRule& rule = *group.rules[k];
+        int singleWildcards = 0;
+        const bool fits = pos + rule.Pattern().size() / 2 <= text.size();
+        matched = fits && rule.Matches(text, pos, singleWildcards);
+      }
+      matches |= std::uint32_t(matched) << (k - begin);
     }
     return matches;
+  }
+
+  // What the walk needs of a candidate once it is chosen, kept beside it so
+  // that the rule itself is read only for a pattern with wildcards.
+  struct SFacts {
+    bool literal;             // no wildcards: the match is the pattern's bytes
+    std::size_t length;       // of the pattern
+    std::size_t replacement;  // length of the replacement
+    std::size_t steps;        // bytes that the pattern's characters span, stepped
+                              // as the text's (one more when it ends in a lead byte)
+    std::size_t chars;        // those characters
+  };
+
+  // The facts of Candidates(first, second), in the same order. Requires a
+  // group under first.
+  const SFacts* Facts(int first, int second) const {
+    const SGroup& group = *m_groups[first];
+    return group.facts.data() + group.spans[second].first;
   }
 
   // Requires a group under first.
@@ -97,6 +120,10 @@ class CCandidateIndex {
   static constexpr std::uint32_t kThird = 0x10000;
   struct SGroup {
     std::vector<CSmileRule*> rules;  // the candidate lists, one after the other
+    // By entry of rules: the pattern is the one before it in its list, without
+    // wildcards, so it matches where that one does.
+    std::vector<unsigned char> repeats;
+    std::vector<SFacts> facts;                                     // by entry of rules
     std::array<std::pair<std::size_t, std::size_t>, 256> spans{};  // by second byte, into rules
   };
   // What the candidates of a set have in common for the filter.
@@ -116,6 +143,9 @@ class CCandidateIndex {
   static std::optional<std::uint16_t> LiteralThird(const CSmileRule& rule);
 
   static std::uint32_t Filter(const SThirds& candidates);
+
+  // Marks the repeats of every list of group and lists the facts of its entries.
+  static void Describe(SGroup& group);
 
   // Builds the group's lists and its row of filters.
   static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules, std::uint32_t* filters);

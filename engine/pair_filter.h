@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "candidate_index.h"
 #include "shift_jis_mask.h"
@@ -13,7 +14,7 @@ namespace grinmark {
 // Built from a candidate index when its rules start with few distinct pairs
 // of bytes; a first byte followed by many second bytes counts as followed by
 // any. Marks a superset of the positions where CCandidateIndex::MayMatch
-// holds, each pair found in eight bytes at once with plain 64-bit arithmetic.
+// holds.
 class CPairFilter {
  public:
   static constexpr int kMaxFirsts = 4;
@@ -25,35 +26,34 @@ class CPairFilter {
   bool Usable() const { return m_bUsable; }
 
   // Bit k for a position among the 64 at p whose two bytes may be such a
-  // pair. Requires 65 readable bytes. Each step runs over the eight words of
-  // the 64 bytes, so that the compiler can take several words at once.
+  // pair. Requires 65 readable bytes. Each step runs over all 64 bytes, byte
+  // by byte, so that the compiler can take many bytes at once.
   std::uint64_t Mask(const unsigned char* p) const {
-    using Words = std::array<std::uint64_t, 8>;
-    Words words, after, hits{};
-    for (int j = 0; j < 8; ++j) words[j] = sjis_mask::Load8(p + 8 * j);
-    for (int j = 0; j < 8; ++j) after[j] = sjis_mask::Load8(p + 8 * j + 1);
+    using Bytes = std::array<unsigned char, 64>;
+    Bytes at, after, hits{};
+    std::memcpy(at.data(), p, 64);
+    std::memcpy(after.data(), p + 1, 64);
     for (int f = 0; f < m_nFirsts; ++f) {
       const SFirst& first = m_firsts[f];
-      Words follows;
-      follows.fill(first.anySecond ? ~std::uint64_t(0) : 0);
+      Bytes follows;
+      follows.fill(first.anySecond ? 0xFF : 0);
       for (int s = 0; s < first.secondCount; ++s) {
-        for (int j = 0; j < 8; ++j) follows[j] |= MaybeEqual(after[j], first.seconds[s]);
+        const unsigned char second = first.seconds[s];
+        for (int k = 0; k < 64; ++k) follows[k] |= Full(after[k] == second);
       }
-      for (int j = 0; j < 8; ++j) hits[j] |= MaybeEqual(words[j], first.byte) & follows[j];
+      for (int k = 0; k < 64; ++k) hits[k] |= follows[k] & Full(at[k] == first.byte);
     }
     std::uint64_t mask = 0;
-    for (int j = 0; j < 8; ++j) mask |= sjis_mask::Gather(hits[j]) << (8 * j);
+    for (int j = 0; j < 8; ++j) {
+      const std::uint64_t word = sjis_mask::Load8(hits.data() + 8 * j);
+      mask |= sjis_mask::Gather(word & (0x80 * sjis_mask::kOnes)) << (8 * j);
+    }
     return mask;
   }
 
  private:
-  // 0x80 in each byte of word equal to byte, and now and then in a byte that
-  // differs from it only in the lowest bit right after an equal one (the
-  // borrow of the subtraction): never less than the equal bytes.
-  static std::uint64_t MaybeEqual(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t diff = word ^ (byte * sjis_mask::kOnes);
-    return (diff - sjis_mask::kOnes) & ~diff & (0x80 * sjis_mask::kOnes);
-  }
+  // 0xFF for true, 0 for false.
+  static unsigned char Full(bool flag) { return static_cast<unsigned char>(0 - flag); }
 
   // A byte that rules start with and the second bytes that may follow it.
   struct SFirst {

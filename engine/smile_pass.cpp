@@ -54,28 +54,11 @@ const CSmallModulo& SmallModulo() {
   return modulo;
 }
 
-// The length of rule's match at pos of text (which it matches): its pattern's,
-// without reading the text, when the pattern has no wildcards.
-std::size_t MatchedLength(CSmileRule& rule, std::string_view text, std::size_t pos) {
-  if (!rule.HasWildcards()) return rule.Pattern().size();
+// The length of the match of rule, which has wildcards, at pos of text (which
+// it matches).
+std::size_t WildcardMatchLength(CSmileRule& rule, std::string_view text, std::size_t pos) {
   rule.MatchAt(text, pos);
   return rule.MatchedLength();
-}
-
-// From start, the character start that the walk over the text reaches first
-// at or after matchEnd, stepping over the pattern's own bytes where a pattern
-// without wildcards matched (they are the text's), as far as they go.
-SCharStart AfterPattern(const CSmileRule& rule, SCharStart start, std::size_t matchEnd) {
-  if (rule.HasWildcards()) return start;
-  const std::string& pattern = rule.Pattern();
-  std::size_t k = 0;
-  while (start.pos < matchEnd && k < pattern.size()) {
-    const std::size_t step = CharLength(static_cast<unsigned char>(pattern[k]));
-    start.pos += step;
-    k += step;
-    ++start.index;
-  }
-  return start;
 }
 
 // What the walk replaced at a smiled place: the rule (its replacement is as
@@ -251,9 +234,9 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // The rule that the draws choose among the matching candidates: each takes
   // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
   // The draws of a match set are independent steps from one state.
-  auto choose = [&](std::uint32_t matches, CSmileRule* const* group) {
-    // Index + 1 of the chosen candidate, 0 for none; picked without branches,
-    // since the draws make them unpredictable.
+  // Both give the index + 1 of the chosen candidate, 0 for none.
+  auto choose = [&](std::uint32_t matches) {
+    // Picked without branches, since the draws make them unpredictable.
     std::size_t chosen = 0;
     unsigned d = 1;
     for (; matches != 0; matches &= matches - 1, ++d) {
@@ -262,17 +245,18 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       chosen ^= (chosen ^ candidate) & (0 - pick);
     }
     random.Skip(d - 1);
-    return chosen == 0 ? nullptr : group[chosen - 1];
+    return chosen;
   };
   // The same for a group too large for a match set.
   auto chooseAmongAll = [&](CCandidateIndex::Span span) {
-    CSmileRule* chosen = nullptr;
+    std::size_t chosen = 0;
     std::size_t d = 1;  // a group may hold more rules than 32 bits count
     for (auto [rule, end] = span; rule != end; ++rule) {
       int singleWildcards = 0;
       if (i + (*rule)->Pattern().size() / 2 > n) continue;
       if (!(*rule)->Matches(in, i, singleWildcards)) continue;
-      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0) chosen = *rule;
+      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0)
+        chosen = static_cast<std::size_t>(rule - span.first) + 1;
       ++d;
     }
     return chosen;
@@ -330,17 +314,18 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       continue;
     }
 
-    CSmileRule* const chosen = matches == CCandidateIndex::kUnresolved
-                                   ? chooseAmongAll(candidates.Candidates(c, next))
-                                   : choose(matches, candidates.Candidates(c, next).first);
-    if (!chosen) {
+    const CCandidateIndex::Span list = candidates.Candidates(c, next);
+    const std::size_t pick =
+        matches == CCandidateIndex::kUnresolved ? chooseAmongAll(list) : choose(matches);
+    if (pick == 0) {
       stepOver(step);
       continue;
     }
 
-    const std::size_t m = MatchedLength(*chosen, in, i);
-    const std::string& replacement = chosen->Replacement();
-    const std::size_t r = replacement.size();
+    CSmileRule* const chosen = list.first[pick - 1];
+    const CCandidateIndex::SFacts& facts = candidates.Facts(c, next)[pick - 1];
+    const std::size_t m = facts.literal ? facts.length : WildcardMatchLength(*chosen, in, i);
+    const std::size_t r = facts.replacement;
     if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
       stepOver(step);
       continue;
@@ -361,7 +346,10 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     a = newLength;
     // Past the match: in step again if it ends at a character start. The
     // characters of a match without wildcards are the pattern's own.
-    if (inStep) ahead = AfterPattern(*chosen, {i, index}, i + m);
+    if (inStep) {
+      ahead =
+          facts.literal ? SCharStart{i + facts.steps, index + facts.chars} : SCharStart{i, index};
+    }
     i += m;
     catchUp();
     inStep = ahead.pos == i;
