@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "shift_jis.h"
 
@@ -134,14 +135,29 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
 }
 
 void CCandidateIndex::Describe(SGroup& group) {
-  group.repeats.assign(group.rules.size(), 0);
-  for (const auto& [begin, end] : group.spans) {
-    for (std::size_t k = begin + 1; k < end; ++k) {
-      const CSmileRule& rule = *group.rules[k];
-      const CSmileRule& before = *group.rules[k - 1];
-      group.repeats[k] =
-          !rule.HasWildcards() && !before.HasWildcards() && rule.Pattern() == before.Pattern();
+  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>> listed;
+  for (int second = 0; second < 256; ++second) {
+    const auto span = group.spans[second];
+    if (span.second - span.first > 31) continue;  // matched rule by rule
+    const auto [known, added] = listed.try_emplace(span);
+    if (added) {
+      const std::size_t first = group.patterns.size();
+      for (std::size_t k = span.first; k < span.second; ++k) {
+        const CSmileRule* rule = group.rules[k];
+        const auto begin = group.patterns.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto same = std::find_if(begin, group.patterns.end(), [&](const SPattern& p) {
+          return p.rule->Pattern() == rule->Pattern();
+        });
+        const std::uint32_t bit = std::uint32_t(1) << (k - span.first);
+        if (same == group.patterns.end()) {
+          group.patterns.push_back({rule, bit});
+        } else {
+          same->bits |= bit;
+        }
+      }
+      known->second = {first, group.patterns.size()};
     }
+    group.patternSpans[second] = known->second;
   }
   group.facts.reserve(group.rules.size());
   for (const CSmileRule* rule : group.rules) {

@@ -67,16 +67,14 @@ class CCandidateIndex {
     const SGroup& group = *m_groups[c];
     const auto [begin, end] = group.spans[next];
     if (end - begin > 31) return kUnresolved;
+    // Each pattern is tried once, however many candidates have it.
     std::uint32_t matches = 0;
-    bool matched = false;
-    for (std::size_t k = begin; k < end; ++k) {
-      if (k == begin || !group.repeats[k]) {
-        const CSmileRule& rule = *group.rules[k];
-        int singleWildcards = 0;
-        const bool fits = pos + rule.Pattern().size() / 2 <= text.size();
-        matched = fits && rule.Matches(text, pos, singleWildcards);
-      }
-      matches |= std::uint32_t(matched) << (k - begin);
+    const auto [first, last] = group.patternSpans[next];
+    for (std::size_t k = first; k < last; ++k) {
+      const SPattern& pattern = group.patterns[k];
+      int singleWildcards = 0;
+      const bool fits = pos + pattern.rule->Pattern().size() / 2 <= text.size();
+      if (fits && pattern.rule->Matches(text, pos, singleWildcards)) matches |= pattern.bits;
     }
     return matches;
   }
@@ -118,11 +116,18 @@ class CCandidateIndex {
   static constexpr std::uint32_t kNone = 0;
   static constexpr std::uint32_t kAny = 1;
   static constexpr std::uint32_t kThird = 0x10000;
+  // A pattern and the candidates of a list that have it (equal patterns
+  // match at the same places).
+  struct SPattern {
+    const CSmileRule* rule;
+    std::uint32_t bits;
+  };
   struct SGroup {
     std::vector<CSmileRule*> rules;  // the candidate lists, one after the other
-    // By entry of rules: the pattern is the one before it in its list, without
-    // wildcards, so it matches where that one does.
-    std::vector<unsigned char> repeats;
+    // The different patterns of each list of at most 31 candidates, with the
+    // candidates that have them as bits, by second byte.
+    std::vector<SPattern> patterns;
+    std::array<std::pair<std::size_t, std::size_t>, 256> patternSpans{};
     std::vector<SFacts> facts;                                     // by entry of rules
     std::array<std::pair<std::size_t, std::size_t>, 256> spans{};  // by second byte, into rules
   };
@@ -144,7 +149,7 @@ class CCandidateIndex {
 
   static std::uint32_t Filter(const SThirds& candidates);
 
-  // Marks the repeats of every list of group and lists the facts of its entries.
+  // Lists the different patterns of every list of group and the facts of its entries.
   static void Describe(SGroup& group);
 
   // Builds the group's lists and its row of filters.

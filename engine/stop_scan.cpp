@@ -129,8 +129,8 @@ std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quie
     looked += PopCount(candidates);
     for (; candidates != 0; candidates &= candidates - 1) {
       const auto k = static_cast<unsigned>(std::countr_zero(candidates));
-      if (m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k)))
-        found[count++] = {pos + k, index + below(starts, k)};
+      found[count] = {pos + k, index + below(starts, k)};  // kept if a rule may match
+      count += m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k));
     }
     if (count > kBatch) Flush(piece, found.data(), count);
     index += static_cast<std::size_t>(PopCount(starts));
