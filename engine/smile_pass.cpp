@@ -43,6 +43,10 @@ class CSmallModulo {
     const std::uint32_t low = m_magic[d] * x;
     return static_cast<unsigned>((static_cast<std::uint64_t>(low) * d) >> 32);
   }
+  // Whether x % d is 0, for 2 <= d < 256: then and only then M * x mod 2^32 < M.
+  bool Divides(unsigned x, std::size_t d) const {
+    return static_cast<std::uint32_t>(m_magic[d] * x) < m_magic[d];
+  }
 
  private:
   static constexpr std::uint32_t kTableSize = 256;
@@ -236,11 +240,12 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // The draws of a match set are independent steps from one state.
   // Both give the index + 1 of the chosen candidate, 0 for none.
   auto choose = [&](std::uint32_t matches) {
-    // Picked without branches, since the draws make them unpredictable.
-    std::size_t chosen = 0;
-    unsigned d = 1;
-    for (; matches != 0; matches &= matches - 1, ++d) {
-      const std::size_t pick = modulo.Mod(static_cast<unsigned>(random.DrawAhead(d)), d) == 0;
+    // The first candidate's draw is always divisible by 1; the later ones are
+    // picked without branches, since the draws make them unpredictable.
+    std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+    unsigned d = 2;
+    for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
+      const std::size_t pick = modulo.Divides(static_cast<unsigned>(random.DrawAhead(d)), d);
       const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
       chosen ^= (chosen ^ candidate) & (0 - pick);
     }

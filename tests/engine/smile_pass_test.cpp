@@ -297,6 +297,19 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   }
 }
 
+// Match sets up to the 31 candidates that a set holds: every candidate's draw
+// is tested for divisibility by its place among the matches.
+TEST(SmilePassManyRulesTest, LargestMatchSetsMatchTheInPlaceWalk) {
+  for (const int rules : {7, 18, 31}) {
+    std::mt19937 gen(rules);
+    CSmileMode mode;
+    for (int r = 0; r < rules; ++r)
+      mode.AddRule(r % 2 ? kMaru : kMaru + "#w", std::string(r % 4, 'x'));
+    mode.SetFrequency(95);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 4000), 100000), 10u) << rules;
+  }
+}
+
 // A group so mixed that its candidate lists would outgrow their budget: the
 // second bytes that rules name then share the whole group, with the same draws.
 TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
