@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <map>
 
 #include "shift_jis.h"
 
@@ -134,28 +133,38 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
   return group;
 }
 
+std::pair<std::size_t, std::size_t> CCandidateIndex::ListPatterns(
+    SGroup& group, std::pair<std::size_t, std::size_t> list) {
+  const std::size_t first = group.patterns.size();
+  for (std::size_t k = list.first; k < list.second; ++k) {
+    const CSmileRule* rule = group.rules[k];
+    const auto begin = group.patterns.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto same = std::find_if(begin, group.patterns.end(), [&](const SPattern& pattern) {
+      return pattern.rule->Pattern() == rule->Pattern();
+    });
+    const std::uint32_t bit = std::uint32_t(1) << (k - list.first);
+    if (same == group.patterns.end()) {
+      group.patterns.push_back({rule, bit});
+    } else {
+      same->bits |= bit;
+    }
+  }
+  return {first, group.patterns.size()};
+}
+
 void CCandidateIndex::Describe(SGroup& group) {
-  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>> listed;
+  // Second bytes share lists: each list's patterns are listed once.
+  using Span = std::pair<std::size_t, std::size_t>;
+  std::vector<std::pair<Span, Span>> listed;  // list, its patterns
   for (int second = 0; second < 256; ++second) {
-    const auto span = group.spans[second];
-    if (span.second - span.first > 31) continue;  // matched rule by rule
-    const auto [known, added] = listed.try_emplace(span);
-    if (added) {
-      const std::size_t first = group.patterns.size();
-      for (std::size_t k = span.first; k < span.second; ++k) {
-        const CSmileRule* rule = group.rules[k];
-        const auto begin = group.patterns.begin() + static_cast<std::ptrdiff_t>(first);
-        const auto same = std::find_if(begin, group.patterns.end(), [&](const SPattern& p) {
-          return p.rule->Pattern() == rule->Pattern();
-        });
-        const std::uint32_t bit = std::uint32_t(1) << (k - span.first);
-        if (same == group.patterns.end()) {
-          group.patterns.push_back({rule, bit});
-        } else {
-          same->bits |= bit;
-        }
-      }
-      known->second = {first, group.patterns.size()};
+    const Span span = group.spans[second];
+    if (span.first == span.second || span.second - span.first > 31) continue;
+    auto known = std::find_if(listed.begin(), listed.end(), [&](const std::pair<Span, Span>& list) {
+      return list.first == span;
+    });
+    if (known == listed.end()) {
+      listed.push_back({span, ListPatterns(group, span)});
+      known = listed.end() - 1;
     }
     group.patternSpans[second] = known->second;
   }

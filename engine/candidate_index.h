@@ -149,6 +149,11 @@ class CCandidateIndex {
 
   static std::uint32_t Filter(const SThirds& candidates);
 
+  // Appends the different patterns of a list of group (at most 31 entries)
+  // to its patterns; returns where they lie there.
+  static std::pair<std::size_t, std::size_t> ListPatterns(SGroup& group,
+                                                          std::pair<std::size_t, std::size_t> list);
+
   // Lists the different patterns of every list of group and the facts of its entries.
   static void Describe(SGroup& group);
 
