@@ -74,9 +74,10 @@ struct SReplacement {
 };
 
 // Step 3: the text with the replacements made at places (output positions, in
-// order). In the text's own buffer when it has room and no replacement leaves
-// the rest of the text to the left of where it was: moving the pieces from the
-// last to the first then never overwrites one not yet moved. Else in a new buffer.
+// order). In the text's buffer, grown first if need be, when no replacement
+// leaves the rest of the text to the left of where it was: moving the pieces
+// from the last to the first then never overwrites one not yet moved. Else in
+// a new buffer.
 class CReplacementWriter {
  public:
   CReplacementWriter(const SmiledPlace* places, const std::vector<SReplacement>& replacements)
@@ -87,14 +88,18 @@ class CReplacementWriter {
     const std::size_t count = m_replacements.size();
     if (count == 0) return;
     std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
-    bool inPlace = text.capacity() >= length;
-    bool growing = true;  // no replacement shorter than what it replaced
+    bool inPlace = true;       // no replacement leaves the rest left of where it was
+    bool growing = true;       // no replacement shorter than what it replaced
     for (std::size_t j = 0; j < count; ++j) {
       shift += Grows(j);
       inPlace &= shift >= 0;
       growing &= Grows(j) >= 0;
     }
     if (!inPlace) return ApplyToNewText(text, length);
+    // A text without room grows once, by one copy, and is then worked on in
+    // place: cheaper than building it piece by piece, and the moves run on
+    // several threads.
+    if (text.capacity() < length) text.reserve(length);
     const std::size_t n = text.size();
     if (length > n) text.resize(length);
     const std::size_t wanted = pieceSize > 0 ? n / pieceSize : ChunkCount(n);
