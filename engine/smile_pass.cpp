@@ -272,8 +272,75 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     return chosen;
   };
 
+  // Replaces the candidate picked at i (its index + 1 in the list of c, next;
+  // 0 for none) and goes on past it; false when the text would outgrow the
+  // capacity.
+  auto replace = [&](unsigned char c, unsigned char next, std::size_t pick, std::size_t step) {
+    if (pick == 0) {
+      stepOver(step);
+      return true;
+    }
+    CSmileRule* const chosen = candidates.Candidates(c, next).first[pick - 1];
+    const CCandidateIndex::SFacts& facts = candidates.Facts(c, next)[pick - 1];
+    const std::size_t m = facts.literal ? facts.length : WildcardMatchLength(*chosen, in, i);
+    const std::size_t r = facts.replacement;
+    if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
+      stepOver(step);
+      return true;
+    }
+    const std::size_t newLength = a - m + r;
+    if (newLength > capacity) return false;
+    try {
+      replacements.push_back({chosen, m});
+    } catch (const std::bad_alloc&) {
+      MessageSink().ShowMessage(texts::kOutOfMemory);
+      throw;
+    }
+    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
+    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
+    a = newLength;
+    // Past the match: in step again if it ends at a character start. The
+    // characters of a match without wildcards are the pattern's own.
+    if (inStep) {
+      ahead =
+          facts.literal ? SCharStart{i + facts.steps, index + facts.chars} : SCharStart{i, index};
+    }
+    i += m;
+    catchUp();
+    inStep = ahead.pos == i;
+    index = ahead.index;
+    return true;
+  };
+
+  // In step and without a progress window, the walk goes from stop to stop
+  // with nothing else to look after: each takes the draws of the quiet
+  // positions before it and its own in one jump. Returns where a position
+  // needs the whole step (the end, a stop whose candidates are matched one by
+  // one, out of step); false when the text would outgrow the capacity.
+  auto walkStops = [&] {
+    for (;;) {
+      const SStop at = stops.AtOrAfter(i);
+      if (at.pos > n || at.matches == CCandidateIndex::kUnresolved) return true;
+      const int draw = random.DrawAfter(at.index - index);
+      i = at.pos;
+      index = at.index;
+      const std::size_t step = CharLength(at.c);
+      if (static_cast<int>(static_cast<unsigned>(draw) % 100u) >= frequency || at.matches == 0) {
+        i += step;
+        ++index;
+        continue;
+      }
+      if (!replace(at.c, at.next, choose(at.matches), step)) return false;
+      if (!inStep) return true;
+    }
+  };
+
   SStop stop{0, 0, 0, 0, 0};  // the stop of the walk at or after i, while in step
   while (i <= n) {
+    if (inStep && !reporting && !walkStops()) {
+      succeeded = false;
+      break;
+    }
     std::size_t skipped = 0;  // quiet positions before this one, whose draws are due
     if (inStep) {
       // On to the next stop. The positions before it are quiet: each takes its
@@ -324,46 +391,13 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       continue;
     }
 
-    const CCandidateIndex::Span list = candidates.Candidates(c, next);
-    const std::size_t pick =
-        matches == CCandidateIndex::kUnresolved ? chooseAmongAll(list) : choose(matches);
-    if (pick == 0) {
-      stepOver(step);
-      continue;
-    }
-
-    CSmileRule* const chosen = list.first[pick - 1];
-    const CCandidateIndex::SFacts& facts = candidates.Facts(c, next)[pick - 1];
-    const std::size_t m = facts.literal ? facts.length : WildcardMatchLength(*chosen, in, i);
-    const std::size_t r = facts.replacement;
-    if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
-      stepOver(step);
-      continue;
-    }
-    const std::size_t newLength = a - m + r;
-    if (newLength > capacity) {
+    const std::size_t pick = matches == CCandidateIndex::kUnresolved
+                                 ? chooseAmongAll(candidates.Candidates(c, next))
+                                 : choose(matches);
+    if (!replace(c, next, pick, step)) {
       succeeded = false;
       break;
     }
-    try {
-      replacements.push_back({chosen, m});
-    } catch (const std::bad_alloc&) {
-      MessageSink().ShowMessage(texts::kOutOfMemory);
-      throw;
-    }
-    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
-    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
-    a = newLength;
-    // Past the match: in step again if it ends at a character start. The
-    // characters of a match without wildcards are the pattern's own.
-    if (inStep) {
-      ahead =
-          facts.literal ? SCharStart{i + facts.steps, index + facts.chars} : SCharStart{i, index};
-    }
-    i += m;
-    catchUp();
-    inStep = ahead.pos == i;
-    index = ahead.index;
   }
 
   try {

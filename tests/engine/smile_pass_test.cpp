@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                                          RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
 
 // Smiles text with mode and with the in-place walk, from the same seed, and
-// expects the same text, places and random state; returns the places.
+// expects the same text, places and random state, with and without a progress
+// window; returns the places.
 std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
                                        std::size_t capacity) {
   mode.ClearPlaces();
@@ -281,7 +282,18 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   EXPECT_EQ(mode.Places(), expected.places);
   EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
   EXPECT_EQ(progress.Positions(), expected.positions);
-  return mode.Places().size();
+  // Without a progress window the walk takes its own way from stop to stop,
+  // to the same result.
+  const std::vector<SmiledPlace> places = mode.Places();
+  mode.ClearPlaces();
+  CRandomSource::Shared().Seed(42);
+  std::string quiet = text;
+  CNullProgressSink noWindow;
+  EXPECT_EQ(mode.Smile(quiet, capacity, noWindow), expected.succeeded);
+  EXPECT_EQ(quiet, expected.text);
+  EXPECT_EQ(mode.Places(), expected.places);
+  EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  return places.size();
 }
 
 // More candidates for one character than a match set holds: the walk then
