@@ -274,26 +274,22 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   CRandomSource::Shared().Seed(42);
   const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
   const std::uint32_t expectedState = CRandomSource::Shared().State();
-  CRandomSource::Shared().Seed(42);
-  std::string actual = text;
-  CRecordingProgressSink progress;
-  EXPECT_EQ(mode.Smile(actual, capacity, progress), expected.succeeded);
-  EXPECT_EQ(actual, expected.text);
-  EXPECT_EQ(mode.Places(), expected.places);
-  EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
-  EXPECT_EQ(progress.Positions(), expected.positions);
-  // Without a progress window the walk takes its own way from stop to stop,
-  // to the same result.
-  const std::vector<SmiledPlace> places = mode.Places();
-  mode.ClearPlaces();
-  CRandomSource::Shared().Seed(42);
-  std::string quiet = text;
+  auto expectSame = [&](CProgressSink& sink) {
+    mode.ClearPlaces();
+    CRandomSource::Shared().Seed(42);
+    std::string actual = text;
+    EXPECT_EQ(mode.Smile(actual, capacity, sink), expected.succeeded);
+    EXPECT_EQ(actual, expected.text);
+    EXPECT_EQ(mode.Places(), expected.places);
+    EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  };
+  // Without a progress window the walk takes its own way from stop to stop.
   CNullProgressSink noWindow;
-  EXPECT_EQ(mode.Smile(quiet, capacity, noWindow), expected.succeeded);
-  EXPECT_EQ(quiet, expected.text);
-  EXPECT_EQ(mode.Places(), expected.places);
-  EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
-  return places.size();
+  expectSame(noWindow);
+  CRecordingProgressSink progress;
+  expectSame(progress);
+  EXPECT_EQ(progress.Positions(), expected.positions);
+  return mode.Places().size();
 }
 
 // More candidates for one character than a match set holds: the walk then
