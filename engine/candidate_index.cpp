@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 
+#include "shift_jis.h"
+
 namespace grinmark {
 
 CCandidateIndex::CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups)
@@ -127,7 +129,55 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
       }
     }
   }
+  Describe(*group);
   return group;
+}
+
+std::pair<std::size_t, std::size_t> CCandidateIndex::ListPatterns(
+    SGroup& group, std::pair<std::size_t, std::size_t> list) {
+  const std::size_t first = group.patterns.size();
+  for (std::size_t k = list.first; k < list.second; ++k) {
+    const CSmileRule* rule = group.rules[k];
+    const auto begin = group.patterns.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto same = std::find_if(begin, group.patterns.end(), [&](const SPattern& pattern) {
+      return pattern.rule->Pattern() == rule->Pattern();
+    });
+    const std::uint32_t bit = std::uint32_t(1) << (k - list.first);
+    if (same == group.patterns.end()) {
+      group.patterns.push_back({rule, bit});
+    } else {
+      same->bits |= bit;
+    }
+  }
+  return {first, group.patterns.size()};
+}
+
+void CCandidateIndex::Describe(SGroup& group) {
+  // Second bytes share lists: each list's patterns are listed once.
+  using Span = std::pair<std::size_t, std::size_t>;
+  std::vector<std::pair<Span, Span>> listed;  // list, its patterns
+  for (int second = 0; second < 256; ++second) {
+    const Span span = group.spans[second];
+    if (span.first == span.second || span.second - span.first > 31) continue;
+    auto known = std::find_if(listed.begin(), listed.end(), [&](const std::pair<Span, Span>& list) {
+      return list.first == span;
+    });
+    if (known == listed.end()) {
+      listed.push_back({span, ListPatterns(group, span)});
+      known = listed.end() - 1;
+    }
+    group.patternSpans[second] = known->second;
+  }
+  group.facts.reserve(group.rules.size());
+  for (const CSmileRule* rule : group.rules) {
+    const std::string& pattern = rule->Pattern();
+    SFacts facts{!rule->HasWildcards(), pattern.size(), rule->Replacement().size(), 0, 0};
+    while (facts.steps < pattern.size()) {
+      facts.steps += CharLength(static_cast<unsigned char>(pattern[facts.steps]));
+      ++facts.chars;
+    }
+    group.facts.push_back(facts);
+  }
 }
 
 }  // namespace grinmark

@@ -49,6 +49,11 @@ class CCandidateIndex {
     return (filter == kAny) | (filter == (third | kThird));
   }
 
+  // False when no rule can match where the text holds first, then second.
+  bool MayStart(unsigned char first, unsigned char second) const {
+    return m_rows[first][second] != kNone;
+  }
+
   // The bytes that rules are filed under, ascending.
   const std::vector<unsigned char>& GroupBytes() const { return m_groupBytes; }
 
@@ -59,16 +64,37 @@ class CCandidateIndex {
   std::uint32_t Matches(std::string_view text, std::size_t pos, unsigned char c,
                         unsigned char next) const {
     if (!m_hasGroup[c]) return 0;
-    const auto [begin, end] = Candidates(c, next);
+    const SGroup& group = *m_groups[c];
+    const auto [begin, end] = group.spans[next];
     if (end - begin > 31) return kUnresolved;
+    // Each pattern is tried once, however many candidates have it.
     std::uint32_t matches = 0;
-    for (auto rule = begin; rule != end; ++rule) {
+    const auto [first, last] = group.patternSpans[next];
+    for (std::size_t k = first; k < last; ++k) {
+      const SPattern& pattern = group.patterns[k];
       int singleWildcards = 0;
-      const bool fits = pos + (*rule)->Pattern().size() / 2 <= text.size();
-      if (fits && (*rule)->Matches(text, pos, singleWildcards))
-        matches |= std::uint32_t(1) << (rule - begin);
+      const bool fits = pos + pattern.rule->Pattern().size() / 2 <= text.size();
+      if (fits && pattern.rule->Matches(text, pos, singleWildcards)) matches |= pattern.bits;
     }
     return matches;
+  }
+
+  // What the walk needs of a candidate once it is chosen, kept beside it so
+  // that the rule itself is read only for a pattern with wildcards.
+  struct SFacts {
+    bool literal;             // no wildcards: the match is the pattern's bytes
+    std::size_t length;       // of the pattern
+    std::size_t replacement;  // length of the replacement
+    std::size_t steps;        // bytes that the pattern's characters span, stepped
+                              // as the text's (one more when it ends in a lead byte)
+    std::size_t chars;        // those characters
+  };
+
+  // The facts of Candidates(first, second), in the same order. Requires a
+  // group under first.
+  const SFacts* Facts(int first, int second) const {
+    const SGroup& group = *m_groups[first];
+    return group.facts.data() + group.spans[second].first;
   }
 
   // Requires a group under first.
@@ -90,8 +116,19 @@ class CCandidateIndex {
   static constexpr std::uint32_t kNone = 0;
   static constexpr std::uint32_t kAny = 1;
   static constexpr std::uint32_t kThird = 0x10000;
+  // A pattern and the candidates of a list that have it (equal patterns
+  // match at the same places).
+  struct SPattern {
+    const CSmileRule* rule;
+    std::uint32_t bits;
+  };
   struct SGroup {
     std::vector<CSmileRule*> rules;  // the candidate lists, one after the other
+    // The different patterns of each list of at most 31 candidates, with the
+    // candidates that have them as bits, by second byte.
+    std::vector<SPattern> patterns;
+    std::array<std::pair<std::size_t, std::size_t>, 256> patternSpans{};
+    std::vector<SFacts> facts;                                     // by entry of rules
     std::array<std::pair<std::size_t, std::size_t>, 256> spans{};  // by second byte, into rules
   };
   // What the candidates of a set have in common for the filter.
@@ -111,6 +148,14 @@ class CCandidateIndex {
   static std::optional<std::uint16_t> LiteralThird(const CSmileRule& rule);
 
   static std::uint32_t Filter(const SThirds& candidates);
+
+  // Appends the different patterns of a list of group (at most 31 entries)
+  // to its patterns; returns where they lie there.
+  static std::pair<std::size_t, std::size_t> ListPatterns(SGroup& group,
+                                                          std::pair<std::size_t, std::size_t> list);
+
+  // Lists the different patterns of every list of group and the facts of its entries.
+  static void Describe(SGroup& group);
 
   // Builds the group's lists and its row of filters.
   static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules, std::uint32_t* filters);

@@ -69,6 +69,11 @@ class CRandomSource {
     CLocalState& operator=(const CLocalState&) = delete;
     int Draw() { return Step(m_nState); }
     void Skip(std::size_t count) { CRandomSource::Skip(m_nState, count); }
+    // Skips count draws and draws the next one: one jump of the generator.
+    int DrawAfter(std::size_t count) {
+      CRandomSource::Skip(m_nState, count + 1);
+      return static_cast<int>((m_nState >> 16) & 0x7FFF);
+    }
     // The k-th draw from now (0 < k < 256), without drawing.
     int DrawAhead(std::size_t k) const {
       const random_detail::SJump& jump = random_detail::kShortJumps[k];

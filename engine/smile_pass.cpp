@@ -43,6 +43,10 @@ class CSmallModulo {
     const std::uint32_t low = m_magic[d] * x;
     return static_cast<unsigned>((static_cast<std::uint64_t>(low) * d) >> 32);
   }
+  // Whether x % d is 0, for 2 <= d < 256: then and only then M * x mod 2^32 < M.
+  bool Divides(unsigned x, std::size_t d) const {
+    return static_cast<std::uint32_t>(m_magic[d] * x) < m_magic[d];
+  }
 
  private:
   static constexpr std::uint32_t kTableSize = 256;
@@ -54,28 +58,11 @@ const CSmallModulo& SmallModulo() {
   return modulo;
 }
 
-// The length of rule's match at pos of text (which it matches): its pattern's,
-// without reading the text, when the pattern has no wildcards.
-std::size_t MatchedLength(CSmileRule& rule, std::string_view text, std::size_t pos) {
-  if (!rule.HasWildcards()) return rule.Pattern().size();
+// The length of the match of rule, which has wildcards, at pos of text (which
+// it matches).
+std::size_t WildcardMatchLength(CSmileRule& rule, std::string_view text, std::size_t pos) {
   rule.MatchAt(text, pos);
   return rule.MatchedLength();
-}
-
-// From start, the character start that the walk over the text reaches first
-// at or after matchEnd, stepping over the pattern's own bytes where a pattern
-// without wildcards matched (they are the text's), as far as they go.
-SCharStart AfterPattern(const CSmileRule& rule, SCharStart start, std::size_t matchEnd) {
-  if (rule.HasWildcards()) return start;
-  const std::string& pattern = rule.Pattern();
-  std::size_t k = 0;
-  while (start.pos < matchEnd && k < pattern.size()) {
-    const std::size_t step = CharLength(static_cast<unsigned char>(pattern[k]));
-    start.pos += step;
-    k += step;
-    ++start.index;
-  }
-  return start;
 }
 
 // What the walk replaced at a smiled place: the rule (its replacement is as
@@ -87,9 +74,10 @@ struct SReplacement {
 };
 
 // Step 3: the text with the replacements made at places (output positions, in
-// order). In the text's own buffer when it has room and no replacement leaves
-// the rest of the text to the left of where it was: moving the pieces from the
-// last to the first then never overwrites one not yet moved. Else in a new buffer.
+// order). In the text's buffer, grown first if need be, when no replacement
+// leaves the rest of the text to the left of where it was: moving the pieces
+// from the last to the first then never overwrites one not yet moved. Else in
+// a new buffer.
 class CReplacementWriter {
  public:
   CReplacementWriter(const SmiledPlace* places, const std::vector<SReplacement>& replacements)
@@ -100,14 +88,18 @@ class CReplacementWriter {
     const std::size_t count = m_replacements.size();
     if (count == 0) return;
     std::ptrdiff_t shift = 0;  // output position minus input position after a replacement
-    bool inPlace = text.capacity() >= length;
-    bool growing = true;  // no replacement shorter than what it replaced
+    bool inPlace = true;       // no replacement leaves the rest left of where it was
+    bool growing = true;       // no replacement shorter than what it replaced
     for (std::size_t j = 0; j < count; ++j) {
       shift += Grows(j);
       inPlace &= shift >= 0;
       growing &= Grows(j) >= 0;
     }
     if (!inPlace) return ApplyToNewText(text, length);
+    // A text without room grows once, by one copy, and is then worked on in
+    // place: cheaper than building it piece by piece, and the moves run on
+    // several threads.
+    if (text.capacity() < length) text.reserve(length);
     const std::size_t n = text.size();
     if (length > n) text.resize(length);
     const std::size_t wanted = pieceSize > 0 ? n / pieceSize : ChunkCount(n);
@@ -251,35 +243,105 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // The rule that the draws choose among the matching candidates: each takes
   // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
   // The draws of a match set are independent steps from one state.
-  auto choose = [&](std::uint32_t matches, CSmileRule* const* group) {
-    // Index + 1 of the chosen candidate, 0 for none; picked without branches,
-    // since the draws make them unpredictable.
-    std::size_t chosen = 0;
-    unsigned d = 1;
-    for (; matches != 0; matches &= matches - 1, ++d) {
-      const std::size_t pick = modulo.Mod(static_cast<unsigned>(random.DrawAhead(d)), d) == 0;
+  // Both give the index + 1 of the chosen candidate, 0 for none.
+  auto choose = [&](std::uint32_t matches) {
+    // The first candidate's draw is always divisible by 1; the later ones are
+    // picked without branches, since the draws make them unpredictable.
+    std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+    unsigned d = 2;
+    for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
+      const std::size_t pick = modulo.Divides(static_cast<unsigned>(random.DrawAhead(d)), d);
       const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
       chosen ^= (chosen ^ candidate) & (0 - pick);
     }
     random.Skip(d - 1);
-    return chosen == 0 ? nullptr : group[chosen - 1];
+    return chosen;
   };
   // The same for a group too large for a match set.
   auto chooseAmongAll = [&](CCandidateIndex::Span span) {
-    CSmileRule* chosen = nullptr;
+    std::size_t chosen = 0;
     std::size_t d = 1;  // a group may hold more rules than 32 bits count
     for (auto [rule, end] = span; rule != end; ++rule) {
       int singleWildcards = 0;
       if (i + (*rule)->Pattern().size() / 2 > n) continue;
       if (!(*rule)->Matches(in, i, singleWildcards)) continue;
-      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0) chosen = *rule;
+      if (modulo.Mod(static_cast<unsigned>(random.Draw()), d) == 0)
+        chosen = static_cast<std::size_t>(rule - span.first) + 1;
       ++d;
     }
     return chosen;
   };
 
+  // Replaces the candidate picked at i (its index + 1 in the list of c, next;
+  // 0 for none) and goes on past it; false when the text would outgrow the
+  // capacity.
+  auto replace = [&](unsigned char c, unsigned char next, std::size_t pick, std::size_t step) {
+    if (pick == 0) {
+      stepOver(step);
+      return true;
+    }
+    CSmileRule* const chosen = candidates.Candidates(c, next).first[pick - 1];
+    const CCandidateIndex::SFacts& facts = candidates.Facts(c, next)[pick - 1];
+    const std::size_t m = facts.literal ? facts.length : WildcardMatchLength(*chosen, in, i);
+    const std::size_t r = facts.replacement;
+    if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
+      stepOver(step);
+      return true;
+    }
+    const std::size_t newLength = a - m + r;
+    if (newLength > capacity) return false;
+    try {
+      replacements.push_back({chosen, m});
+    } catch (const std::bad_alloc&) {
+      MessageSink().ShowMessage(texts::kOutOfMemory);
+      throw;
+    }
+    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
+    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
+    a = newLength;
+    // Past the match: in step again if it ends at a character start. The
+    // characters of a match without wildcards are the pattern's own.
+    if (inStep) {
+      ahead =
+          facts.literal ? SCharStart{i + facts.steps, index + facts.chars} : SCharStart{i, index};
+    }
+    i += m;
+    catchUp();
+    inStep = ahead.pos == i;
+    index = ahead.index;
+    return true;
+  };
+
+  // In step and without a progress window, the walk goes from stop to stop
+  // with nothing else to look after: each takes the draws of the quiet
+  // positions before it and its own in one jump. Returns where a position
+  // needs the whole step (the end, a stop whose candidates are matched one by
+  // one, out of step); false when the text would outgrow the capacity.
+  auto walkStops = [&] {
+    for (;;) {
+      const SStop at = stops.AtOrAfter(i);
+      if (at.pos > n || at.matches == CCandidateIndex::kUnresolved) return true;
+      const int draw = random.DrawAfter(at.index - index);
+      i = at.pos;
+      index = at.index;
+      const std::size_t step = CharLength(at.c);
+      if (static_cast<int>(static_cast<unsigned>(draw) % 100u) >= frequency || at.matches == 0) {
+        i += step;
+        ++index;
+        continue;
+      }
+      if (!replace(at.c, at.next, choose(at.matches), step)) return false;
+      if (!inStep) return true;
+    }
+  };
+
   SStop stop{0, 0, 0, 0, 0};  // the stop of the walk at or after i, while in step
   while (i <= n) {
+    if (inStep && !reporting && !walkStops()) {
+      succeeded = false;
+      break;
+    }
+    std::size_t skipped = 0;  // quiet positions before this one, whose draws are due
     if (inStep) {
       // On to the next stop. The positions before it are quiet: each takes its
       // draw, and only those where a new percentage is due are visited.
@@ -297,10 +359,13 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
         i = due.pos + CharLength(static_cast<unsigned char>(data[due.pos]));
         index = due.index + 1;
       }
-      random.Skip(stop.index - index);
+      skipped = stop.index - index;
       i = stop.pos;
       index = stop.index;
-      if (i > n) break;
+      if (i > n) {
+        random.Skip(skipped);
+        break;
+      }
     }
     const bool atStop = inStep;
     if (reporting)
@@ -316,7 +381,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const std::size_t step = CharLength(c);
     // One draw at every position; the rules are tried only when it passes.
     // Where no candidate matches, trying them draws nothing.
-    const bool tried = static_cast<int>(static_cast<unsigned>(random.Draw()) % 100u) < frequency;
+    const bool tried =
+        static_cast<int>(static_cast<unsigned>(random.DrawAfter(skipped)) % 100u) < frequency;
     const std::uint32_t matches = !tried   ? 0
                                   : atStop ? stop.matches
                                            : candidates.Matches(in, i, c, next);
@@ -325,42 +391,13 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       continue;
     }
 
-    CSmileRule* const chosen = matches == CCandidateIndex::kUnresolved
-                                   ? chooseAmongAll(candidates.Candidates(c, next))
-                                   : choose(matches, candidates.Candidates(c, next).first);
-    if (!chosen) {
-      stepOver(step);
-      continue;
-    }
-
-    const std::size_t m = MatchedLength(*chosen, in, i);
-    const std::string& replacement = chosen->Replacement();
-    const std::size_t r = replacement.size();
-    if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
-      stepOver(step);
-      continue;
-    }
-    const std::size_t newLength = a - m + r;
-    if (newLength > capacity) {
+    const std::size_t pick = matches == CCandidateIndex::kUnresolved
+                                 ? chooseAmongAll(candidates.Candidates(c, next))
+                                 : choose(matches);
+    if (!replace(c, next, pick, step)) {
       succeeded = false;
       break;
     }
-    try {
-      replacements.push_back({chosen, m});
-    } catch (const std::bad_alloc&) {
-      MessageSink().ShowMessage(texts::kOutOfMemory);
-      throw;
-    }
-    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
-    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
-    a = newLength;
-    // Past the match: in step again if it ends at a character start. The
-    // characters of a match without wildcards are the pattern's own.
-    if (inStep) ahead = AfterPattern(*chosen, {i, index}, i + m);
-    i += m;
-    catchUp();
-    inStep = ahead.pos == i;
-    index = ahead.index;
   }
 
   try {

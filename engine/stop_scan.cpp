@@ -11,7 +11,10 @@ namespace grinmark {
 
 CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
                      std::size_t pieceSize)
-    : m_text(text), m_candidates(candidates), m_syncs(text.size() / kBlock + 1) {
+    : m_text(text),
+      m_candidates(candidates),
+      m_pairs(candidates),
+      m_syncs(text.size() / kBlock + 1) {
   const std::size_t n = text.size();
   // Pieces of at most about 2 GiB, so that a stop's place in its piece (up to
   // the piece's length, with the end position) takes 32 bits.
@@ -120,13 +123,14 @@ std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quie
       }
     }
     std::uint64_t candidates =
-        fewGroups ? starts & AnyOfMask(at, groupBytes.data(), static_cast<int>(groupBytes.size()))
-                  : starts;
+        m_pairs.Usable() ? starts & m_pairs.Mask(at)
+        : fewGroups ? starts & AnyOfMask(at, groupBytes.data(), static_cast<int>(groupBytes.size()))
+                    : starts;
     looked += PopCount(candidates);
     for (; candidates != 0; candidates &= candidates - 1) {
       const auto k = static_cast<unsigned>(std::countr_zero(candidates));
-      if (m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k)))
-        found[count++] = {pos + k, index + below(starts, k)};
+      found[count] = {pos + k, index + below(starts, k)};  // kept if a rule may match
+      count += m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k));
     }
     if (count > kBatch) Flush(piece, found.data(), count);
     index += static_cast<std::size_t>(PopCount(starts));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "candidate_index.h"
+#include "pair_filter.h"
 
 namespace grinmark {
 
@@ -45,40 +46,6 @@ class CStopScan {
 
   CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize);
 
-  // The listed starts in order: a cursor that moves forward only.
-  class CCursor {
-   public:
-    explicit CCursor(const CStopScan& scan) : m_scan(scan) {}
-    // The first stop at or after pos; {n + 1, all starts, 0} when none.
-    SStop AtOrAfter(std::size_t pos) {
-      while (m_nPiece < m_scan.m_pieces.size()) {
-        const SPiece& piece = m_scan.m_pieces[m_nPiece];
-        while (m_nItem < piece.listed.size() && piece.start + piece.listed[m_nItem].offset < pos)
-          ++m_nItem;
-        if (m_nItem < piece.listed.size()) {
-          const SListed& stop = piece.listed[m_nItem];
-          return {piece.start + stop.offset, piece.base + stop.index, stop.matches, stop.c,
-                  stop.next};
-        }
-        ++m_nPiece;
-        m_nItem = 0;
-      }
-      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0, 0, 0};
-    }
-
-   private:
-    const CStopScan& m_scan;
-    std::size_t m_nPiece = 0;
-    std::size_t m_nItem = 0;
-  };
-
-  std::size_t StopCount() const { return m_nStops; }
-
-  // The first character start at or after pos (n + 1 when there is none),
-  // found from the start of pos's block or from the start from if that is
-  // nearer (from.pos <= pos).
-  SCharStart StartAtOrAfter(std::size_t pos, SCharStart from) const;
-
  private:
   // A stop within its piece.
   struct SListed {
@@ -98,6 +65,53 @@ class CStopScan {
     std::vector<SListed> listed;
   };
 
+ public:
+  // The listed starts in order: a cursor that moves forward only. Keeps the
+  // current piece's list at hand, so that a step to the next stop touches
+  // only that list.
+  class CCursor {
+   public:
+    explicit CCursor(const CStopScan& scan) : m_scan(scan) { Enter(0); }
+    // The first stop at or after pos; {n + 1, all starts, 0} when none.
+    SStop AtOrAfter(std::size_t pos) {
+      for (;;) {
+        while (m_pItem != m_pEnd && m_nStart + m_pItem->offset < pos) ++m_pItem;
+        if (m_pItem != m_pEnd) {
+          return {m_nStart + m_pItem->offset, m_nBase + m_pItem->index, m_pItem->matches,
+                  m_pItem->c, m_pItem->next};
+        }
+        if (m_nPiece + 1 >= m_scan.m_pieces.size()) break;
+        Enter(m_nPiece + 1);
+      }
+      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0, 0, 0};
+    }
+
+   private:
+    void Enter(std::size_t piece) {
+      m_nPiece = piece;
+      const SPiece& entered = m_scan.m_pieces[piece];
+      m_pItem = entered.listed.data();
+      m_pEnd = m_pItem + entered.listed.size();
+      m_nStart = entered.start;
+      m_nBase = entered.base;
+    }
+
+    const CStopScan& m_scan;
+    std::size_t m_nPiece = 0;
+    const SListed* m_pItem = nullptr;
+    const SListed* m_pEnd = nullptr;
+    std::size_t m_nStart = 0;
+    std::size_t m_nBase = 0;
+  };
+
+  std::size_t StopCount() const { return m_nStops; }
+
+  // The first character start at or after pos (n + 1 when there is none),
+  // found from the start of pos's block or from the start from if that is
+  // nearer (from.pos <= pos).
+  SCharStart StartAtOrAfter(std::size_t pos, SCharStart from) const;
+
+ private:
   // The next block whose first start a piece's scan has yet to record.
   struct SBlockCursor {
     std::size_t block;
@@ -141,6 +155,7 @@ class CStopScan {
 
   std::string_view m_text;
   const CCandidateIndex& m_candidates;
+  const CPairFilter m_pairs;
   std::vector<SPiece> m_pieces;
   mutable std::vector<SCharStart> m_syncs;  // by block; written by the pieces' scans
   std::size_t m_nChars = 0;

@@ -26,12 +26,7 @@ std::vector<std::string> CandidatePatterns(const CCandidateIndex& index, int fir
 class CandidateIndexTest : public testing::Test {
  protected:
   std::array<CSmileMode::RuleGroup, 256> groups;
-  void Add(const std::string& pattern) {
-    CSmileRule rule;
-    rule.SetRule(pattern, "x");
-    groups[static_cast<unsigned char>(rule.Pattern().empty() ? 0 : rule.Pattern()[0])].push_back(
-        rule);
-  }
+  void Add(const std::string& pattern) { test::FileRule(groups, pattern); }
 };
 
 // --- Memory in proportion to the rules.

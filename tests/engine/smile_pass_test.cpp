@@ -266,20 +266,28 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                                          RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
 
 // Smiles text with mode and with the in-place walk, from the same seed, and
-// expects the same text, places and random state; returns the places.
+// expects the same text, places and random state, with and without a progress
+// window; returns the places.
 std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
                                        std::size_t capacity) {
   mode.ClearPlaces();
   CRandomSource::Shared().Seed(42);
   const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
   const std::uint32_t expectedState = CRandomSource::Shared().State();
-  CRandomSource::Shared().Seed(42);
-  std::string actual = text;
+  auto expectSame = [&](CProgressSink& sink) {
+    mode.ClearPlaces();
+    CRandomSource::Shared().Seed(42);
+    std::string actual = text;
+    EXPECT_EQ(mode.Smile(actual, capacity, sink), expected.succeeded);
+    EXPECT_EQ(actual, expected.text);
+    EXPECT_EQ(mode.Places(), expected.places);
+    EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  };
+  // Without a progress window the walk takes its own way from stop to stop.
+  CNullProgressSink noWindow;
+  expectSame(noWindow);
   CRecordingProgressSink progress;
-  EXPECT_EQ(mode.Smile(actual, capacity, progress), expected.succeeded);
-  EXPECT_EQ(actual, expected.text);
-  EXPECT_EQ(mode.Places(), expected.places);
-  EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+  expectSame(progress);
   EXPECT_EQ(progress.Positions(), expected.positions);
   return mode.Places().size();
 }
@@ -294,6 +302,19 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   for (const std::size_t pieceSize : {0, 9}) {
     mode.SetScanPieceSize(pieceSize);
     EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000), 10u);
+  }
+}
+
+// Match sets up to the 31 candidates that a set holds: every candidate's draw
+// is tested for divisibility by its place among the matches.
+TEST(SmilePassManyRulesTest, LargestMatchSetsMatchTheInPlaceWalk) {
+  for (const int rules : {7, 18, 31}) {
+    std::mt19937 gen(rules);
+    CSmileMode mode;
+    for (int r = 0; r < rules; ++r)
+      mode.AddRule(r % 2 ? kMaru : kMaru + "#w", std::string(r % 4, 'x'));
+    mode.SetFrequency(95);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 4000), 100000), 10u) << rules;
   }
 }
 

@@ -1,10 +1,12 @@
 // Helpers shared by the engine tests: code page 932 literals, a message sink that records.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "message_sink.h"
+#include "smile_mode.h"
 
 namespace grinmark::test {
 
@@ -23,5 +25,14 @@ class CRecordingMessages final : public CMessageSink {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   std::vector<std::string> messages;
 };
+
+// Files a rule with pattern (and replacement "x") among groups as a mode
+// files it: under its first byte, 0 for an empty pattern.
+inline void FileRule(std::array<CSmileMode::RuleGroup, 256>& groups, const std::string& pattern) {
+  CSmileRule rule;
+  rule.SetRule(pattern, "x");
+  const auto key = static_cast<unsigned char>(rule.Pattern().empty() ? 0 : rule.Pattern()[0]);
+  groups[key].push_back(rule);
+}
 
 }  // namespace grinmark::test
