@@ -7,8 +7,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,90 +85,113 @@ void ReserveOnThreads(std::string& out, std::size_t size, std::size_t capacity,
 }
 
 // Converts the pieces of a code page 932 text between cuts to UTF-8 and hands
-// them to a sink in order. Every thread that works on it does whatever is due:
-// writing the oldest converted piece (one writer at a time), else converting
-// the next piece into a free buffer, else waiting. So writing goes on while
-// other threads convert, a few buffers serve all pieces, and one thread alone
-// does it all.
-class CPieceWriter {
+// them to a sink in order. The pieces go in windows of one piece a thread: the
+// threads convert a whole window at once, each piece into a buffer of its own,
+// while a writing thread of its own hands the window before to the sink. So
+// the sink sees long runs of calls with no waiting between them, converting
+// is done by the time writing needs it, and a few sets of buffers serve all
+// windows.
+class CWindowWriter {
  public:
-  CPieceWriter(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
-               std::vector<std::size_t> cuts, std::size_t buffers, const ByteSink& write)
+  CWindowWriter(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+                std::vector<std::size_t> cuts, std::size_t threads, const ByteSink& write)
       : m_cp932(cp932),
         m_pUserArea(userArea),
         m_cuts(std::move(cuts)),
-        m_buffers(buffers),
-        m_pieceIn(buffers, kNone),
+        m_nWindowPieces(threads),
+        m_sets(kSets, std::vector<std::string>(threads)),
         m_write(write) {}
 
-  // One thread's share; returns when every piece is written, or throws what
-  // converting or writing threw (the other threads then stop too).
-  void Work() {
+  // Converts every window, and writes them on a thread of its own; throws
+  // what converting or writing threw (the other side then stops too).
+  void Run() {
+    std::thread writer([this] { WriteAll(); });
     try {
-      Loop();
+      ConvertAll();
     } catch (...) {
-      {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_bFailed = true;
-      }
-      m_changed.notify_all();
-      throw;
+      Stop(std::current_exception());
     }
+    writer.join();
+    if (m_error) std::rethrow_exception(m_error);
   }
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kSets = 3;  // windows converted or being written at once
 
   std::size_t Pieces() const { return m_cuts.size() - 1; }
+  std::size_t Windows() const { return (Pieces() + m_nWindowPieces - 1) / m_nWindowPieces; }
+  std::size_t FirstPiece(std::size_t window) const { return window * m_nWindowPieces; }
+  std::size_t EndPiece(std::size_t window) const {
+    return std::min(Pieces(), FirstPiece(window + 1));
+  }
 
-  void Loop() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_bFailed && m_nWritten < Pieces()) {
-      const std::size_t oldest = m_nWritten % m_buffers.size();
-      if (!m_bWriting && m_pieceIn[oldest] == m_nWritten) {
-        m_bWriting = true;
-        lock.unlock();
-        m_write(m_buffers[oldest]);
-        lock.lock();
-        m_pieceIn[oldest] = kNone;
-        ++m_nWritten;
-        m_bWriting = false;
-        m_changed.notify_all();
-      } else if (m_nTaken < Pieces() && m_nTaken < m_nWritten + m_buffers.size()) {
-        // The buffer last held piece m_nTaken - buffers, which is written.
-        const std::size_t piece = m_nTaken++;
-        lock.unlock();
-        Convert(piece);
-        lock.lock();
-        m_pieceIn[piece % m_buffers.size()] = piece;
-        m_changed.notify_all();
-      } else {
-        m_changed.wait(lock);
+  void ConvertAll() {
+    for (std::size_t window = 0; window < Windows(); ++window) {
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // The set last held window window - kSets, which has to be written.
+        m_changed.wait(lock, [&] { return m_error || m_nWritten + kSets > window; });
+        if (m_error) return;
       }
+      std::vector<std::string>& set = m_sets[window % kSets];
+      const std::size_t first = FirstPiece(window);
+      RunChunks(EndPiece(window) - first, [&](std::size_t k) {
+        std::string& buffer = set[k];
+        buffer.clear();
+        const std::size_t from = m_cuts[first + k];
+        CCp932Codec::Instance().DecodeToUtf8(m_cp932.substr(from, m_cuts[first + k + 1] - from),
+                                             m_pUserArea, buffer, nullptr);
+      });
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_nConverted = window + 1;
+      }
+      m_changed.notify_all();
     }
   }
 
-  void Convert(std::size_t piece) {
-    std::string& buffer = m_buffers[piece % m_buffers.size()];
-    buffer.clear();
-    const std::size_t from = m_cuts[piece];
-    CCp932Codec::Instance().DecodeToUtf8(m_cp932.substr(from, m_cuts[piece + 1] - from),
-                                         m_pUserArea, buffer, nullptr);
+  void WriteAll() {
+    try {
+      for (std::size_t window = 0; window < Windows(); ++window) {
+        {
+          std::unique_lock<std::mutex> lock(m_mutex);
+          m_changed.wait(lock, [&] { return m_error || m_nConverted > window; });
+          if (m_error) return;
+        }
+        const std::vector<std::string>& set = m_sets[window % kSets];
+        for (std::size_t k = 0; k < EndPiece(window) - FirstPiece(window); ++k) m_write(set[k]);
+        {
+          const std::lock_guard<std::mutex> lock(m_mutex);
+          m_nWritten = window + 1;
+        }
+        m_changed.notify_all();
+      }
+    } catch (...) {
+      Stop(std::current_exception());
+    }
+  }
+
+  // Keeps the first failure and has both sides stop.
+  void Stop(std::exception_ptr error) {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      if (!m_error) m_error = std::move(error);
+    }
+    m_changed.notify_all();
   }
 
   const std::string_view m_cp932;
   const CCp932Codec::UserAreaMap* const m_pUserArea;  // may be null
   const std::vector<std::size_t> m_cuts;
-  std::vector<std::string> m_buffers;
-  std::vector<std::size_t> m_pieceIn;  // by buffer: the converted piece it holds, or kNone
+  const std::size_t m_nWindowPieces;
+  std::vector<std::vector<std::string>> m_sets;  // by window % kSets: a buffer a piece
   const ByteSink& m_write;
 
-  std::mutex m_mutex;  // guards the members below and m_pieceIn
+  std::mutex m_mutex;  // guards the members below
   std::condition_variable m_changed;
-  std::size_t m_nTaken = 0;    // pieces given out for converting
-  std::size_t m_nWritten = 0;  // pieces written
-  bool m_bWriting = false;
-  bool m_bFailed = false;
+  std::size_t m_nConverted = 0;  // windows converted
+  std::size_t m_nWritten = 0;    // windows written
+  std::exception_ptr m_error;
 };
 
 // Takes into all what the chunks found, in order: the text's first flaw and
@@ -244,10 +269,19 @@ void CopyInChunks(std::string_view bytes, std::string& out, std::size_t capacity
 void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
                           std::size_t pieces, const ByteSink& write) {
   pieces = std::max<std::size_t>(pieces, 1);
+  std::vector<std::size_t> cuts = Cp932Cuts(cp932, pieces);
   const std::size_t threads = ChunkCount(pieces, 1);
-  CPieceWriter writer(cp932, userArea, Cp932Cuts(cp932, pieces), std::min(pieces, 2 * threads),
-                      write);
-  RunChunks(threads, [&](std::size_t) { writer.Work(); });
+  if (threads < 2) {
+    std::string buffer;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      buffer.clear();
+      CCp932Codec::Instance().DecodeToUtf8(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]), userArea,
+                                           buffer, nullptr);
+      write(buffer);
+    }
+    return;
+  }
+  CWindowWriter(cp932, userArea, std::move(cuts), threads, write).Run();
 }
 
 }  // namespace grinmark
