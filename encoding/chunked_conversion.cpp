@@ -70,6 +70,11 @@ void MapInSlice(char* begin, char* end, std::size_t k, std::size_t count) {
 // four, 6 to 12 ms on fifteen).
 constexpr std::size_t kMapInThreads = 4;
 
+// UTF-8 Japanese prose converts to about two thirds of its bytes, and the
+// smile pass grows it by about a tenth: the pages of that many quarters of the
+// UTF-8 length are mapped in before the converted length is known.
+constexpr std::size_t kEarlyMapInQuarters = 3;
+
 // Empties out and gives it room for capacity bytes (size at least); when the
 // work is cut into chunks, the pages of its first size bytes are mapped in on
 // a few threads, a slice each: the first touch of fresh memory costs the
@@ -234,7 +239,20 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
   std::vector<CCp932Codec::SEncodeFindings> found(chunks);
   std::vector<std::size_t> at(chunks + 1, 0);
   std::vector<unsigned char> doubtful(chunks, 0);
-  RunChunks(chunks, [&](std::size_t k) {
+  // No conversion is longer than its UTF-8, so the room can be had before the
+  // count; while most threads count, a few map in the pages that prose most
+  // likely converts to (and grows into), the rest once the count is known.
+  out.clear();
+  out.reserve(std::max(utf8.size(), capacity));
+  char* const begin = out.data();
+  const std::size_t early = std::min(out.capacity(), utf8.size() / 4 * kEarlyMapInQuarters);
+  const std::size_t slices = std::min(chunks, kMapInThreads);
+  RunChunks(slices + chunks, [&](std::size_t k) {
+    if (k < slices) {
+      MapInSlice(begin, begin + early, k, slices);
+      return;
+    }
+    k -= slices;
     doubtful[k] = !codec.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
   });
   // A chunk whose count is in doubt is not well-formed: the exact scan finds
@@ -246,7 +264,10 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
     if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   }
   for (std::size_t k = 0; k < chunks; ++k) at[k + 1] += at[k];
-  ReserveOnThreads(out, at[chunks], capacity, chunks);
+  if (at[chunks] > early) {
+    RunChunks(slices,
+              [&](std::size_t k) { MapInSlice(begin + early, begin + at[chunks], k, slices); });
+  }
   out.resize(at[chunks]);
   // A flaw that the count cannot see stops a chunk short of its share.
   RunChunks(chunks, [&](std::size_t k) {
