@@ -2,10 +2,17 @@
 #   make run [FILE=path]     install what is missing, build, start the desktop program
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
 #   make bench               install, build in release mode, run the benchmarks
+#   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
+#                            N seconds (default 60) on a copy of its corpus; fails on a crash
+#   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
+#   make fuzz-coverage       line coverage of the targets' libraries over the saved corpora
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE    ?= cmake
+FUZZ_BUILD   ?= $(BUILD)-fuzz
+SECONDS      ?= 60
+FUZZ_WORKERS ?= 4
 
 ifeq ($(SANITIZE),1)
   TEST_BUILD := $(BUILD)-sanitize
@@ -15,7 +22,7 @@ else
   TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps run test bench clean format
+.PHONY: deps run test bench fuzz fuzz-merge fuzz-coverage clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,8 +46,17 @@ bench: deps
 	$(CMAKE) --build $(BUILD)-release -j $(JOBS)
 	@bash bench/run.sh "$(BUILD)-release"
 
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
+
+fuzz-merge:
+	@bash scripts/fuzz.sh merge "$(FUZZ_BUILD)"
+
+fuzz-coverage: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh coverage "$(FUZZ_BUILD)"
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(FUZZ_BUILD) $(FUZZ_BUILD)-coverage
