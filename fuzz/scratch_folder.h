@@ -27,9 +27,15 @@ class CScratchFolder {
   CScratchFolder& operator=(const CScratchFolder&) = delete;
 
  private:
-  CScratchFolder()
-      : m_path(std::filesystem::temp_directory_path() /
-               ("grinmark-fuzz-" + std::to_string(::getpid()))) {
+  // In memory (/dev/shm) where the system has it: the targets write a file for
+  // every input.
+  static std::filesystem::path Parent() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+  }
+
+  CScratchFolder() : m_path(Parent() / ("grinmark-fuzz-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
   }

@@ -64,10 +64,10 @@ run() {
   while read -r _ name; do names+=("$name"); done < <(targets)
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${names[@]}"
 
-  local scratch failed=0 root
+  local failed=0 root
   root=$(cd "$build" && pwd)
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/grinmark-fuzz.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT
+  trap 'rm -rf "${scratch:-}"' EXIT
   mkdir -p "$build/grown"
   while read -r folder name; do
     local work="$scratch/$name"
@@ -123,6 +123,15 @@ merge() {
   done < <(targets)
 }
 
+# The sources of the library that the target of a folder is about.
+library_of() {
+  case "$1" in
+    loader) echo engine/mode_file_loader.cpp ;;
+    conversion) echo encoding ;;
+    *) echo "$1" ;;
+  esac
+}
+
 coverage() {
   local with_grown=${1:-}
   local cov_build="$build-coverage"
@@ -136,9 +145,9 @@ coverage() {
     local raw="$cov_build/$name.profraw" data="$cov_build/$name.profdata"
     LLVM_PROFILE_FILE="$raw" "$cov_build/fuzz/$folder/${name}_replay" "${inputs[@]}" >/dev/null
     "llvm-profdata$llvm_suffix" merge -sparse "$raw" -o "$data"
-    echo "== $name"
+    echo "== $name: $(library_of "$folder")"
     "llvm-cov$llvm_suffix" report "$cov_build/fuzz/$folder/${name}_replay" -instr-profile="$data" \
-      -ignore-filename-regex='(^|/)(tests|fuzz)/|^/usr/'
+      "$(library_of "$folder")"
   done < <(targets)
 }
 

@@ -152,7 +152,8 @@ std::string LineErrorMessage(int line) {
 // with the codec (which takes them as UTF-8 when they are); 1 and 2 the bytes
 // taken as code page 932 and written as UTF-8, 2 with a byte-order mark; 3 the
 // bytes as they are, loaded without a codec (code page 932 only). Form & 4: the
-// path names a folder instead, which must load as a file that cannot be opened.
+// path names a folder instead, which must load as a file that cannot be opened;
+// form & 8: the path is "????", the built-in rules.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const unsigned form = data[0];
@@ -177,6 +178,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mode.SetTextCodec(used);
   mode.AddRule("x", "y");  // a load starts from no rules
 
+  if (form & 8) {
+    CSmileMode builtIn;
+    builtIn.SetDefaultRules();
+    Check(mode.LoadModeFile("????"));
+    CheckSameRules(mode, builtIn);
+    Check(mode.ModeName() == builtIn.ModeName() && mode.Separator() == " ");
+    Check(mode.ModeFilePath().empty() && messages.m_messages.empty());
+    return 0;
+  }
   if (form & 4) {
     Check(!mode.LoadModeFile(grinmark::fuzz::CScratchFolder::Path().string()));
     Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().strName);
