@@ -118,8 +118,8 @@ merge() {
     find "$saved" -type f -delete
     cp "$merged"/* "$saved"/ 2>/dev/null || true
     rm -rf "$merged" "$merged.log"
-    printf '%-20s %5d inputs, %s\n' "$name" "$(find "$saved" -type f | wc -l)" \
-      "$(du -sh "$saved" | cut -f1)"
+    printf '%-20s %5d inputs, %8d bytes\n' "$name" "$(find "$saved" -type f | wc -l)" \
+      "$(cat "$saved"/* | wc -c)"
   done < <(targets)
 }
 

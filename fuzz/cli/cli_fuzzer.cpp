@@ -3,7 +3,7 @@
 // that parses must parse again to the same options when written out the plain
 // way. --range is then tried on an input file: refused exactly when an end is
 // not a character boundary of the file, and the effect leaves every byte
-// outside the range as it was.
+// outside the range as it was; smile and html run on the file as well.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -138,6 +138,43 @@ void CheckRange(CCliOptions options, std::string_view file) {
   if (options.command == ECommand::kReverse) Check(result.size() == file.size());
 }
 
+// smile (with the built-in rules: a path from the input could name any file)
+// and html on file: only a result past its capacity may fail; every smiled
+// place given lies inside the result, in order.
+void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
+  options.strModeFile = "????";
+  std::optional<grinmark::CEncodedText> input;
+  try {
+    input = grinmark::CEncodedText::FromFile(file, options.encoding);
+  } catch (const grinmark::CEncodingError&) {
+    return;
+  }
+  CSilentMessages messages;
+  grinmark::CCommandOutput output;
+  try {
+    output = grinmark::RunCommand(options, *input, messages);
+  } catch (const grinmark::CCliError& error) {
+    Check(error.Code() == grinmark::EExitCode::kCapacity);
+    return;
+  }
+  const std::string result = output.bytes ? *output.bytes : input->ToFile(input->Text());
+  if (options.command == ECommand::kHtml) Check(result.starts_with("<"));
+  Check(options.command == ECommand::kSmile || output.strPlaces.empty());
+  std::size_t previousEnd = 0;
+  for (std::size_t pos = 0; pos < output.strPlaces.size();) {
+    const std::size_t end = output.strPlaces.find('\n', pos);
+    Check(end != std::string::npos);
+    const std::string line = output.strPlaces.substr(pos, end - pos);
+    const std::size_t space = line.find(' ');
+    Check(space != std::string::npos);
+    const std::size_t start = std::stoul(line.substr(0, space));
+    const std::size_t length = std::stoul(line.substr(space + 1));
+    Check(start >= previousEnd && start + length <= result.size());
+    previousEnd = start + length;
+    pos = end + 1;
+  }
+}
+
 }  // namespace
 
 // Input: a byte whose low four bits count the arguments and whose bit 4 picks a
@@ -171,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options->command == ECommand::kMask || options->command == ECommand::kDelete ||
       options->command == ECommand::kReverse) {
     CheckRange(*options, file);
+  } else {
+    CheckSmileOrHtml(*options, file);
   }
   return 0;
 }
