@@ -216,7 +216,10 @@ class CSession {
       Check(Messages().back() == grinmark::texts::kCapacityExceeded &&
             !std::filesystem::exists(path));
     } else {
-      Check(ReadAll(path).starts_with("<"));
+      // A page of a UTF-8 file keeps the file's byte-order mark.
+      const std::string page = ReadAll(path);
+      Check(
+          std::string_view(page).substr(page.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("<"));
     }
   }
 
