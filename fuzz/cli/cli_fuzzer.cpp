@@ -158,7 +158,9 @@ void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
     return;
   }
   const std::string result = output.bytes ? *output.bytes : input->ToFile(input->Text());
-  if (options.command == ECommand::kHtml) Check(result.starts_with("<"));
+  // A page of a UTF-8 input keeps the input's byte-order mark.
+  const std::size_t mark = result.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (options.command == ECommand::kHtml) Check(result.compare(mark, 1, "<") == 0);
   Check(options.command == ECommand::kSmile || output.strPlaces.empty());
   std::size_t previousEnd = 0;
   for (std::size_t pos = 0; pos < output.strPlaces.size();) {
