@@ -4,10 +4,17 @@
 #   make bench               install, build in release mode, run the benchmarks
 #   make package             install, build in release mode, make the Debian package
 #                            (build-package/grinmark_VERSION_ARCH.deb) and run lintian on it
+#   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
+#                            N seconds (default 60) on a copy of its corpus; fails on a crash
+#   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
+#   make fuzz-coverage       line coverage of the targets' libraries over the saved corpora
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE    ?= cmake
+FUZZ_BUILD   ?= $(BUILD)-fuzz
+SECONDS      ?= 60
+FUZZ_WORKERS ?= 4
 
 ifeq ($(SANITIZE),1)
   TEST_BUILD := $(BUILD)-sanitize
@@ -17,7 +24,7 @@ else
   TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps run test bench clean format
+.PHONY: deps run test bench fuzz fuzz-merge fuzz-coverage clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -53,9 +60,17 @@ package:
 	rm -f $(BUILD)-package/grinmark_*.deb
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
 	lintian --fail-on error $(BUILD)-package/grinmark_*.deb
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
+
+fuzz-merge:
+	@bash scripts/fuzz.sh merge "$(FUZZ_BUILD)"
+
+fuzz-coverage: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh coverage "$(FUZZ_BUILD)"
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-package
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-package $(FUZZ_BUILD) $(FUZZ_BUILD)-coverage

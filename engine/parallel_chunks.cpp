@@ -35,8 +35,10 @@ class CWorkerPool {
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
     if (count == 0) return;
-    if (count == 1 || t_bInPool) {  // a job from inside a job runs where it is
-      for (std::size_t k = 0; k < count; ++k) work(k);
+    // One chunk, a job from inside a job, or a limit of one thread: the job runs
+    // where it is, without waking any worker.
+    if (count == 1 || t_bInPool || ThreadLimit() == 1) {
+      RunHere(count, work);
       return;
     }
     const std::lock_guard<std::mutex> job(m_jobLock);  // one job at a time
@@ -68,6 +70,18 @@ class CWorkerPool {
         return;
       }
     }
+  }
+
+  static void RunHere(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::exception_ptr failure;
+    for (std::size_t k = 0; k < count; ++k) {
+      try {
+        work(k);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
   }
 
   void TakeChunks(const std::function<void(std::size_t)>& work, std::size_t count) {

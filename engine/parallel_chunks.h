@@ -24,9 +24,10 @@ std::size_t PieceCount(std::size_t bytes);
 
 // Calls work(k) for every k in [0, count) and returns when all calls have
 // ended. The calls are spread over the calling thread and a pool of worker
-// threads kept for the program's life (up to ThreadLimit() in all); a call from
-// inside a chunk runs its chunks one after another. The first exception that
-// a call throws is thrown again here, once every call has ended.
+// threads kept for the program's life (up to ThreadLimit() in all); a job of one
+// chunk, a call from inside a chunk and every job under a thread limit of 1 run
+// their chunks one after another on the calling thread, waking no worker. The
+// first exception that a call throws is thrown again here, once every call has ended.
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace grinmark

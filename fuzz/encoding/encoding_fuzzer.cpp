@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "../one_thread.h"
 #include "display_text.h"
 #include "encoded_text.h"
 
@@ -86,6 +87,7 @@ void CheckChunked(std::string_view bytes, std::size_t chunks) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  grinmark::fuzz::UseOneThread();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const CEncodedText cp932 = CEncodedText::FromFile(bytes, EEncodingChoice::Cp932);

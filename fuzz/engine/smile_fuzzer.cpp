@@ -9,6 +9,7 @@
 
 #include "../../tests/engine/recording_progress_sink.h"
 #include "../../tests/engine/reference_smile.h"
+#include "../one_thread.h"
 #include "smile_mode.h"
 
 namespace {
@@ -24,6 +25,7 @@ class CSilentMessages final : public grinmark::CMessageSink {
 // size of the pass's scan pieces, and whether the text has room to grow in
 // place), then smile-mode lines (LF-separated) up to the first 0xFF byte, then the text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  grinmark::fuzz::UseOneThread();
   if (size < 2) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const int frequency = static_cast<int>(data[0]) - 10;

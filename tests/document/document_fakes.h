@@ -32,6 +32,7 @@ class CFakeTextView final : public CTextView {
     end = m_nSelEnd;
   }
   void SetSel(std::size_t start, std::size_t end) override {
+    if (m_placeSelection) m_placeSelection(start, end);
     m_nSelStart = start;
     m_nSelEnd = end;
   }
@@ -58,6 +59,9 @@ class CFakeTextView final : public CTextView {
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
   std::vector<SmiledPlace> m_shownPlaces;  // as last told
   int m_nPlaceUpdates = 0;
+  // Moves a selection that SetSel is given, as a real view would; none: the
+  // selection is taken exactly as given.
+  std::function<void(std::size_t& start, std::size_t& end)> m_placeSelection;
 };
 
 class CFakeMessageBox final : public CMessageBox {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace grinmark {
@@ -33,6 +34,22 @@ TEST(ParallelChunksTest, AJobInsideAChunkRunsToTheEnd) {
     });
   }
   for (const auto& count : runs) EXPECT_EQ(count.load(), 50);
+}
+
+TEST(ParallelChunksTest, UnderALimitOfOneThreadEveryChunkRunsOnTheCallingThreadInOrder) {
+  SetThreadLimit(1);
+  std::vector<std::size_t> order;
+  std::vector<std::thread::id> threads;
+  EXPECT_THROW(RunChunks(7,
+                         [&](std::size_t k) {
+                           order.push_back(k);
+                           threads.push_back(std::this_thread::get_id());
+                           if (k == 2 || k == 4) throw std::runtime_error("chunk");
+                         }),
+               std::runtime_error);
+  SetThreadLimit(0);
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(threads, std::vector<std::thread::id>(7, std::this_thread::get_id()));
 }
 
 TEST(ParallelChunksTest, ChunkCountFollowsTheThreadLimit) {

@@ -1,0 +1,217 @@
+// Fuzz target: grinmark-cli's command line, parsed by the function the program
+// calls. A malformed line must end in the usage error and nothing else; a line
+// that parses must parse again to the same options when written out the plain
+// way. --range is then tried on an input file: refused exactly when an end is
+// not a character boundary of the file, and the effect leaves every byte
+// outside the range as it was; smile and html run on the file as well.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../fuzz_check.h"
+#include "../one_thread.h"
+#include "cli_error.h"
+#include "cli_options.h"
+#include "commands.h"
+#include "cp932_codec.h"
+#include "encoded_text.h"
+
+namespace {
+
+using grinmark::CCliOptions;
+using grinmark::ECommand;
+using grinmark::fuzz::Check;
+
+class CSilentMessages final : public grinmark::CMessageSink {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+std::optional<CCliOptions> Parse(const std::vector<std::string>& args,
+                                 const grinmark::CTerminalEncoding& terminal) {
+  std::vector<const char*> argv{"grinmark-cli"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  try {
+    return grinmark::ParseCliOptions(static_cast<int>(argv.size()), argv.data(), terminal);
+  } catch (const grinmark::CCliError& error) {
+    const std::string_view message = error.what();
+    Check(error.Code() == grinmark::EExitCode::kUsage);
+    Check(message.starts_with("grinmark-cli: ") &&
+          message.ends_with("\nusage: grinmark-cli smile|mask|delete|reverse|html [options] "
+                            "[INPUT]  (--help for more)"));
+    return std::nullopt;
+  }
+}
+
+constexpr const char* kCommandNames[] = {"smile", "mask", "delete", "reverse", "html"};
+
+// The options as a command line, every value after "=" (or glued to -o) so that
+// any value reads back as it was; masks written in UTF-8.
+std::vector<std::string> WriteOut(const CCliOptions& o) {
+  const grinmark::CCp932Codec& codec = grinmark::CCp932Codec::Instance();
+  std::vector<std::string> args{kCommandNames[static_cast<int>(o.command)],
+                                "--seed=" + std::to_string(o.nSeed),
+                                "--limit=" + std::to_string(o.nLimit)};
+  if (o.strOutput != "-") args.push_back("-o" + o.strOutput);
+  constexpr const char* kEncodings[] = {"auto", "cp932", "utf-8"};
+  args.push_back(std::string("--encoding=") + kEncodings[static_cast<int>(o.encoding)]);
+  const bool frequency = o.command == ECommand::kSmile || o.command == ECommand::kMask ||
+                         o.command == ECommand::kDelete;
+  if (frequency) args.push_back("--frequency=" + std::to_string(o.nFrequency));
+  if (o.command == ECommand::kSmile) {
+    args.push_back("--mode=" + o.strModeFile);
+    if (o.bHTMLCut) args.push_back("--html-cut");
+    if (o.bCPPCut) args.push_back("--cpp-cut");
+    if (!o.bReturnCode) args.push_back("--no-return-code");
+    if (!o.strPlaces.empty()) args.push_back("--places=" + o.strPlaces);
+  }
+  if (o.command == ECommand::kMask) {
+    if (!o.strZenkaku.empty()) args.push_back("--zenkaku=" + codec.Cp932ToUtf8(o.strZenkaku));
+    if (!o.strHankaku.empty()) args.push_back("--hankaku=" + codec.Cp932ToUtf8(o.strHankaku));
+  }
+  if (o.range) {
+    args.push_back("--range=" + std::to_string(o.range->nBegin) + ":" +
+                   std::to_string(o.range->nEnd));
+  }
+  args.push_back("--");
+  args.push_back(o.strInput);
+  return args;
+}
+
+bool SameOptions(const CCliOptions& a, const CCliOptions& b) {
+  return a.bHelp == b.bHelp && a.bVersion == b.bVersion && a.command == b.command &&
+         a.nSeed == b.nSeed && a.strOutput == b.strOutput && a.strInput == b.strInput &&
+         a.encoding == b.encoding && a.nLimit == b.nLimit && a.nFrequency == b.nFrequency &&
+         a.strModeFile == b.strModeFile && a.bHTMLCut == b.bHTMLCut && a.bCPPCut == b.bCPPCut &&
+         a.bReturnCode == b.bReturnCode && a.strPlaces == b.strPlaces &&
+         a.strZenkaku == b.strZenkaku && a.strHankaku == b.strHankaku &&
+         a.range.has_value() == b.range.has_value() &&
+         (!a.range || (a.range->nBegin == b.range->nBegin && a.range->nEnd == b.range->nEnd));
+}
+
+// The offsets where a character of the file starts, and its end: code page 932
+// stepped over two bytes at a lead byte and one otherwise; UTF-8 at every byte
+// that is not a continuation byte (a byte-order mark is one character).
+std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding encoding) {
+  std::vector<bool> at(file.size() + 1, false);
+  if (encoding == grinmark::ETextEncoding::Utf8) {
+    for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
+  } else {
+    for (std::size_t k = 0; k < file.size(); k += grinmark::IsLeadByte(file[k]) ? 2 : 1) {
+      at[k] = true;
+    }
+  }
+  at[file.size()] = true;
+  return at;
+}
+
+// An effect with --range on file; the file is the input as read.
+void CheckRange(CCliOptions options, std::string_view file) {
+  std::optional<grinmark::CEncodedText> input;
+  try {
+    input = grinmark::CEncodedText::FromFile(file, options.encoding);
+  } catch (const grinmark::CEncodingError&) {
+    return;
+  }
+  const std::vector<bool> boundary = Boundaries(file, input->Encoding());
+  const bool fits =
+      !options.range || (options.range->nEnd <= file.size() && boundary[options.range->nBegin] &&
+                         boundary[options.range->nEnd]);
+  CSilentMessages messages;
+  grinmark::CCommandOutput output;
+  try {
+    output = grinmark::RunCommand(options, *input, messages);
+  } catch (const grinmark::CCliError& error) {
+    Check(!fits && error.Code() == grinmark::EExitCode::kUsage);
+    return;
+  }
+  Check(fits);
+  const std::string result = input->ToFile(input->Text());
+  const std::size_t begin = options.range ? options.range->nBegin : 0;
+  const std::size_t end = options.range ? options.range->nEnd : file.size();
+  Check(result.size() >= begin + (file.size() - end));
+  Check(std::string_view(result).substr(0, begin) == file.substr(0, begin));
+  Check(std::string_view(result).substr(result.size() - (file.size() - end)) == file.substr(end));
+  if (options.command == ECommand::kReverse) Check(result.size() == file.size());
+}
+
+// smile (with the built-in rules: a path from the input could name any file)
+// and html on file: only a result past its capacity may fail; every smiled
+// place given lies inside the result, in order.
+void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
+  options.strModeFile = "????";
+  std::optional<grinmark::CEncodedText> input;
+  try {
+    input = grinmark::CEncodedText::FromFile(file, options.encoding);
+  } catch (const grinmark::CEncodingError&) {
+    return;
+  }
+  CSilentMessages messages;
+  grinmark::CCommandOutput output;
+  try {
+    output = grinmark::RunCommand(options, *input, messages);
+  } catch (const grinmark::CCliError& error) {
+    Check(error.Code() == grinmark::EExitCode::kCapacity);
+    return;
+  }
+  const std::string result = input->ToFile(input->Text());
+  // A page of a UTF-8 input keeps the input's byte-order mark.
+  const std::size_t mark = result.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (options.command == ECommand::kHtml) Check(result.compare(mark, 1, "<") == 0);
+  Check(options.command == ECommand::kSmile || output.strPlaces.empty());
+  std::size_t previousEnd = 0;
+  for (std::size_t pos = 0; pos < output.strPlaces.size();) {
+    const std::size_t end = output.strPlaces.find('\n', pos);
+    Check(end != std::string::npos);
+    const std::string line = output.strPlaces.substr(pos, end - pos);
+    const std::size_t space = line.find(' ');
+    Check(space != std::string::npos);
+    const std::size_t start = std::stoul(line.substr(0, space));
+    const std::size_t length = std::stoul(line.substr(space + 1));
+    Check(start >= previousEnd && start + length <= result.size());
+    previousEnd = start + length;
+    pos = end + 1;
+  }
+}
+
+}  // namespace
+
+// Input: a byte whose low four bits count the arguments and whose bit 4 picks a
+// terminal in EUC-JP instead of UTF-8, then the arguments, each ended by a 0
+// byte, then the bytes of the input file for --range.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  grinmark::fuzz::UseOneThread();
+  static const grinmark::CTerminalEncoding utf8Terminal("UTF-8");
+  static const grinmark::CTerminalEncoding eucTerminal("EUC-JP");
+  if (size < 1) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t count = data[0] & 15;
+  const grinmark::CTerminalEncoding& terminal = data[0] & 16 ? eucTerminal : utf8Terminal;
+
+  std::vector<std::string> args;
+  std::size_t pos = 0;
+  while (args.size() < count && pos < input.size()) {
+    const std::size_t end = std::min(input.find('\0', pos), input.size());
+    args.emplace_back(input.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  const std::string_view file = input.substr(std::min(pos, input.size()));
+
+  const std::optional<CCliOptions> options = Parse(args, terminal);
+  if (!options || options->bHelp || options->bVersion) return 0;
+  Check(options->nFrequency >= 0 && options->nFrequency <= 100);
+  Check(!options->range || options->range->nBegin <= options->range->nEnd);
+  const std::optional<CCliOptions> again = Parse(WriteOut(*options), utf8Terminal);
+  Check(again && SameOptions(*options, *again));
+
+  if (options->command == ECommand::kMask || options->command == ECommand::kDelete ||
+      options->command == ECommand::kReverse) {
+    CheckRange(*options, file);
+  } else {
+    CheckSmileOrHtml(*options, file);
+  }
+  return 0;
+}

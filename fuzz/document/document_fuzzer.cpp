@@ -1,0 +1,327 @@
+// Fuzz target: a run of document commands (open, smile again, undo, the three
+// effects on a selection, search down and up, the HTML save) over the fakes of
+// the document tests, its text view placing a selection as the desktop
+// program's view does (inside the text, never inside a character). After every
+// command: the smiled places lie inside the text they were made for, on
+// character boundaries and in order; an undo brings back the text and places
+// of its snapshot; a search selects the next or the previous place or says
+// there is none; the text shown never holds half a character.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../tests/document/document_fakes.h"
+#include "../fuzz_check.h"
+#include "../one_thread.h"
+#include "../scratch_folder.h"
+#include "cp932_codec.h"
+#include "display_text.h"
+#include "encoded_text.h"
+#include "grinmark_doc.h"
+#include "random_source.h"
+#include "texts.h"
+
+namespace {
+
+using grinmark::CGrinmarkDoc;
+using grinmark::SmiledPlace;
+using grinmark::fuzz::Check;
+
+// True when every lead byte of text has a trail byte behind it.
+bool WholeCharacters(std::string_view text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (!grinmark::IsLeadByte(text[k])) continue;
+    if (k + 1 == text.size() || !grinmark::IsTrailByte(static_cast<unsigned char>(text[k + 1]))) {
+      return false;
+    }
+    ++k;
+  }
+  return true;
+}
+
+// A lead byte without a trail byte behind it becomes '?'.
+std::string Whole(std::string_view bytes) {
+  std::string text(bytes);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (!grinmark::IsLeadByte(text[k])) continue;
+    if (k + 1 < text.size() && grinmark::IsTrailByte(static_cast<unsigned char>(text[k + 1]))) {
+      ++k;
+    } else {
+      text[k] = '?';
+    }
+  }
+  return text;
+}
+
+std::vector<bool> Boundaries(std::string_view text) {
+  std::vector<bool> at(text.size() + 1, false);
+  for (std::size_t k = 0; k < text.size(); k += grinmark::IsLeadByte(text[k]) ? 2 : 1) at[k] = true;
+  at[text.size()] = true;
+  return at;
+}
+
+void CheckPlaces(const std::vector<SmiledPlace>& places, std::string_view text) {
+  const std::vector<bool> boundary = Boundaries(text);
+  std::size_t previousEnd = 0;
+  for (const SmiledPlace& place : places) {
+    const std::size_t end = std::size_t(place.start) + place.length;
+    Check(end <= text.size() && place.start >= previousEnd);
+    Check(boundary[place.start] && boundary[end]);
+    previousEnd = end;
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CSession {
+ public:
+  CSession(unsigned flags, std::uint32_t clock) {
+    grinmark::CRandomSource::Shared().SetClock([clock] { return clock; });
+    m_host.m_view.m_nLimit = 64 + 32 * (flags >> 4);
+    // As in the desktop program's view: an offset past the text goes to its
+    // end, one inside a character to that character's start, the ends in order.
+    m_host.m_view.m_placeSelection = [this](std::size_t& start, std::size_t& end) {
+      const grinmark::CDisplayText shown =
+          grinmark::CDisplayText::Decode(Text(), m_host.m_view.m_pStandIns);
+      start = shown.UnitToByte(shown.ByteToUnit(std::min(start, Text().size())));
+      end = shown.UnitToByte(shown.ByteToUnit(std::min(end, Text().size())));
+      if (start > end) std::swap(start, end);
+    };
+    m_host.m_fileDialogs.m_savePath = grinmark::fuzz::CScratchFolder::File("page.html");
+    m_doc = std::make_unique<CGrinmarkDoc>(m_host);
+    m_doc->m_bViewReady = true;
+    m_doc->m_smileMode.SetFrequency(static_cast<int>(clock % 101));
+    m_doc->m_smileMode.SetHTMLCut(flags & 4);
+    m_doc->m_smileMode.SetCPPCut(flags & 8);
+  }
+  ~CSession() { grinmark::CRandomSource::Shared().SetClock({}); }
+
+  void Open(const std::string& path) {
+    const std::size_t messages = Messages().size();
+    const bool opened = m_doc->OnOpenDocument(path);
+    if (opened) {
+      Check(!m_doc->IsModified());
+      m_bFresh = true;
+      // Undo right after opening shows the file as read, with no smiled places.
+      if (m_doc->OnUpdateUndo()) {
+        const std::string file = ReadAll(path);
+        Check(grinmark::DetectEncoding(file) != grinmark::ETextEncoding::Cp932 ||
+              m_doc->m_strUndoText == file);
+        Remember(m_doc->m_strUndoText, {});
+      }
+      // A first smile that does not fit shows its message and keeps the text as read.
+      Check(Messages().size() == messages ||
+            Messages().back() == grinmark::texts::kCapacityExceeded);
+    }
+  }
+
+  void SmileAgain() {
+    const std::string before = Text();
+    const std::vector<SmiledPlace> places = Places();
+    const std::size_t messages = Messages().size();
+    m_doc->OnSmileAgain();
+    if (Messages().size() > messages) {  // did not fit: nothing changes
+      Check(Messages().back() == grinmark::texts::kCapacityExceeded);
+      Check(Text() == before && Places() == places && !m_doc->OnUpdateUndo());
+      return;
+    }
+    Remember(before, places);
+    m_bFresh = true;
+  }
+
+  void Undo() {
+    const bool could = m_doc->OnUpdateUndo();
+    const std::string before = Text();
+    m_doc->OnUndo();
+    if (!could) {
+      Check(Text() == before);
+      return;
+    }
+    Check(Text() == m_strSnapshot && Places() == m_snapshotPlaces && !m_doc->OnUpdateUndo());
+    m_bFresh = m_bSnapshotFresh;
+  }
+
+  void Effect(unsigned kind) {
+    if (!m_doc->OnUpdateSelectionEffect()) return;
+    const std::string before = Text();
+    const std::vector<SmiledPlace> places = Places();
+    std::size_t start = 0, end = 0;
+    m_host.m_view.GetSel(start, end);
+    if (kind == 0) m_doc->OnMask();
+    if (kind == 1) m_doc->OnReverse();
+    if (kind == 2) m_doc->OnRandomDelete();
+    Check(m_doc->OnUpdateUndo() && !m_doc->IsModified() && Places() == places);
+    const std::string& after = Text();
+    const std::size_t tail = before.size() - end;
+    Check(after.size() >= start + tail && after.compare(0, start, before, 0, start) == 0 &&
+          after.compare(after.size() - tail, tail, before, end, tail) == 0);
+    Check(kind == 2 || after.size() == before.size());
+    std::size_t caret = 0, caretEnd = 0;
+    m_host.m_view.GetSel(caret, caretEnd);
+    Check(caret == caretEnd && caret == after.size() - tail);
+    Remember(before, places);
+    m_bFresh = m_bFresh && after.size() == before.size() && kind != 1;
+  }
+
+  void Search(bool down) {
+    std::size_t start = 0, end = 0;
+    m_host.m_view.GetSel(start, end);
+    const std::size_t messages = Messages().size();
+    const std::vector<SmiledPlace>& places = Places();
+    const SmiledPlace* expected = nullptr;
+    for (const SmiledPlace& place : places) {
+      if (down && place.start > start) {
+        expected = &place;
+        break;
+      }
+      if (!down && place.start < start) expected = &place;
+    }
+    if (down) m_doc->OnSearchDown();
+    if (!down) m_doc->OnSearchUp();
+    std::size_t newStart = 0, newEnd = 0;
+    m_host.m_view.GetSel(newStart, newEnd);
+    if (expected == nullptr) {
+      Check(Messages().size() == messages + 1 &&
+            Messages().back() ==
+                (down ? grinmark::texts::kNoNextPlace : grinmark::texts::kNoPrevPlace));
+      Check(newStart == start && newEnd == end);
+    } else {
+      Check(Messages().size() == messages);
+      // Places left behind by an effect are selected as well as the view can.
+      Check(!m_bFresh || (newStart == expected->start &&
+                          newEnd == std::size_t(expected->start) + expected->length));
+    }
+  }
+
+  // Selects from the a-th character boundary (counted round) to the offset b,
+  // which the view may move.
+  void Select(unsigned a, unsigned b) {
+    const std::vector<bool> boundary = Boundaries(Text());
+    std::vector<std::size_t> at;
+    for (std::size_t k = 0; k < boundary.size(); ++k) {
+      if (boundary[k]) at.push_back(k);
+    }
+    m_host.m_view.SetSel(at[a % at.size()], b * 3 % (Text().size() + 2));
+  }
+
+  void SaveHtml() {
+    const std::string before = Text();
+    const std::string& path = *m_host.m_fileDialogs.m_savePath;
+    std::filesystem::remove(path);
+    const std::size_t messages = Messages().size();
+    m_doc->OnSaveHtml();
+    Check(Text() == before);
+    if (Messages().size() > messages) {
+      Check(Messages().back() == grinmark::texts::kCapacityExceeded &&
+            !std::filesystem::exists(path));
+    } else {
+      // A page of a UTF-8 file keeps the file's byte-order mark.
+      const std::string page = ReadAll(path);
+      Check(
+          std::string_view(page).substr(page.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("<"));
+    }
+  }
+
+  // What holds after every command.
+  void CheckState() const {
+    const std::string& text = Text();
+    Check(text.size() <= m_host.m_view.m_nLimit);
+    Check(WholeCharacters(text));
+    std::size_t start = 0, end = 0;
+    m_host.m_view.GetSel(start, end);
+    const std::vector<bool> boundary = Boundaries(text);
+    Check(start <= end && end <= text.size() && boundary[start] && boundary[end]);
+    if (m_bFresh) CheckPlaces(Places(), text);
+  }
+
+  const std::string& Text() const { return m_host.m_view.m_strText; }
+
+ private:
+  void Remember(const std::string& text, const std::vector<SmiledPlace>& places) {
+    m_strSnapshot = text;
+    m_snapshotPlaces = places;
+    m_bSnapshotFresh = m_bFresh;
+  }
+  const std::vector<SmiledPlace>& Places() const { return m_doc->m_smileMode.Places(); }
+  const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
+
+  grinmark::testing::CFakeHost m_host;
+  std::unique_ptr<CGrinmarkDoc> m_doc;
+  std::string m_strSnapshot;
+  std::vector<SmiledPlace> m_snapshotPlaces;
+  bool m_bSnapshotFresh = false;
+  bool m_bFresh = true;  // the places were made for the text shown (no effect since)
+};
+
+}  // namespace
+
+// Input: a flags byte, four bytes of clock, the number of command bytes, the
+// commands, then the file. Flags: bit 0 the file is written in UTF-8, bit 1
+// with a character beyond code page 932 in front (a stand-in), bit 2 and 3 the
+// HTML and comment filters, bits 4 to 7 the view's limit (64 + 32 n bytes).
+// Commands: low 4 bits the command, high 4 bits its argument.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  grinmark::fuzz::UseOneThread();
+  if (size < 6) return 0;
+  const unsigned flags = data[0];
+  const std::uint32_t clock = data[1] | data[2] << 8 | data[3] << 16 | std::uint32_t(data[4]) << 24;
+  const std::size_t count = std::min<std::size_t>(data[5], size - 6);
+  const std::string_view commands(reinterpret_cast<const char*>(data) + 6, count);
+  const std::string cp932 =
+      Whole(std::string_view(reinterpret_cast<const char*>(data) + 6 + count, size - 6 - count));
+  std::string file = cp932;
+  if (flags & 1) {
+    file = (flags & 2 ? "\xF0\xA0\x80\x8B" : "") +
+           grinmark::CCp932Codec::Instance().Cp932ToUtf8(cp932);
+  }
+  const std::string path = grinmark::fuzz::CScratchFolder::File("text.txt");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+
+  CSession session(flags, clock);
+  session.Open(path);
+  session.CheckState();
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    const auto command = static_cast<unsigned char>(commands[k]);
+    const unsigned argument = command >> 4;
+    switch (command & 15) {
+      case 0:
+        session.SmileAgain();
+        break;
+      case 1:
+        session.Undo();
+        break;
+      case 2:
+      case 3:
+      case 4:
+        session.Effect((command & 15) - 2);
+        break;
+      case 5:
+        session.Search(true);
+        break;
+      case 6:
+        session.Search(false);
+        break;
+      case 7:
+        session.SaveHtml();
+        break;
+      case 8:
+        session.Open(path);
+        break;
+      default:
+        session.Select(argument,
+                       k + 1 < commands.size() ? static_cast<unsigned char>(commands[++k]) : 0);
+        break;
+    }
+    session.CheckState();
+  }
+  return 0;
+}

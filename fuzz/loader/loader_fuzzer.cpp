@@ -1,0 +1,216 @@
+// Fuzz target: smile-mode files written to disk and loaded by LoadModeFile, in
+// code page 932 and in UTF-8 with and without a byte-order mark, against a plain
+// reading of the format kept here: the rules in their order, the mode name, the
+// separator, the result, the mode file path and the line-error message.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../../engine/shift_jis.h"
+#include "../fuzz_check.h"
+#include "../scratch_folder.h"
+#include "cp932_codec.h"
+#include "smile_mode.h"
+
+namespace {
+
+using grinmark::CCp932Codec;
+using grinmark::CSmileMode;
+using grinmark::fuzz::Check;
+
+class CRecordingMessages final : public grinmark::CMessageSink {
+ public:
+  void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
+  std::vector<std::string> m_messages;
+};
+
+// What loading a file must give, read the plain way.
+struct SExpectedLoad {
+  bool bLoaded = true;
+  std::vector<std::pair<std::string, std::string>> rules;  // raw pattern, raw replacement
+  std::string strName = "\x8C\xA0\x95\xBA\x89\x71";        // 権兵衛
+  std::string strSeparator = " ";
+  int nErrorLine = 0;  // 0: none
+};
+
+// Where separator first occurs in line, trying only the start of each character
+// (and the end of the line); npos when nowhere.
+std::size_t FindAtCharacterStart(std::string_view line, std::string_view separator) {
+  for (std::size_t pos = 0; pos <= line.size(); pos += grinmark::IsLeadByte(line[pos]) ? 2 : 1) {
+    if (line.substr(pos, separator.size()) == separator && pos + separator.size() <= line.size()) {
+      return pos;
+    }
+    if (pos == line.size()) break;
+  }
+  return std::string_view::npos;
+}
+
+// One line of the file, as the command table says; false for a line in error.
+bool ReadLine(std::string_view line, SExpectedLoad& load) {
+  if (line.empty() || line[0] == 'c') return true;
+  const std::string sep = load.strSeparator;
+  if (FindAtCharacterStart(line, sep) != 1) return false;
+  const std::string_view rest = line.substr(1 + sep.size());
+  const std::size_t split = FindAtCharacterStart(rest, sep);
+  if (split == 0) return false;
+  const std::string field1(rest.substr(0, split));
+  const std::string field2(split == std::string_view::npos ? std::string_view()
+                                                           : rest.substr(split + sep.size()));
+  switch (line[0]) {
+    case 'a':
+      load.rules.emplace_back(field1, field1 + field2);
+      return true;
+    case 'b':
+      load.rules.emplace_back(field1, field2 + field1);
+      return true;
+    case 'd':
+      load.rules.emplace_back(field1, "");
+      return true;
+    case 'n':
+      load.strName = field1;
+      return true;
+    case 'r':
+      load.rules.emplace_back(field1, field2);
+      return true;
+    case 's':
+      load.strSeparator = field1;
+      return true;
+    case 'w':
+      load.rules.emplace_back(field2, field1);
+      load.rules.emplace_back(field1, field2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The file read byte by byte: a Ctrl-Z ends it, LF ends a line and takes one CR
+// before it along; a last line without LF still counts.
+SExpectedLoad ReadPlainly(std::string_view content, const CCp932Codec* codec) {
+  SExpectedLoad load;
+  const bool utf8 = codec && codec->IsUtf8(content);
+  if (utf8 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (const char c : content) {
+    if (c == '\x1A') break;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::optional<std::string> cp932 = lines[k];
+    if (utf8) cp932 = codec->Utf8ToCp932(lines[k]);
+    if (!cp932 || !ReadLine(*cp932, load)) {
+      load.bLoaded = false;
+      load.nErrorLine = static_cast<int>(k + 1);
+      return load;
+    }
+  }
+  return load;
+}
+
+void CheckSameRules(const CSmileMode& actual, const CSmileMode& expected) {
+  Check(actual.RuleCount() == expected.RuleCount());
+  for (int byte = 0; byte < 256; ++byte) {
+    const CSmileMode::RuleGroup* got = actual.GroupOf(static_cast<unsigned char>(byte));
+    const CSmileMode::RuleGroup* want = expected.GroupOf(static_cast<unsigned char>(byte));
+    Check((got == nullptr || got->empty()) == (want == nullptr || want->empty()));
+    if (got == nullptr || want == nullptr) continue;
+    Check(got->size() == want->size());
+    for (std::size_t k = 0; k < got->size(); ++k) {
+      Check((*got)[k].Pattern() == (*want)[k].Pattern());
+      Check((*got)[k].Replacement() == (*want)[k].Replacement());
+    }
+  }
+}
+
+std::string LineErrorMessage(int line) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "第%d行で読み込みエラーが起きました。", line);
+  return buffer;
+}
+
+}  // namespace
+
+// Input: a form byte, then the file. Form & 3: 0 the bytes as they are, read
+// with the codec (which takes them as UTF-8 when they are); 1 and 2 the bytes
+// taken as code page 932 and written as UTF-8, 2 with a byte-order mark; 3 the
+// bytes as they are, loaded without a codec (code page 932 only). Form & 4: the
+// path names a folder instead, which must load as a file that cannot be opened;
+// form & 8: the path is "????", the built-in rules.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const unsigned form = data[0];
+  const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const CCp932Codec& codec = CCp932Codec::Instance();
+  const CCp932Codec* used = (form & 3) == 3 ? nullptr : &codec;
+
+  std::string content(body);
+  if ((form & 3) == 1 || (form & 3) == 2) {
+    content = ((form & 3) == 2 ? "\xEF\xBB\xBF" : "") + codec.Cp932ToUtf8(body);
+  }
+  const std::string path = grinmark::fuzz::CScratchFolder::File("mode.sml");
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    Check(static_cast<bool>(file));
+  }
+
+  CSmileMode mode;
+  CRecordingMessages messages;
+  mode.SetMessageSink(&messages);
+  mode.SetTextCodec(used);
+  mode.AddRule("x", "y");  // a load starts from no rules
+
+  if (form & 8) {
+    CSmileMode builtIn;
+    builtIn.SetDefaultRules();
+    Check(static_cast<bool>(mode.LoadModeFile("????")));
+    CheckSameRules(mode, builtIn);
+    Check(mode.ModeName() == builtIn.ModeName() && mode.Separator() == " ");
+    Check(mode.ModeFilePath().empty() && messages.m_messages.empty());
+    return 0;
+  }
+  if (form & 4) {
+    Check(!static_cast<bool>(mode.LoadModeFile(grinmark::fuzz::CScratchFolder::Path().string())));
+    Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().strName);
+    Check(mode.ModeFilePath().empty() && messages.m_messages.empty());
+    return 0;
+  }
+
+  const bool loaded = static_cast<bool>(mode.LoadModeFile(path));
+  const SExpectedLoad expected = ReadPlainly(content, used);
+
+  CSmileMode reference;
+  reference.ClearRules();
+  for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
+  if (!expected.bLoaded) reference.SetDefaultRules();
+
+  Check(loaded == expected.bLoaded);
+  CheckSameRules(mode, reference);
+  Check(mode.ModeName() == (expected.bLoaded ? expected.strName : reference.ModeName()));
+  Check(mode.Separator() == expected.strSeparator);
+  Check(mode.ModeFilePath() == path);
+  if (expected.bLoaded) {
+    Check(messages.m_messages.empty());
+  } else {
+    Check(messages.m_messages == std::vector<std::string>{LineErrorMessage(expected.nErrorLine)});
+  }
+  return 0;
+}

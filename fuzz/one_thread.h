@@ -1,0 +1,15 @@
+// Fuzz inputs are small: their jobs run every chunk on the calling thread, so
+// that no worker of the pool is woken for them (each wake-up is a system call).
+#pragma once
+
+#include "parallel_chunks.h"
+
+namespace grinmark::fuzz {
+
+// Call at the start of LLVMFuzzerTestOneInput; sets the limit on the first call only.
+inline void UseOneThread() {
+  static const bool once = (SetThreadLimit(1), true);
+  (void)once;
+}
+
+}  // namespace grinmark::fuzz
