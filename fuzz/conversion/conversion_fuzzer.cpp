@@ -25,13 +25,6 @@ using grinmark::CCp932Codec;
 using grinmark::CEncodedText;
 using grinmark::fuzz::Check;
 
-// A user-defined code that the program inserts into a UTF-8 text after reading
-// it can be the code of a stand-in already in use; it is then written back as
-// the stand-in's character. That fault is known and being fixed; while this
-// switch is on, the target accepts exactly that outcome for exactly those
-// characters, and checks everything else strictly. Turn it off once the fix is in.
-constexpr bool kTolerateKnownStandInCollision = true;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void AppendUtf8(char32_t cp, std::string& out) {
@@ -50,12 +43,6 @@ void AppendUtf8(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-std::string Utf8Of(char32_t cp) {
-  std::string out;
-  AppendUtf8(cp, out);
-  return out;
 }
 
 struct SCodePoint {
@@ -150,6 +137,27 @@ void CheckCodec(std::string_view cp932, std::string_view file) {
 // in UTF-8), then the changes, three bytes each (kind, where, what). Flags: bit
 // 0 a byte-order mark in front; bits 4 to 7 times 128 distinct characters
 // beyond code page 932 appended, so that the stand-ins can run out.
+// The bytes that change kind inserts (where and what choose them), or none
+// for a change that removes characters.
+std::optional<std::string> Insertion(unsigned char kind, unsigned char where, unsigned char what,
+                                     const std::vector<std::uint16_t>& userCodes) {
+  switch (kind & 3) {
+    case 0:  // one byte that is not a lead byte
+      return std::string(1, static_cast<char>(grinmark::IsLeadByte(what) ? what & 0x7F : what));
+    case 1: {  // a lead byte and a trail byte
+      const unsigned lead = where % 60 < 31 ? 0x81 + where % 60 : 0xE0 + where % 60 - 31;
+      const unsigned trail = what % 188 < 63 ? 0x40 + what % 188 : 0x80 + what % 188 - 63;
+      return std::string{static_cast<char>(lead), static_cast<char>(trail)};
+    }
+    case 2: {  // a user-defined code, the low ones (the stand-ins first taken) most often
+      const std::uint16_t code = userCodes[(what * (kind >> 2)) % userCodes.size()];
+      return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   grinmark::fuzz::UseOneThread();
   if (size < 1) return 0;
@@ -200,6 +208,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(text->Encoding() == grinmark::ETextEncoding::Utf8 && text->HasByteOrderMark() == (bom > 0));
   Check(text->StandIns().size() == unmapped.size());
 
+  // As the programs do before they insert, the stand-ins move off every code
+  // that the changes will insert; with too few codes free, that is refused.
+  const std::vector<std::uint16_t>& userCodes = codec.UserAreaCodes();
+  std::vector<std::string> insertions;
+  for (std::size_t k = 0; k + 3 <= changes.size(); k += 3) {
+    const auto kind = static_cast<unsigned char>(changes[k]);
+    const auto where = static_cast<unsigned char>(changes[k + 1]);
+    const auto what = static_cast<unsigned char>(changes[k + 2]);
+    if (auto insertion = Insertion(kind, where, what, userCodes)) insertions.push_back(*insertion);
+  }
+  try {
+    text->KeepStandInsApartFrom({insertions.begin(), insertions.end()}, {&text->Text()});
+  } catch (const grinmark::CEncodingError&) {
+    return 0;
+  }
+
   // The text character by character against the file's characters.
   std::vector<SPiece> pieces;
   const std::string& bytes = text->Text();
@@ -224,41 +248,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(p == end);
 
   // The changes.
-  const std::vector<std::uint16_t>& userCodes = codec.UserAreaCodes();
   for (std::size_t k = 0; k + 3 <= changes.size(); k += 3) {
     const auto kind = static_cast<unsigned char>(changes[k]);
     const auto where = static_cast<unsigned char>(changes[k + 1]);
     const auto what = static_cast<unsigned char>(changes[k + 2]);
     const std::size_t at = (where | (kind >> 2) << 8) % (pieces.size() + 1);
-    std::string inserted;
-    switch (kind & 3) {
-      case 0:  // one byte that is not a lead byte
-        inserted = static_cast<char>(grinmark::IsLeadByte(what) ? what & 0x7F : what);
-        break;
-      case 1: {  // a lead byte and a trail byte
-        const unsigned lead = where % 60 < 31 ? 0x81 + where % 60 : 0xE0 + where % 60 - 31;
-        const unsigned trail = what % 188 < 63 ? 0x40 + what % 188 : 0x80 + what % 188 - 63;
-        inserted = {static_cast<char>(lead), static_cast<char>(trail)};
-        break;
-      }
-      case 2: {  // a user-defined code, the low ones (the stand-ins first taken) most often
-        const std::uint16_t code = userCodes[(what * (kind >> 2)) % userCodes.size()];
-        inserted = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-        break;
-      }
-      default: {  // remove up to four characters
-        const auto first = pieces.begin() + static_cast<std::ptrdiff_t>(at);
-        pieces.erase(first, first + std::min<std::ptrdiff_t>(1 + what % 4, pieces.end() - first));
-        continue;
-      }
+    const std::optional<std::string> insertion = Insertion(kind, where, what, userCodes);
+    if (!insertion) {  // remove up to four characters
+      const auto first = pieces.begin() + static_cast<std::ptrdiff_t>(at);
+      pieces.erase(first, first + std::min<std::ptrdiff_t>(1 + what % 4, pieces.end() - first));
+      continue;
     }
-    std::string expected = codec.Cp932ToUtf8(inserted);
-    if (kTolerateKnownStandInCollision && inserted.size() == 2) {
-      const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(inserted[0]) << 8 |
-                                                   static_cast<unsigned char>(inserted[1]));
-      const auto found = text->StandIns().find(code);
-      if (found != text->StandIns().end()) expected = Utf8Of(found->second);
-    }
+    const std::string& inserted = *insertion;
+    const std::string expected = codec.Cp932ToUtf8(inserted);
     pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), {inserted, expected});
   }
 
