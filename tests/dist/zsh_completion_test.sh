@@ -11,7 +11,7 @@ command -v zsh >/dev/null || { echo "zsh is not installed: skipped"; exit 77; }
 
 zsh -n "$function"
 
-# The option specs of one subcommand: the common array and its case branch.
+# The option descriptions of one subcommand: the common array and its case branch.
 specs_of() {
   awk -v sub_="$1" '
     /^common=\(/ { common = 1 }
