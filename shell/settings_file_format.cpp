@@ -30,6 +30,11 @@ QByteArray Content(const QByteArray& line) {
   return line.left(end);
 }
 
+// The line the program writes for a key it sets.
+QByteArray KeyLine(const QString& key, const QString& value) {
+  return key.toUtf8() + '=' + value.toUtf8() + '\n';
+}
+
 QString SectionOf(const QString& key) {
   const qsizetype slash = key.indexOf(QLatin1Char('/'));
   return slash < 0 ? QString() : key.left(slash);
@@ -94,7 +99,7 @@ QVariant CSettingsFileFormat::Updated(const QVariant& old, const QString& key,
   SStoredValue stored = old.value<SStoredValue>();
   if (stored.value == value) return old;
   stored.value = value;
-  stored.line = key.toUtf8() + '=' + value.toUtf8() + '\n';
+  stored.line = KeyLine(key, value);
   return QVariant::fromValue(std::move(stored));
 }
 
@@ -114,7 +119,7 @@ bool CSettingsFileFormat::Write(QIODevice& device, const QSettings::SettingsMap&
         continue;
       }
       const QString key = section.key().isEmpty() ? fullKey : fullKey.mid(section.key().size() + 1);
-      out += key.toUtf8() + '=' + value.toString().toUtf8() + '\n';
+      out += KeyLine(key, value.toString());
     }
   }
   return device.write(out) == out.size();
