@@ -24,7 +24,7 @@ else
   TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps run test bench fuzz fuzz-merge fuzz-coverage clean format
+.PHONY: deps run test bench package fuzz fuzz-merge fuzz-coverage clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,7 +49,6 @@ bench: deps
 	@bash bench/run.sh "$(BUILD)-release"
 
 # The Debian package from a Release build with Debian's hardening flags.
-.PHONY: package
 package:
 	@bash scripts/install-deps.sh --package
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
@@ -60,6 +59,7 @@ package:
 	rm -f $(BUILD)-package/grinmark_*.deb
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
 	lintian --fail-on error $(BUILD)-package/grinmark_*.deb
+
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
 

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../char_boundaries.h"
 #include "../fuzz_check.h"
 #include "../one_thread.h"
+#include "../silent_messages.h"
 #include "cli_error.h"
 #include "cli_options.h"
 #include "commands.h"
@@ -24,11 +26,7 @@ namespace {
 using grinmark::CCliOptions;
 using grinmark::ECommand;
 using grinmark::fuzz::Check;
-
-class CSilentMessages final : public grinmark::CMessageSink {
- public:
-  void ShowMessage(const std::string&) override {}
-};
+using grinmark::fuzz::CSilentMessages;
 
 std::optional<CCliOptions> Parse(const std::vector<std::string>& args,
                                  const grinmark::CTerminalEncoding& terminal) {
@@ -96,26 +94,25 @@ bool SameOptions(const CCliOptions& a, const CCliOptions& b) {
 // stepped over two bytes at a lead byte and one otherwise; UTF-8 at every byte
 // that is not a continuation byte (a byte-order mark is one character).
 std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding encoding) {
-  std::vector<bool> at(file.size() + 1, false);
-  if (encoding == grinmark::ETextEncoding::Utf8) {
-    for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
-  } else {
-    for (std::size_t k = 0; k < file.size(); k += grinmark::IsLeadByte(file[k]) ? 2 : 1) {
-      at[k] = true;
-    }
-  }
-  at[file.size()] = true;
+  if (encoding != grinmark::ETextEncoding::Utf8) return grinmark::fuzz::Cp932Boundaries(file);
+  std::vector<bool> at(file.size() + 1, true);
+  for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
   return at;
+}
+
+// The input file as the program reads it; none when its encoding refuses it.
+std::optional<grinmark::CEncodedText> ReadInput(const CCliOptions& options, std::string_view file) {
+  try {
+    return grinmark::CEncodedText::FromFile(file, options.encoding);
+  } catch (const grinmark::CEncodingError&) {
+    return std::nullopt;
+  }
 }
 
 // An effect with --range on file; the file is the input as read.
 void CheckRange(CCliOptions options, std::string_view file) {
-  std::optional<grinmark::CEncodedText> input;
-  try {
-    input = grinmark::CEncodedText::FromFile(file, options.encoding);
-  } catch (const grinmark::CEncodingError&) {
-    return;
-  }
+  std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
+  if (!input) return;
   const std::vector<bool> boundary = Boundaries(file, input->Encoding());
   const bool fits =
       !options.range || (options.range->nEnd <= file.size() && boundary[options.range->nBegin] &&
@@ -143,12 +140,8 @@ void CheckRange(CCliOptions options, std::string_view file) {
 // place given lies inside the result, in order.
 void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
   options.strModeFile = "????";
-  std::optional<grinmark::CEncodedText> input;
-  try {
-    input = grinmark::CEncodedText::FromFile(file, options.encoding);
-  } catch (const grinmark::CEncodingError&) {
-    return;
-  }
+  std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
+  if (!input) return;
   CSilentMessages messages;
   grinmark::CCommandOutput output;
   try {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../tests/document/document_fakes.h"
+#include "../char_boundaries.h"
 #include "../fuzz_check.h"
 #include "../one_thread.h"
 #include "../scratch_folder.h"
@@ -32,6 +33,7 @@ namespace {
 using grinmark::CGrinmarkDoc;
 using grinmark::SmiledPlace;
 using grinmark::fuzz::Check;
+using grinmark::fuzz::Cp932Boundaries;
 
 // True when every lead byte of text has a trail byte behind it.
 bool WholeCharacters(std::string_view text) {
@@ -59,15 +61,8 @@ std::string Whole(std::string_view bytes) {
   return text;
 }
 
-std::vector<bool> Boundaries(std::string_view text) {
-  std::vector<bool> at(text.size() + 1, false);
-  for (std::size_t k = 0; k < text.size(); k += grinmark::IsLeadByte(text[k]) ? 2 : 1) at[k] = true;
-  at[text.size()] = true;
-  return at;
-}
-
 void CheckPlaces(const std::vector<SmiledPlace>& places, std::string_view text) {
-  const std::vector<bool> boundary = Boundaries(text);
+  const std::vector<bool> boundary = Cp932Boundaries(text);
   std::size_t previousEnd = 0;
   for (const SmiledPlace& place : places) {
     const std::size_t end = std::size_t(place.start) + place.length;
@@ -205,7 +200,7 @@ class CSession {
   // Selects from the a-th character boundary (counted round) to the offset b,
   // which the view may move.
   void Select(unsigned a, unsigned b) {
-    const std::vector<bool> boundary = Boundaries(Text());
+    const std::vector<bool> boundary = Cp932Boundaries(Text());
     std::vector<std::size_t> at;
     for (std::size_t k = 0; k < boundary.size(); ++k) {
       if (boundary[k]) at.push_back(k);
@@ -238,7 +233,7 @@ class CSession {
     Check(WholeCharacters(text));
     std::size_t start = 0, end = 0;
     m_host.m_view.GetSel(start, end);
-    const std::vector<bool> boundary = Boundaries(text);
+    const std::vector<bool> boundary = Cp932Boundaries(text);
     Check(start <= end && end <= text.size() && boundary[start] && boundary[end]);
     if (m_bFresh) CheckPlaces(Places(), text);
   }

@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "../fuzz_check.h"
 #include "../one_thread.h"
 #include "display_text.h"
 #include "encoded_text.h"
@@ -20,10 +20,7 @@ using grinmark::CDisplayText;
 using grinmark::CEncodedText;
 using grinmark::EEncodingChoice;
 using grinmark::ETextEncoding;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using grinmark::fuzz::Check;
 
 void CheckWritesBack(std::string_view bytes, const CEncodedText& text) {
   Check(text.ToFile(text.Text()) == bytes);

@@ -10,16 +10,10 @@
 #include "../../tests/engine/recording_progress_sink.h"
 #include "../../tests/engine/reference_smile.h"
 #include "../one_thread.h"
+#include "../silent_messages.h"
 #include "smile_mode.h"
 
-namespace {
-
-class CSilentMessages final : public grinmark::CMessageSink {
- public:
-  void ShowMessage(const std::string&) override {}
-};
-
-}  // namespace
+using grinmark::fuzz::CSilentMessages;
 
 // Input: frequency byte, capacity byte (its low three bits also choose the
 // size of the pass's scan pieces, and whether the text has room to grow in

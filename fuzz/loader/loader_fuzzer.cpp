@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../engine/shift_jis.h"
+#include "../../tests/engine/test_support.h"
 #include "../fuzz_check.h"
 #include "../scratch_folder.h"
 #include "cp932_codec.h"
@@ -23,12 +24,7 @@ namespace {
 using grinmark::CCp932Codec;
 using grinmark::CSmileMode;
 using grinmark::fuzz::Check;
-
-class CRecordingMessages final : public grinmark::CMessageSink {
- public:
-  void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
-  std::vector<std::string> m_messages;
-};
+using grinmark::test::CRecordingMessages;
 
 // What loading a file must give, read the plain way.
 struct SExpectedLoad {
@@ -184,13 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(static_cast<bool>(mode.LoadModeFile("????")));
     CheckSameRules(mode, builtIn);
     Check(mode.ModeName() == builtIn.ModeName() && mode.Separator() == " ");
-    Check(mode.ModeFilePath().empty() && messages.m_messages.empty());
+    Check(mode.ModeFilePath().empty() && messages.messages.empty());
     return 0;
   }
   if (form & 4) {
     Check(!static_cast<bool>(mode.LoadModeFile(grinmark::fuzz::CScratchFolder::Path().string())));
     Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().strName);
-    Check(mode.ModeFilePath().empty() && messages.m_messages.empty());
+    Check(mode.ModeFilePath().empty() && messages.messages.empty());
     return 0;
   }
 
@@ -208,9 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(mode.Separator() == expected.strSeparator);
   Check(mode.ModeFilePath() == path);
   if (expected.bLoaded) {
-    Check(messages.m_messages.empty());
+    Check(messages.messages.empty());
   } else {
-    Check(messages.m_messages == std::vector<std::string>{LineErrorMessage(expected.nErrorLine)});
+    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.nErrorLine)});
   }
   return 0;
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "../fuzz_check.h"
 #include "html_export.h"
 #include "input_filters.h"
 #include "random_source.h"
@@ -17,13 +17,10 @@
 namespace {
 
 using namespace grinmark;
+using grinmark::fuzz::Check;
 
 // The inputs are small, so the quadratic references keep up.
 constexpr std::size_t kMaxInput = 4096;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 std::size_t Count(const std::string& text, char c) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));

@@ -2,8 +2,8 @@
 # Installs the build into a scratch folder under the prefix /usr, as the
 # package does, and checks the result: every file a user needs is there, the
 # desktop entry and the metadata refer to what is installed, the metadata's
-# newest release is the version being built, and, when
-# appstreamcli is present, the installed tree validates.
+# newest release is the version being built, and, when appstreamcli is
+# present, the installed tree validates.
 #   staged_install_test.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1

@@ -12,7 +12,7 @@ command -v zsh >/dev/null || { echo "zsh is not installed: skipped"; exit 77; }
 zsh -n "$function"
 
 # The option descriptions of one subcommand: the common array and its case branch.
-specs_of() {
+options_of() {
   awk -v sub_="$1" '
     /^common=\(/ { common = 1 }
     common { print; if (/^\)/) common = 0 }
@@ -24,7 +24,7 @@ specs_of() {
 failures=0
 for sub in $(help_subcommands "$cli"); do
   want=$(help_options "$cli" "$sub")
-  got=$(specs_of "$sub")
+  got=$(options_of "$sub")
   if [ "$got" != "$want" ]; then
     echo "$sub: want [$(echo $want)], got [$(echo $got)]" >&2
     failures=1

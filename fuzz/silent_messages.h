@@ -1,0 +1,16 @@
+// A message sink that drops every message, for targets that check results and
+// not what the user is told.
+#pragma once
+
+#include <string>
+
+#include "message_sink.h"
+
+namespace grinmark::fuzz {
+
+class CSilentMessages final : public CMessageSink {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+}  // namespace grinmark::fuzz
