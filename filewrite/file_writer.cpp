@@ -167,8 +167,7 @@ CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
   m_strTarget = found.strPath;
   switch (found.kind) {
     case EFound::kOwnDescriptor:
-      m_nFd = ::fcntl(found.nFd, F_DUPFD_CLOEXEC, 0);
-      if (m_nFd < 0) Fail(errno);
+      Duplicate(found.nFd);
       return;
     case EFound::kOther:
       m_nFd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
@@ -199,11 +198,15 @@ CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
 }
 
 CFileWriter::CFileWriter(int fd, const std::string& name) : m_strPath(name), m_strTarget(name) {
-  m_nFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (m_nFd < 0) Fail(errno);
+  Duplicate(fd);
 }
 
 CFileWriter::~CFileWriter() { Release(); }
+
+void CFileWriter::Duplicate(int fd) {
+  m_nFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (m_nFd < 0) Fail(errno);
+}
 
 int CFileWriter::OpenTemporary(const std::string& folder) {
   const std::string name = NameOf(m_strTarget);
@@ -240,6 +243,10 @@ void CFileWriter::Write(std::string_view bytes) {
     m_strPending.append(bytes);
     return;
   }
+  WriteOrFail(bytes);
+}
+
+void CFileWriter::WriteOrFail(std::string_view bytes) {
   const int error = WriteAll(m_nFd, bytes);
   if (error != 0) Fail(error);
 }
@@ -253,13 +260,16 @@ void CFileWriter::Commit() {
       CommitInPlace(m_strPending);
       m_strPending.clear();
       break;
-    case EMethod::kDirect: {
-      const int fd = m_nFd;
-      m_nFd = -1;
-      if (fd >= 0 && ::close(fd) != 0) Fail(errno);
+    case EMethod::kDirect:
+      Close();
       break;
-    }
   }
+}
+
+void CFileWriter::Close() {
+  const int fd = m_nFd;
+  m_nFd = -1;
+  if (fd >= 0 && ::close(fd) != 0) Fail(errno);
 }
 
 void CFileWriter::CommitReplace() {
@@ -268,16 +278,12 @@ void CFileWriter::CommitReplace() {
     static_cast<void>(::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup));
   }
   if (::fchmod(m_nFd, m_nMode & 0777) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
-  const int fd = m_nFd;
-  m_nFd = -1;
-  if (::close(fd) != 0) Fail(errno);
+  Close();
   const std::string name = NameOf(m_strTarget);
   if (::renameat(m_nFolderFd, m_strTemporary.c_str(), m_nFolderFd, name.c_str()) != 0) {
     Fail(errno);
   }
-  m_strTemporary.clear();
-  CTemporaryFiles::Forget(m_nSlot);
-  m_nSlot = -1;
+  ForgetTemporary();
   // Some file systems cannot sync a folder (EINVAL); the file is in place then.
   const int synced = ::fsync(m_nFolderFd);
   const int error = synced == 0 ? 0 : errno;
@@ -287,23 +293,24 @@ void CFileWriter::CommitReplace() {
 
 void CFileWriter::CommitInPlace(std::string_view bytes) {
   if (::ftruncate(m_nFd, 0) != 0) Fail(errno);
-  const int error = WriteAll(m_nFd, bytes);
-  if (error != 0) Fail(error);
+  WriteOrFail(bytes);
   if (::fsync(m_nFd) != 0) Fail(errno);
-  const int fd = m_nFd;
-  m_nFd = -1;
-  if (::close(fd) != 0) Fail(errno);
+  Close();
 }
 
 void CFileWriter::Release() {
   if (m_nFd >= 0) ::close(m_nFd);
   m_nFd = -1;
   if (!m_strTemporary.empty()) ::unlinkat(m_nFolderFd, m_strTemporary.c_str(), 0);
+  ForgetTemporary();
+  if (m_nFolderFd >= 0) ::close(m_nFolderFd);
+  m_nFolderFd = -1;
+}
+
+void CFileWriter::ForgetTemporary() {
   m_strTemporary.clear();
   CTemporaryFiles::Forget(m_nSlot);
   m_nSlot = -1;
-  if (m_nFolderFd >= 0) ::close(m_nFolderFd);
-  m_nFolderFd = -1;
 }
 
 void CFileWriter::Fail(int error) {

@@ -75,12 +75,20 @@ class CFileWriter {
   static bool SameReplacedFile(const std::string& first, const std::string& second);
 
  private:
+  // Writes to a duplicate of fd. Throws CFileWriteError.
+  void Duplicate(int fd);
   int OpenTemporary(const std::string& folder);
   void OpenInPlace();
+  // Writes all of bytes to m_nFd. Throws CFileWriteError.
+  void WriteOrFail(std::string_view bytes);
   void CommitReplace();
   void CommitInPlace(std::string_view bytes);
+  // Closes m_nFd (if open). Throws CFileWriteError when closing fails.
+  void Close();
   // Closes what is open and removes the temporary file.
   void Release();
+  // Lets go of the temporary file's name without removing it.
+  void ForgetTemporary();
   // Release, then throws CFileWriteError for error.
   [[noreturn]] void Fail(int error);
 
