@@ -89,6 +89,15 @@ void ReserveOnThreads(std::string& out, std::size_t size, std::size_t capacity,
   RunChunks(slices, [&](std::size_t k) { MapInSlice(begin, begin + size, k, slices); });
 }
 
+// Converts piece k of cp932 (between cuts k and k + 1) to UTF-8 into buffer,
+// which it empties first.
+void DecodePiece(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+                 const std::vector<std::size_t>& cuts, std::size_t k, std::string& buffer) {
+  buffer.clear();
+  CCp932Codec::Instance().DecodeToUtf8(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]), userArea,
+                                       buffer, nullptr);
+}
+
 // Converts the pieces of a code page 932 text between cuts to UTF-8 and hands
 // them to a sink in order. The pieces go in windows of one piece a thread: the
 // threads convert a whole window at once, each piece into a buffer of its own,
@@ -141,11 +150,7 @@ class CWindowWriter {
       std::vector<std::string>& set = m_sets[window % kSets];
       const std::size_t first = FirstPiece(window);
       RunChunks(EndPiece(window) - first, [&](std::size_t k) {
-        std::string& buffer = set[k];
-        buffer.clear();
-        const std::size_t from = m_cuts[first + k];
-        CCp932Codec::Instance().DecodeToUtf8(m_cp932.substr(from, m_cuts[first + k + 1] - from),
-                                             m_pUserArea, buffer, nullptr);
+        DecodePiece(m_cp932, m_pUserArea, m_cuts, first + k, set[k]);
       });
       {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -295,9 +300,7 @@ void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Codec::UserAreaMap
   if (threads < 2) {
     std::string buffer;
     for (std::size_t k = 0; k < pieces; ++k) {
-      buffer.clear();
-      CCp932Codec::Instance().DecodeToUtf8(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]), userArea,
-                                           buffer, nullptr);
+      DecodePiece(cp932, userArea, cuts, k, buffer);
       write(buffer);
     }
     return;

@@ -514,9 +514,6 @@ std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, s
 
 namespace {
 
-// The loop of DecodeToUtf8, made once for each way of calling it so that the
-// steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
-// user-area map.
 // How many characters DecodeRun takes at once.
 constexpr std::size_t kDecodeRun = 4;
 
@@ -543,6 +540,9 @@ inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* pa
   return true;
 }
 
+// The loop of DecodeToUtf8, made once for each way of calling it so that the
+// steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
+// user-area map.
 template <bool kOffsets, bool kStandIns>
 void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
                 const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {

@@ -21,6 +21,22 @@ std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
          " 種類。外字で代わりに表せるのは " + std::to_string(available) + " 種類までです）。";
 }
 
+// The user-defined codes that a stand-in may take and used does not hold, in
+// ascending order.
+std::vector<std::uint16_t> FreeUserAreaCodes(const CCp932Codec::UserAreaSet& used) {
+  std::vector<std::uint16_t> freeCodes;
+  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
+    if (!used[code - CCp932Codec::kUserAreaFirst]) freeCodes.push_back(code);
+  }
+  return freeCodes;
+}
+
+// Writes the two bytes of code at at, lead byte first.
+void WriteCode(char* at, std::uint16_t code) {
+  at[0] = static_cast<char>(code >> 8);
+  at[1] = static_cast<char>(code & 0xFF);
+}
+
 // Writes a stand-in over each unmapped character's placeholder in text: the
 // user-defined codes that the text does not hold (used), in ascending order,
 // handed out by first appearance, one per distinct code point. sourceBase is
@@ -28,10 +44,7 @@ std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
 void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
                    const CCp932Codec::UserAreaSet& used, std::size_t sourceBase, std::string& text,
                    std::map<std::uint16_t, char32_t>& standIns) {
-  std::vector<std::uint16_t> freeCodes;
-  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
-    if (!used[code - CCp932Codec::kUserAreaFirst]) freeCodes.push_back(code);
-  }
+  const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(used);
   std::unordered_map<char32_t, std::uint16_t> codeOf;
   const CCp932Codec::SUnmapped* firstWithoutCode = nullptr;
   for (const auto& character : unmapped) {
@@ -45,9 +58,7 @@ void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
                          sourceBase + firstWithoutCode->nSourceOffset);
   }
   for (const auto& character : unmapped) {
-    const std::uint16_t code = codeOf[character.cp];
-    text[character.nTextOffset] = static_cast<char>(code >> 8);
-    text[character.nTextOffset + 1] = static_cast<char>(code & 0xFF);
+    WriteCode(text.data() + character.nTextOffset, codeOf[character.cp]);
   }
   for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
 }
@@ -200,15 +211,12 @@ bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& in
   CCp932Codec::UserAreaSet taken = reserved;
   for (const std::string* text : texts) MarkUserAreaCodes(*text, taken);
   for (const auto& entry : m_standIns) taken.set(entry.first - CCp932Codec::kUserAreaFirst);
-  std::vector<std::uint16_t> freeCodes;
-  std::size_t available = m_standIns.size() - moving.size();  // those that stay where they are
-  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
-    if (taken[code - CCp932Codec::kUserAreaFirst]) continue;
-    if (freeCodes.size() < moving.size()) freeCodes.push_back(code);
-    ++available;
-  }
-  if (freeCodes.size() < moving.size())
+  const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(taken);
+  if (freeCodes.size() < moving.size()) {
+    // Those that stay where they are, and those that could move.
+    const std::size_t available = m_standIns.size() - moving.size() + freeCodes.size();
     throw CEncodingError(TooManyStandInsMessage(m_standIns.size(), available));
+  }
 
   std::array<std::uint16_t, CCp932Codec::kUserAreaEnd - CCp932Codec::kUserAreaFirst> newCode{};
   for (std::size_t k = 0; k < moving.size(); ++k) {
@@ -219,10 +227,7 @@ bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& in
   }
   for (std::string* text : texts) {
     ForEachUserAreaCharacter(text->data(), text->size(), [&](unsigned index, char* at) {
-      if (const std::uint16_t moved = newCode[index]) {
-        at[0] = static_cast<char>(moved >> 8);
-        at[1] = static_cast<char>(moved & 0xFF);
-      }
+      if (const std::uint16_t moved = newCode[index]) WriteCode(at, moved);
     });
   }
   return true;

@@ -189,17 +189,25 @@ struct SBlockEdges {
   bool bLFAfter = false;   // the byte after the block is an LF
 };
 
-// Calls lone(i) for each line end at i of block, in order, that is not half
-// of a CR LF pair (those FixReturnCode makes CR LF of), while it returns true.
-template <class Lone>
-void ForEachLoneLineEnd(std::string_view block, SBlockEdges edges, Lone lone) {
+// Calls visit(i, lone) for each line end at i of block, in order, while it
+// returns true; lone when it is not half of a CR LF pair (those FixReturnCode
+// makes CR LF of).
+template <class Visit>
+void ForEachLineEnd(std::string_view block, SBlockEdges edges, Visit visit) {
   const std::size_t n = block.size();
   for (std::size_t i = FindFirstOfBytes<'\r', '\n'>(block, 0); i < n;
        i = FindFirstOfBytes<'\r', '\n'>(block, i + 1)) {
     const bool single = block[i] == '\r' ? !(i + 1 < n ? block[i + 1] == '\n' : edges.bLFAfter)
                                          : !(i > 0 ? block[i - 1] == '\r' : edges.bCRBefore);
-    if (single && !lone(i)) return;
+    if (!visit(i, single)) return;
   }
+}
+
+// Calls lone(i) for each lone line end at i of block, in order, while it
+// returns true.
+template <class Lone>
+void ForEachLoneLineEnd(std::string_view block, SBlockEdges edges, Lone lone) {
+  ForEachLineEnd(block, edges, [&](std::size_t i, bool single) { return !single || lone(i); });
 }
 
 // Writes block (count bytes at from) at to with its first pairs lone line
@@ -323,36 +331,35 @@ bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink)
     }
     out.append(pair);
   };
-  std::size_t i = 0, o = 0;
-  bool afterCR = false;  // the last byte written is a CR whose LF comes next
-  while (i < n) {
+  std::size_t i = 0, o = 0;  // the bytes read and written so far
+  // The line ends in turn, the run before each first, while the result stays
+  // below capacity.
+  ForEachLineEnd(in, {}, [&](std::size_t at, bool lone) {
     const std::size_t length = o + n - i;
-    if (length >= capacity) break;
-    const std::size_t special = FindFirstOfBytes<'\r', '\n'>(in, i);
-    if (special > i) {
-      const std::size_t run = special - i;
+    if (length >= capacity) return false;
+    if (at > i) {
+      const std::size_t run = at - i;
       meter.Steps(o, o + run, length);
       emit(in.substr(i, run));
       o += run;
-      i = special;
-      afterCR = false;
-      continue;
+      i = at;
     }
     meter.Step(o, length);
-    if (in[i] == '\r' && i + 1 < n && in[i + 1] == '\n') {
-      emit("\r");
-      o += 1;
-      afterCR = true;
-    } else if (in[i] == '\n' && afterCR) {
-      emit("\n");
-      o += 1;
-      afterCR = false;
-    } else {
+    if (lone) {
       insert(i, "\r\n");
       o += 2;
-      afterCR = false;
+    } else {
+      emit(in.substr(i, 1));
+      o += 1;
     }
     ++i;
+    return true;
+  });
+  // The run after the last line end, unless the walk stopped full.
+  if (i < n && o + n - i < capacity) {
+    meter.Steps(o, o + n - i, o + n - i);
+    emit(in.substr(i));
+    i = n;
   }
   if (building) {
     out.append(in.substr(i));
