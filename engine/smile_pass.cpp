@@ -331,8 +331,13 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       const int draw = random.DrawAfter(at.index - index);
       i = at.pos;
       index = at.index;
-      const bool tried = static_cast<int>(static_cast<unsigned>(draw) % 100u) < frequency;
-      if (!tryCandidates(at.c, at.next, tried ? at.matches : 0, CharLength(at.c))) return false;
+      const std::size_t step = CharLength(at.c);
+      if (static_cast<int>(static_cast<unsigned>(draw) % 100u) >= frequency || at.matches == 0) {
+        i += step;  // in step: the character at the stop is stepped over
+        ++index;
+        continue;
+      }
+      if (!tryCandidates(at.c, at.next, at.matches, step)) return false;
       if (!inStep) return true;
     }
   };
