@@ -45,8 +45,11 @@ class CRandomSource {
   // state in a register (see CRandomSource::CLocalState).
   static int Step(std::uint32_t& state) {
     state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    return DrawOf(state);
   }
+
+  // The draw that the step to state gives.
+  static int DrawOf(std::uint32_t state) { return static_cast<int>((state >> 16) & 0x7FFF); }
 
   // Advances a state by count draws at once: from a table for short skips,
   // else by jumps of powers of two.
@@ -72,13 +75,12 @@ class CRandomSource {
     // Skips count draws and draws the next one: one jump of the generator.
     int DrawAfter(std::size_t count) {
       CRandomSource::Skip(m_nState, count + 1);
-      return static_cast<int>((m_nState >> 16) & 0x7FFF);
+      return DrawOf(m_nState);
     }
     // The k-th draw from now (0 < k < 256), without drawing.
     int DrawAhead(std::size_t k) const {
       const random_detail::SJump& jump = random_detail::kShortJumps[k];
-      const std::uint32_t state = m_nState * jump.a + jump.c;
-      return static_cast<int>((state >> 16) & 0x7FFF);
+      return DrawOf(m_nState * jump.a + jump.c);
     }
 
    private:

@@ -272,10 +272,17 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     return chosen;
   };
 
-  // Replaces the candidate picked at i (its index + 1 in the list of c, next;
-  // 0 for none) and goes on past it; false when the text would outgrow the
-  // capacity.
-  auto replace = [&](unsigned char c, unsigned char next, std::size_t pick, std::size_t step) {
+  // The step at i once its draw is taken: the draws choose among the
+  // candidates of c, next that match (matches; 0 when the draw did not pass or
+  // none match), the chosen one is replaced and the walk goes on past it, or
+  // past the character at i when none is. False when the text would outgrow
+  // the capacity.
+  auto tryCandidates = [&](unsigned char c, unsigned char next, std::uint32_t matches,
+                           std::size_t step) {
+    const std::size_t pick = matches == 0 ? 0
+                             : matches == CCandidateIndex::kUnresolved
+                                 ? chooseAmongAll(candidates.Candidates(c, next))
+                                 : choose(matches);
     if (pick == 0) {
       stepOver(step);
       return true;
@@ -315,22 +322,22 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // In step and without a progress window, the walk goes from stop to stop
   // with nothing else to look after: each takes the draws of the quiet
   // positions before it and its own in one jump. Returns where a position
-  // needs the whole step (the end, a stop whose candidates are matched one by
-  // one, out of step); false when the text would outgrow the capacity.
+  // needs the whole step (the end, out of step); false when the text would
+  // outgrow the capacity.
   auto walkStops = [&] {
     for (;;) {
       const SStop at = stops.AtOrAfter(i);
-      if (at.pos > n || at.matches == CCandidateIndex::kUnresolved) return true;
+      if (at.pos > n) return true;
       const int draw = random.DrawAfter(at.index - index);
       i = at.pos;
       index = at.index;
       const std::size_t step = CharLength(at.c);
       if (static_cast<int>(static_cast<unsigned>(draw) % 100u) >= frequency || at.matches == 0) {
-        i += step;
+        i += step;  // in step: the character at the stop is stepped over
         ++index;
         continue;
       }
-      if (!replace(at.c, at.next, choose(at.matches), step)) return false;
+      if (!tryCandidates(at.c, at.next, at.matches, step)) return false;
       if (!inStep) return true;
     }
   };
@@ -386,15 +393,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const std::uint32_t matches = !tried   ? 0
                                   : atStop ? stop.matches
                                            : candidates.Matches(in, i, c, next);
-    if (matches == 0) {
-      stepOver(step);
-      continue;
-    }
-
-    const std::size_t pick = matches == CCandidateIndex::kUnresolved
-                                 ? chooseAmongAll(candidates.Candidates(c, next))
-                                 : choose(matches);
-    if (!replace(c, next, pick, step)) {
+    if (!tryCandidates(c, next, matches, step)) {
       succeeded = false;
       break;
     }
