@@ -1,4 +1,4 @@
-#include "available_processors.h"
+#include "cli/available_processors.h"
 
 #if defined(__linux__)
 #include <sched.h>

@@ -1,12 +1,12 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <charconv>
 #include <ctime>
 #include <limits>
 #include <string_view>
 
-#include "cli_error.h"
-#include "cp932_codec.h"
+#include "cli/cli_error.h"
+#include "encoding/cp932_codec.h"
 
 namespace grinmark {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "encoded_text.h"
-#include "terminal_encoding.h"
+#include "cli/terminal_encoding.h"
+#include "encoding/encoded_text.h"
 
 namespace grinmark {
 

@@ -1,19 +1,19 @@
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "cli_error.h"
-#include "cp932_codec.h"
-#include "html_export.h"
-#include "input_file.h"
-#include "input_filters.h"
-#include "random_source.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
-#include "texts.h"
+#include "cli/cli_error.h"
+#include "cli/input_file.h"
+#include "encoding/cp932_codec.h"
+#include "engine/random_source.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
+#include "transforms/html_export.h"
+#include "transforms/input_filters.h"
 
 namespace grinmark {
 namespace {

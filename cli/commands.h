@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "cli_options.h"
-#include "encoded_text.h"
-#include "message_sink.h"
+#include "cli/cli_options.h"
+#include "encoding/encoded_text.h"
+#include "engine/message_sink.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include "cli/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "cli_error.h"
-#include "texts.h"
+#include "cli/cli_error.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 namespace {

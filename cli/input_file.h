@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "mapped_file.h"
+#include "cli/mapped_file.h"
 
 namespace grinmark {
 

@@ -6,19 +6,19 @@
 #include <exception>
 #include <new>
 
-#include "available_processors.h"
-#include "cli_error.h"
-#include "cli_options.h"
-#include "commands.h"
-#include "file_writer.h"
-#include "input_file.h"
-#include "output_file.h"
-#include "parallel_chunks.h"
-#include "random_source.h"
-#include "read_guard.h"
-#include "temporary_files.h"
-#include "terminal_message_sink.h"
-#include "texts.h"
+#include "cli/available_processors.h"
+#include "cli/cli_error.h"
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "cli/output_file.h"
+#include "cli/read_guard.h"
+#include "cli/terminal_message_sink.h"
+#include "engine/parallel_chunks.h"
+#include "engine/random_source.h"
+#include "engine/texts.h"
+#include "filewrite/file_writer.h"
+#include "filewrite/temporary_files.h"
 
 #ifndef GRINMARK_VERSION
 #define GRINMARK_VERSION "0"

@@ -1,10 +1,10 @@
-#include "output_file.h"
+#include "cli/output_file.h"
 
 #include <unistd.h>
 
-#include "cli_error.h"
-#include "file_write_error.h"
-#include "input_file.h"
+#include "cli/cli_error.h"
+#include "cli/input_file.h"
+#include "filewrite/file_write_error.h"
 
 namespace grinmark {
 

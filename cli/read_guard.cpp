@@ -1,4 +1,4 @@
-#include "read_guard.h"
+#include "cli/read_guard.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "terminal_encoding.h"
+#include "cli/terminal_encoding.h"
 
 #include <iconv.h>
 #include <langinfo.h>

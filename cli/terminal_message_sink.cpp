@@ -1,4 +1,4 @@
-#include "terminal_message_sink.h"
+#include "cli/terminal_message_sink.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "message_sink.h"
-#include "terminal_encoding.h"
+#include "cli/terminal_encoding.h"
+#include "engine/message_sink.h"
 
 namespace grinmark {
 

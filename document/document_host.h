@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "../engine/settings_store.h"
-#include "file_dialogs.h"
-#include "message_box.h"
-#include "progress_window.h"
-#include "settings_dialog.h"
-#include "text_view.h"
+#include "document/file_dialogs.h"
+#include "document/message_box.h"
+#include "document/progress_window.h"
+#include "document/settings_dialog.h"
+#include "document/text_view.h"
+#include "engine/settings_store.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "file_bytes.h"
+#include "document/file_bytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "../filewrite/file_write_error.h"
-#include "../filewrite/file_writer.h"
+#include "filewrite/file_write_error.h"
+#include "filewrite/file_writer.h"
 
 namespace grinmark {
 namespace {

@@ -1,20 +1,20 @@
 // The document: construction and destruction with the settings store, files,
 // the smile driver and the commands that replace the whole text.
-#include "grinmark_doc.h"
+#include "document/grinmark_doc.h"
 
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include "../encoding/cp932_codec.h"
-#include "../engine/random_source.h"
-#include "../engine/settings_keys.h"
-#include "../engine/texts.h"
-#include "../transforms/input_filters.h"
-#include "document_texts.h"
-#include "file_bytes.h"
-#include "progress_dlg.h"
+#include "document/document_texts.h"
+#include "document/file_bytes.h"
+#include "document/progress_dlg.h"
+#include "encoding/cp932_codec.h"
+#include "engine/random_source.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
+#include "transforms/input_filters.h"
 
 namespace grinmark {
 

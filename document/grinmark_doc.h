@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "../encoding/encoded_text.h"
-#include "../engine/smile_mode.h"
-#include "document_host.h"
+#include "document/document_host.h"
+#include "encoding/encoded_text.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../engine/message_sink.h"
+#include "engine/message_sink.h"
 
 namespace grinmark {
 

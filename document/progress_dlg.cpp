@@ -1,4 +1,4 @@
-#include "progress_dlg.h"
+#include "document/progress_dlg.h"
 
 #include <cstdint>
 #include <utility>

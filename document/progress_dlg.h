@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "../engine/progress_sink.h"
-#include "progress_window.h"
+#include "document/progress_window.h"
+#include "engine/progress_sink.h"
 
 namespace grinmark {
 

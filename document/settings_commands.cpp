@@ -3,12 +3,12 @@
 #include <optional>
 #include <system_error>
 
-#include "../engine/texts.h"
-#include "../transforms/html_export.h"
-#include "document_texts.h"
-#include "file_bytes.h"
-#include "grinmark_doc.h"
-#include "progress_dlg.h"
+#include "document/document_texts.h"
+#include "document/file_bytes.h"
+#include "document/grinmark_doc.h"
+#include "document/progress_dlg.h"
+#include "engine/texts.h"
+#include "transforms/html_export.h"
 
 namespace grinmark {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "grinmark_doc.h"
+#include "document/grinmark_doc.h"
 
 namespace grinmark {
 namespace {

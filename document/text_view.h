@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/smiled_place.h"
+#include "engine/smiled_place.h"
 
 namespace grinmark {
 

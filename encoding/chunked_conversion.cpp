@@ -1,4 +1,4 @@
-#include "chunked_conversion.h"
+#include "encoding/chunked_conversion.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "parallel_chunks.h"
-#include "shift_jis.h"
-#include "utf8.h"
+#include "encoding/utf8.h"
+#include "engine/parallel_chunks.h"
+#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cp932_codec.h"
-#include "encoded_text.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/encoded_text.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "cp932_codec.h"
+#include "encoding/cp932_codec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "encoded_text.h"
-#include "utf8.h"
+#include "encoding/encoded_text.h"
+#include "encoding/utf8.h"
 
 namespace grinmark {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../engine/shift_jis.h"
-#include "../engine/text_codec.h"
+#include "engine/shift_jis.h"
+#include "engine/text_codec.h"
 
 namespace grinmark {
 

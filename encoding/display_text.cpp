@@ -1,8 +1,8 @@
-#include "display_text.h"
+#include "encoding/display_text.h"
 
 #include <algorithm>
 
-#include "cp932_codec.h"
+#include "encoding/cp932_codec.h"
 
 namespace grinmark {
 

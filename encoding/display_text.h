@@ -16,7 +16,8 @@ class CDisplayText {
   // Decodes text; a code that is a stand-in (see CEncodedText::StandIns) shows
   // the character it stands for, and each byte that does not decode shows
   // U+FFFD. standIns may be null.
-  static CDisplayText Decode(std::string_view text, const std::map<std::uint16_t, char32_t>* standIns);
+  static CDisplayText Decode(std::string_view text,
+                             const std::map<std::uint16_t, char32_t>* standIns);
 
   const std::u16string& Utf16() const { return m_text; }
   // Byte offset (0..bytes) to UTF-16 position; an offset inside a character

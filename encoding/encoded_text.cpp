@@ -1,12 +1,12 @@
-#include "encoded_text.h"
+#include "encoding/encoded_text.h"
 
 #include <array>
 #include <unordered_map>
 
-#include "chunked_conversion.h"
-#include "cp932_codec.h"
-#include "parallel_chunks.h"
-#include "utf8.h"
+#include "encoding/chunked_conversion.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/utf8.h"
+#include "engine/parallel_chunks.h"
 
 namespace grinmark {
 

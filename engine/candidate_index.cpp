@@ -1,10 +1,10 @@
-#include "candidate_index.h"
+#include "engine/candidate_index.h"
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
 
-#include "shift_jis.h"
+#include "engine/shift_jis.h"
 
 namespace grinmark {
 

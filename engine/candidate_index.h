@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "smile_mode.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "message_sink.h"
+#include "engine/message_sink.h"
 
 #include <cstdio>
 

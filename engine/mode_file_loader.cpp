@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "settings_keys.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
-#include "texts.h"
+#include "engine/settings_keys.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "pair_filter.h"
+#include "engine/pair_filter.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "candidate_index.h"
-#include "shift_jis_mask.h"
+#include "engine/candidate_index.h"
+#include "engine/shift_jis_mask.h"
 
 namespace grinmark {
 

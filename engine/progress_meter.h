@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace grinmark {
 

@@ -1,7 +1,7 @@
-#include "smile_mode.h"
+#include "engine/smile_mode.h"
 
-#include "settings_keys.h"
-#include "texts.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "message_sink.h"
-#include "mode_load_result.h"
-#include "progress_sink.h"
-#include "settings_store.h"
-#include "smile_rule.h"
-#include "smiled_place.h"
-#include "text_codec.h"
+#include "engine/message_sink.h"
+#include "engine/mode_load_result.h"
+#include "engine/progress_sink.h"
+#include "engine/settings_store.h"
+#include "engine/smile_rule.h"
+#include "engine/smiled_place.h"
+#include "engine/text_codec.h"
 
 namespace grinmark {
 

@@ -17,14 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "candidate_index.h"
-#include "parallel_chunks.h"
-#include "progress_meter.h"
-#include "random_source.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
-#include "stop_scan.h"
-#include "texts.h"
+#include "engine/candidate_index.h"
+#include "engine/parallel_chunks.h"
+#include "engine/progress_meter.h"
+#include "engine/random_source.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "engine/stop_scan.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 

@@ -1,6 +1,6 @@
-#include "smile_rule.h"
+#include "engine/smile_rule.h"
 
-#include "shift_jis.h"
+#include "engine/shift_jis.h"
 
 namespace grinmark {
 

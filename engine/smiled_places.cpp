@@ -1,8 +1,8 @@
 // Searching the smiled places of the last pass from a caret offset.
 #include <algorithm>
 
-#include "smile_mode.h"
-#include "texts.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 

@@ -1,11 +1,11 @@
-#include "stop_scan.h"
+#include "engine/stop_scan.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "parallel_chunks.h"
-#include "shift_jis.h"
-#include "shift_jis_mask.h"
+#include "engine/parallel_chunks.h"
+#include "engine/shift_jis.h"
+#include "engine/shift_jis_mask.h"
 
 namespace grinmark {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "candidate_index.h"
-#include "pair_filter.h"
+#include "engine/candidate_index.h"
+#include "engine/pair_filter.h"
 
 namespace grinmark {
 

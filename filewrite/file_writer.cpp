@@ -1,4 +1,4 @@
-#include "file_writer.h"
+#include "filewrite/file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <random>
 
-#include "file_write_error.h"
-#include "temporary_files.h"
+#include "filewrite/file_write_error.h"
+#include "filewrite/temporary_files.h"
 
 namespace grinmark {
 namespace {

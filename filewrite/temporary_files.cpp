@@ -1,4 +1,4 @@
-#include "temporary_files.h"
+#include "filewrite/temporary_files.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -2,7 +2,7 @@
 // that no worker of the pool is woken for them (each wake-up is a system call).
 #pragma once
 
-#include "parallel_chunks.h"
+#include "engine/parallel_chunks.h"
 
 namespace grinmark::fuzz {
 

@@ -1,4 +1,4 @@
-#include "about_dlg.h"
+#include "shell/about_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "command_ids.h"
+#include "shell/command_ids.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "find_dialog.h"
+#include "shell/find_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,18 +1,18 @@
-#include "grinmark_app.h"
+#include "shell/grinmark_app.h"
 
 #include <QFileInfo>
 #include <QLayout>
 #include <QSettings>
 #include <cstdio>
 
-#include "../document/grinmark_doc.h"
-#include "../engine/settings_keys.h"
-#include "command_ids.h"
-#include "grinmark_view.h"
-#include "main_frame.h"
-#include "qt_message_box.h"
-#include "qt_settings_store.h"
-#include "recent_file_list.h"
+#include "document/grinmark_doc.h"
+#include "engine/settings_keys.h"
+#include "shell/command_ids.h"
+#include "shell/grinmark_view.h"
+#include "shell/main_frame.h"
+#include "shell/qt_message_box.h"
+#include "shell/qt_settings_store.h"
+#include "shell/recent_file_list.h"
 
 namespace grinmark {
 

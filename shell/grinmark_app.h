@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "../document/message_box.h"
+#include "document/message_box.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "grinmark_view.h"
+#include "shell/grinmark_view.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -28,13 +28,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../document/grinmark_doc.h"
-#include "../document/message_box.h"
-#include "../encoding/display_text.h"
-#include "../engine/settings_keys.h"
-#include "find_dialog.h"
-#include "help_window.h"
-#include "qt_message_box.h"
+#include "document/grinmark_doc.h"
+#include "document/message_box.h"
+#include "encoding/display_text.h"
+#include "engine/settings_keys.h"
+#include "shell/find_dialog.h"
+#include "shell/help_window.h"
+#include "shell/qt_message_box.h"
 
 namespace grinmark {
 namespace {

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "../document/text_view.h"
-#include "../engine/settings_store.h"
+#include "document/text_view.h"
+#include "engine/settings_store.h"
 
 class QPagedPaintDevice;
 

@@ -1,6 +1,6 @@
-#include "guarded_application.h"
+#include "shell/guarded_application.h"
 
-#include "qt_message_box.h"
+#include "shell/qt_message_box.h"
 
 #include <QLibraryInfo>
 #include <exception>

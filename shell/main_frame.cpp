@@ -1,4 +1,4 @@
-#include "main_frame.h"
+#include "shell/main_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,16 +17,16 @@
 #include <optional>
 #include <string_view>
 
-#include "../document/document_texts.h"
-#include "../document/grinmark_doc.h"
-#include "about_dlg.h"
-#include "command_ids.h"
-#include "grinmark_view.h"
-#include "qt_file_dialogs.h"
-#include "qt_message_box.h"
-#include "qt_progress_window.h"
-#include "recent_file_list.h"
-#include "settings_dlg.h"
+#include "document/document_texts.h"
+#include "document/grinmark_doc.h"
+#include "shell/about_dlg.h"
+#include "shell/command_ids.h"
+#include "shell/grinmark_view.h"
+#include "shell/qt_file_dialogs.h"
+#include "shell/qt_message_box.h"
+#include "shell/qt_progress_window.h"
+#include "shell/recent_file_list.h"
+#include "shell/settings_dlg.h"
 
 namespace grinmark {
 

@@ -11,7 +11,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 
-#include "../document/document_host.h"
+#include "document/document_host.h"
 
 class QAction;
 class QLabel;

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "../document/file_dialogs.h"
+#include "document/file_dialogs.h"
 
 class QWidget;
 

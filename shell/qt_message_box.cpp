@@ -1,8 +1,8 @@
-#include "qt_message_box.h"
+#include "shell/qt_message_box.h"
 
 #include <QMessageBox>
 
-#include "command_ids.h"
+#include "shell/command_ids.h"
 
 namespace grinmark {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../document/message_box.h"
+#include "document/message_box.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "qt_progress_window.h"
+#include "shell/qt_progress_window.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

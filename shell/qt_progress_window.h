@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "../document/progress_window.h"
+#include "document/progress_window.h"
 
 class QProgressBar;
 

@@ -1,12 +1,12 @@
-#include "qt_settings_store.h"
+#include "shell/qt_settings_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
-#include "../engine/settings_keys.h"
-#include "settings_file_format.h"
+#include "engine/settings_keys.h"
+#include "shell/settings_file_format.h"
 
 namespace grinmark {
 namespace {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "../engine/settings_store.h"
+#include "engine/settings_store.h"
 
 namespace grinmark {
 

@@ -1,10 +1,10 @@
-#include "recent_file_list.h"
+#include "shell/recent_file_list.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "../engine/settings_keys.h"
+#include "engine/settings_keys.h"
 
 namespace grinmark {
 

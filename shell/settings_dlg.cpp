@@ -1,4 +1,4 @@
-#include "settings_dlg.h"
+#include "shell/settings_dlg.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -13,10 +13,10 @@
 #include <limits>
 #include <type_traits>
 
-#include "../document/document_texts.h"
-#include "../encoding/cp932_codec.h"
-#include "../engine/smile_mode.h"
-#include "../engine/texts.h"
+#include "document/document_texts.h"
+#include "encoding/cp932_codec.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 namespace {

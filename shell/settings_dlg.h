@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "../document/file_dialogs.h"
-#include "../document/message_box.h"
-#include "../document/settings_dialog.h"
+#include "document/file_dialogs.h"
+#include "document/message_box.h"
+#include "document/settings_dialog.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "settings_file_format.h"
+#include "shell/settings_file_format.h"
 
 #include <QList>
 #include <QMap>

@@ -1,14 +1,14 @@
 // The page is built in one forward pass into a buffer reserved once. At every
 // step the page, as an in-place conversion would hold it, is the bytes written
 // so far followed by text[i, n); positions and the limit checks use that.
-#include "html_export.h"
+#include "transforms/html_export.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "byte_scan.h"
-#include "progress_meter.h"
-#include "texts.h"
+#include "engine/progress_meter.h"
+#include "engine/texts.h"
+#include "transforms/byte_scan.h"
 
 namespace grinmark {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace grinmark {
 

@@ -3,7 +3,7 @@
 // walk would hold it, is result[0, o) followed by input[i, n): its position is
 // o and its length o + n - i, and progress is reported from those. A removal
 // or insertion thus never moves the rest of the text.
-#include "input_filters.h"
+#include "transforms/input_filters.h"
 
 #include <algorithm>
 #include <array>
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_scan.h"
-#include "forward_finder.h"
-#include "parallel_chunks.h"
-#include "progress_meter.h"
-#include "texts.h"
+#include "engine/parallel_chunks.h"
+#include "engine/progress_meter.h"
+#include "engine/texts.h"
+#include "transforms/byte_scan.h"
+#include "transforms/forward_finder.h"
 
 namespace grinmark {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace grinmark {
 

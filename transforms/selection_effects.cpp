@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "random_source.h"
-#include "settings_keys.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
+#include "engine/random_source.h"
+#include "engine/settings_keys.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "display_text.h"
-#include "encoded_text.h"
-#include "shift_jis.h"
+#include "encoding/display_text.h"
+#include "encoding/encoded_text.h"
+#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

@@ -2,10 +2,10 @@
 // wall-clock time: on every thread the pass may use, and on one.
 #include <benchmark/benchmark.h>
 
-#include "../corpus_text.h"
-#include "parallel_chunks.h"
-#include "random_source.h"
-#include "smile_mode.h"
+#include "bench/corpus_text.h"
+#include "engine/parallel_chunks.h"
+#include "engine/random_source.h"
+#include "engine/smile_mode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_writer.h"
+#include "filewrite/file_writer.h"
 
 namespace grinmark {
 namespace {

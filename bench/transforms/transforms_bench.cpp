@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../corpus_text.h"
-#include "html_export.h"
-#include "input_filters.h"
+#include "bench/corpus_text.h"
+#include "transforms/html_export.h"
+#include "transforms/input_filters.h"
 
 namespace {
 

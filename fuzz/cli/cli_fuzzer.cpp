@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "../char_boundaries.h"
-#include "../fuzz_check.h"
-#include "../one_thread.h"
-#include "../silent_messages.h"
-#include "cli_error.h"
-#include "cli_options.h"
-#include "commands.h"
-#include "cp932_codec.h"
-#include "encoded_text.h"
+#include "cli/cli_error.h"
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/encoded_text.h"
+#include "fuzz/char_boundaries.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/one_thread.h"
+#include "fuzz/silent_messages.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../fuzz_check.h"
-#include "../one_thread.h"
-#include "cp932_codec.h"
-#include "encoded_text.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/encoded_text.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/one_thread.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 #include <string_view>
 #include <vector>
 
-#include "../../tests/document/document_fakes.h"
-#include "../char_boundaries.h"
-#include "../fuzz_check.h"
-#include "../one_thread.h"
-#include "../scratch_folder.h"
-#include "cp932_codec.h"
-#include "display_text.h"
-#include "encoded_text.h"
-#include "grinmark_doc.h"
-#include "random_source.h"
-#include "texts.h"
+#include "document/grinmark_doc.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/display_text.h"
+#include "encoding/encoded_text.h"
+#include "engine/random_source.h"
+#include "engine/texts.h"
+#include "fuzz/char_boundaries.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/one_thread.h"
+#include "fuzz/scratch_folder.h"
+#include "tests/document/document_fakes.h"
 
 namespace {
 

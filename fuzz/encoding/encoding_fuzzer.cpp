@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "../fuzz_check.h"
-#include "../one_thread.h"
-#include "display_text.h"
-#include "encoded_text.h"
+#include "encoding/display_text.h"
+#include "encoding/encoded_text.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/one_thread.h"
 
 namespace {
 

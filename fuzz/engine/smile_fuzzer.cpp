@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "../../tests/engine/recording_progress_sink.h"
-#include "../../tests/engine/reference_smile.h"
-#include "../one_thread.h"
-#include "../silent_messages.h"
-#include "smile_mode.h"
+#include "engine/smile_mode.h"
+#include "fuzz/one_thread.h"
+#include "fuzz/silent_messages.h"
+#include "tests/engine/recording_progress_sink.h"
+#include "tests/engine/reference_smile.h"
 
 using grinmark::fuzz::CSilentMessages;
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "../../engine/shift_jis.h"
-#include "../../tests/engine/test_support.h"
-#include "../fuzz_check.h"
-#include "../scratch_folder.h"
-#include "cp932_codec.h"
-#include "smile_mode.h"
+#include "encoding/cp932_codec.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
+#include "tests/engine/test_support.h"
 
 namespace {
 

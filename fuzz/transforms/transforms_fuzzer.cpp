@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "../fuzz_check.h"
-#include "html_export.h"
-#include "input_filters.h"
-#include "random_source.h"
-#include "reference_transforms.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
+#include "engine/random_source.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/transforms/reference_transforms.h"
+#include "transforms/html_export.h"
+#include "transforms/input_filters.h"
 
 namespace {
 

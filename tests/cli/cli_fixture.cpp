@@ -1,4 +1,4 @@
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "input_filters.h"
-#include "progress_sink.h"
-#include "random_source.h"
-#include "smile_mode.h"
+#include "engine/progress_sink.h"
+#include "engine/random_source.h"
+#include "engine/smile_mode.h"
+#include "transforms/input_filters.h"
 
 extern char** environ;
 

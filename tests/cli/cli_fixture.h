@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "encoded_text.h"
+#include "encoding/encoded_text.h"
 
 namespace grinmark::testing {
 

@@ -3,11 +3,11 @@
 
 #include <ctime>
 
-#include "cli_error.h"
-#include "cli_options.h"
-#include "cp932_codec.h"
-#include "terminal_encoding.h"
-#include "texts.h"
+#include "cli/cli_error.h"
+#include "cli/cli_options.h"
+#include "cli/terminal_encoding.h"
+#include "encoding/cp932_codec.h"
+#include "engine/texts.h"
 
 namespace grinmark {
 namespace {

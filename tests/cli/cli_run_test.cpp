@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli_fixture.h"
-#include "cp932_codec.h"
-#include "random_source.h"
-#include "smile_mode.h"
-#include "texts.h"
+#include "encoding/cp932_codec.h"
+#include "engine/random_source.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
+#include "tests/cli/cli_fixture.h"
 
 namespace grinmark::testing {
 namespace {
@@ -204,8 +204,7 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
   const Case shells[] = {
       {"cat in.txt | " + smile, "", text},
       {smile + " < in.txt", "", text},
-      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "",
-       text.substr(7)},
+      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "", text.substr(7)},
   };
   for (const Case& c : shells) {
     const CliRun run = RunShell(c.path);

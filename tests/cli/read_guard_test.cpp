@@ -1,4 +1,4 @@
-#include "read_guard.h"
+#include "cli/read_guard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mapped_file.h"
+#include "cli/mapped_file.h"
 
 namespace grinmark {
 namespace {

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "document_host.h"
-#include "settings_dialog.h"
+#include "document/document_host.h"
+#include "document/settings_dialog.h"
 
 namespace grinmark::testing {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "../../encoding/cp932_codec.h"
-#include "../../engine/random_source.h"
-#include "../../engine/settings_keys.h"
-#include "document_fakes.h"
-#include "grinmark_doc.h"
+#include "document/grinmark_doc.h"
+#include "encoding/cp932_codec.h"
+#include "engine/random_source.h"
+#include "engine/settings_keys.h"
+#include "tests/document/document_fakes.h"
 
 namespace grinmark::testing {
 
@@ -35,9 +35,9 @@ inline std::filesystem::path CorpusFile(const std::string& relative) {
 }
 
 // Skips the calling test when the corpus of Japanese texts is not beside the checkout.
-#define GRINMARK_SKIP_WITHOUT_CORPUS()                                             \
-  if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) {                       \
-    GTEST_SKIP() << "corpus not found: " << GRINMARK_CORPUS_DIR;                   \
+#define GRINMARK_SKIP_WITHOUT_CORPUS()                           \
+  if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) {     \
+    GTEST_SKIP() << "corpus not found: " << GRINMARK_CORPUS_DIR; \
   }
 
 class DocumentTest : public ::testing::Test {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "document_fixture.h"
-#include "document_texts.h"
+#include "document/document_texts.h"
+#include "tests/document/document_fixture.h"
 
 namespace grinmark::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "progress_dlg.h"
+#include "document/progress_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
-#include "document_fakes.h"
+#include "tests/document/document_fakes.h"
 
 namespace grinmark::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "../../encoding/encoded_text.h"
-#include "../../engine/texts.h"
-#include "document_fixture.h"
-#include "document_texts.h"
+#include "document/document_texts.h"
+#include "encoding/encoded_text.h"
+#include "engine/texts.h"
+#include "tests/document/document_fixture.h"
 
 namespace grinmark::testing {
 namespace {

@@ -3,7 +3,7 @@
 // change while the file is open.
 #include <string>
 
-#include "document_fixture.h"
+#include "tests/document/document_fixture.h"
 
 namespace grinmark::testing {
 namespace {

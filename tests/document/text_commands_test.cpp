@@ -1,6 +1,6 @@
 // The commands on the selection: effects, their enabling, and the searches.
-#include "../../engine/texts.h"
-#include "document_fixture.h"
+#include "engine/texts.h"
+#include "tests/document/document_fixture.h"
 
 namespace grinmark::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cp932_codec.h"
-#include "encoded_text.h"
-#include "utf8.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/encoded_text.h"
+#include "encoding/utf8.h"
 
 namespace grinmark {
 namespace {
@@ -234,8 +234,8 @@ TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
       std::vector<std::size_t> offsets = positions;
       file->FileOffsets(cp932, offsets);
       for (std::size_t k = 0; k < positions.size(); ++k) {
-        ASSERT_EQ(offsets[k], all[positions[k]]) << testing::PrintToString(cp932) << " at "
-                                                 << positions[k];
+        ASSERT_EQ(offsets[k], all[positions[k]])
+            << testing::PrintToString(cp932) << " at " << positions[k];
       }
     }
   }

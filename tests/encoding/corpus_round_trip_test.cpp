@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "cp932_codec.h"
-#include "display_text.h"
-#include "encoded_text.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/display_text.h"
+#include "encoding/encoded_text.h"
 
 namespace grinmark {
 namespace {

@@ -1,4 +1,4 @@
-#include "cp932_codec.h"
+#include "encoding/cp932_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utf8.h"
+#include "encoding/utf8.h"
 
 namespace grinmark {
 namespace {
@@ -219,7 +219,9 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
     CCp932Codec::SEncodeFindings found;
     std::string out(utf8.size(), '\0');
     out.resize(Codec().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
-    if (want.nInvalid == std::string_view::npos) EXPECT_EQ(out, reference);
+    if (want.nInvalid == std::string_view::npos) {
+      EXPECT_EQ(out, reference);
+    }
     EXPECT_EQ(out, reference.substr(0, out.size()));
     ExpectSameFindings(found, want);
 
@@ -227,7 +229,9 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
     const std::size_t counted = Codec().ScanUtf8(utf8, 0, utf8.size(), scanned);
     EXPECT_EQ(scanned.nInvalid, want.nInvalid);
     EXPECT_EQ(scanned.bNonAscii, want.bNonAscii);
-    if (want.nInvalid == std::string_view::npos) EXPECT_EQ(counted, reference.size());
+    if (want.nInvalid == std::string_view::npos) {
+      EXPECT_EQ(counted, reference.size());
+    }
   }
 }
 

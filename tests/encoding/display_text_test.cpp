@@ -1,4 +1,4 @@
-#include "display_text.h"
+#include "encoding/display_text.h"
 
 #include <gtest/gtest.h>
 

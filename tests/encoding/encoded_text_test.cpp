@@ -1,12 +1,12 @@
-#include "encoded_text.h"
+#include "encoding/encoded_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cp932_codec.h"
-#include "utf8.h"
+#include "encoding/cp932_codec.h"
+#include "encoding/utf8.h"
 
 namespace grinmark {
 namespace {

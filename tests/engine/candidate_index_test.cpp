@@ -1,12 +1,12 @@
-#include "candidate_index.h"
+#include "engine/candidate_index.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "smile_mode.h"
-#include "test_support.h"
+#include "engine/smile_mode.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

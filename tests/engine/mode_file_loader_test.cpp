@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "smile_mode.h"
-#include "test_support.h"
-#include "texts.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

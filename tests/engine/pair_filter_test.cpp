@@ -1,4 +1,4 @@
-#include "pair_filter.h"
+#include "engine/pair_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "candidate_index.h"
-#include "smile_mode.h"
-#include "test_support.h"
+#include "engine/candidate_index.h"
+#include "engine/smile_mode.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

@@ -1,4 +1,4 @@
-#include "parallel_chunks.h"
+#include "engine/parallel_chunks.h"
 
 #include <gtest/gtest.h>
 

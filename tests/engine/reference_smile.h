@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "random_source.h"
-#include "shift_jis.h"
-#include "smile_mode.h"
+#include "engine/random_source.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark::test {
 

@@ -1,11 +1,11 @@
-#include "shift_jis_mask.h"
+#include "engine/shift_jis_mask.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "shift_jis.h"
+#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

@@ -1,12 +1,12 @@
-#include "smile_mode.h"
+#include "engine/smile_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "settings_keys.h"
-#include "test_support.h"
-#include "texts.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

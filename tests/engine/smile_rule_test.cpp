@@ -1,8 +1,8 @@
-#include "smile_rule.h"
+#include "engine/smile_rule.h"
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "recording_progress_sink.h"
-#include "smile_mode.h"
-#include "test_support.h"
-#include "texts.h"
+#include "engine/smile_mode.h"
+#include "engine/texts.h"
+#include "tests/engine/recording_progress_sink.h"
+#include "tests/engine/test_support.h"
 
 namespace grinmark {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "message_sink.h"
-#include "smile_mode.h"
+#include "engine/message_sink.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark::test {
 

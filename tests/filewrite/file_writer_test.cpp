@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "file_write_error.h"
-#include "file_writer.h"
+#include "filewrite/file_write_error.h"
+#include "filewrite/file_writer.h"
 
 namespace grinmark::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../document/message_box.h"
+#include "document/message_box.h"
 
 namespace grinmark {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "../../document/document_texts.h"
-#include "../../encoding/cp932_codec.h"
-#include "../../engine/texts.h"
-#include "command_ids.h"
-#include "grinmark_view.h"
-#include "guarded_application.h"
+#include "document/document_texts.h"
+#include "encoding/cp932_codec.h"
+#include "engine/texts.h"
+#include "shell/command_ids.h"
+#include "shell/grinmark_view.h"
+#include "shell/guarded_application.h"
 
 using namespace grinmark;
 namespace dt = grinmark::document_texts;

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "../../document/grinmark_doc.h"
-#include "../../engine/settings_keys.h"
-#include "../../engine/texts.h"
-#include "command_ids.h"
-#include "grinmark_app.h"
-#include "grinmark_view.h"
-#include "main_frame.h"
-#include "recording_message_box.h"
-#include "settings_file_format.h"
+#include "document/grinmark_doc.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
+#include "shell/command_ids.h"
+#include "shell/grinmark_app.h"
+#include "shell/grinmark_view.h"
+#include "shell/main_frame.h"
+#include "shell/settings_file_format.h"
+#include "tests/shell/recording_message_box.h"
 
 using namespace grinmark;
 using EShellCommand = SCommandLineInfo::EShellCommand;

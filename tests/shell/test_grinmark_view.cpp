@@ -30,12 +30,12 @@
 #include <utility>
 #include <vector>
 
-#include "../../encoding/cp932_codec.h"
-#include "../../engine/settings_keys.h"
-#include "../../shell/find_dialog.h"
-#include "../../shell/grinmark_view.h"
-#include "../document/document_fakes.h"
-#include "grinmark_doc.h"
+#include "document/grinmark_doc.h"
+#include "encoding/cp932_codec.h"
+#include "engine/settings_keys.h"
+#include "shell/find_dialog.h"
+#include "shell/grinmark_view.h"
+#include "tests/document/document_fakes.h"
 
 using grinmark::CGrinmarkDoc;
 using grinmark::CGrinmarkView;

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "guarded_application.h"
+#include "shell/guarded_application.h"
 
 namespace grinmark {
 namespace {

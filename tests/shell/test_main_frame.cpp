@@ -24,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "../../document/grinmark_doc.h"
-#include "about_dlg.h"
-#include "command_ids.h"
-#include "grinmark_view.h"
-#include "help_window.h"
-#include "main_frame.h"
-#include "qt_file_dialogs.h"
-#include "qt_settings_store.h"
-#include "recent_file_list.h"
-#include "recording_message_box.h"
+#include "document/grinmark_doc.h"
+#include "shell/about_dlg.h"
+#include "shell/command_ids.h"
+#include "shell/grinmark_view.h"
+#include "shell/help_window.h"
+#include "shell/main_frame.h"
+#include "shell/qt_file_dialogs.h"
+#include "shell/qt_settings_store.h"
+#include "shell/recent_file_list.h"
+#include "tests/shell/recording_message_box.h"
 
 using namespace grinmark;
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "../../document/progress_dlg.h"
-#include "../../shell/qt_progress_window.h"
+#include "document/progress_dlg.h"
+#include "shell/qt_progress_window.h"
 
 using grinmark::CProgressDlg;
 using grinmark::CQtProgressWindow;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "guarded_application.h"
+#include "shell/guarded_application.h"
 
 namespace grinmark {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../../encoding/cp932_codec.h"
-#include "../../engine/smile_mode.h"
-#include "../../shell/settings_dlg.h"
-#include "../document/document_fakes.h"
+#include "encoding/cp932_codec.h"
+#include "engine/smile_mode.h"
+#include "shell/settings_dlg.h"
+#include "tests/document/document_fakes.h"
 
 using grinmark::CSettingsDlg;
 using grinmark::CSmileMode;

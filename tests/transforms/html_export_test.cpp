@@ -1,12 +1,12 @@
-#include "html_export.h"
+#include "transforms/html_export.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../engine/recording_progress_sink.h"
-#include "texts.h"
+#include "engine/texts.h"
+#include "tests/engine/recording_progress_sink.h"
 
 namespace grinmark {
 namespace {

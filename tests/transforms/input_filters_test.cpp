@@ -1,4 +1,4 @@
-#include "input_filters.h"
+#include "transforms/input_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../engine/recording_progress_sink.h"
-#include "reference_transforms.h"
-#include "texts.h"
+#include "engine/texts.h"
+#include "tests/engine/recording_progress_sink.h"
+#include "tests/transforms/reference_transforms.h"
 
 namespace grinmark {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../engine/recording_progress_sink.h"
-#include "html_export.h"
-#include "input_filters.h"
-#include "random_source.h"
-#include "reference_transforms.h"
-#include "smile_mode.h"
+#include "engine/random_source.h"
+#include "engine/smile_mode.h"
+#include "tests/engine/recording_progress_sink.h"
+#include "tests/transforms/reference_transforms.h"
+#include "transforms/html_export.h"
+#include "transforms/input_filters.h"
 
 namespace grinmark {
 namespace {

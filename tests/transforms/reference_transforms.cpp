@@ -1,10 +1,10 @@
 // Each function walks the text in place, removing and inserting bytes with
 // erase and insert, exactly in the order of the steps it imitates.
-#include "reference_transforms.h"
+#include "tests/transforms/reference_transforms.h"
 
-#include "random_source.h"
-#include "shift_jis.h"
-#include "texts.h"
+#include "engine/random_source.h"
+#include "engine/shift_jis.h"
+#include "engine/texts.h"
 
 namespace grinmark::reference {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace grinmark::reference {
 
