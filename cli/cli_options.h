@@ -8,6 +8,8 @@
 
 #include "cli/terminal_encoding.h"
 #include "encoding/encoded_text.h"
+#include "engine/settings_keys.h"
+#include "engine/text_limit.h"
 
 namespace grinmark {
 
@@ -20,8 +22,6 @@ struct CByteRange {
 };
 
 struct CCliOptions {
-  static constexpr std::size_t kDefaultLimit = 1048575;
-
   bool bHelp = false;
   bool bVersion = false;
   ECommand command = ECommand::kSmile;
@@ -29,12 +29,13 @@ struct CCliOptions {
   std::string strOutput = "-";  // "-": standard output
   std::string strInput = "-";   // "-": standard input
   EEncodingChoice encoding = EEncodingChoice::Auto;
-  std::size_t nLimit = kDefaultLimit;
-  int nFrequency = 80;
-  std::string strModeFile = "????";  // "????": the built-in rules
-  bool bHTMLCut = false;
-  bool bCPPCut = false;
-  bool bReturnCode = true;
+  std::size_t nLimit = kTextLimit;
+  int nFrequency = keys::kDefaultFrequency;
+  std::string strModeFile = keys::kBuiltInModePath;  // the built-in rules unless given
+  // The filters and the frequency default as in the desktop program.
+  bool bHTMLCut = keys::kDefaultHTMLCut != 0;
+  bool bCPPCut = keys::kDefaultCPPCut != 0;
+  bool bReturnCode = keys::kDefaultReturnCode != 0;
   std::string strPlaces;            // empty: no places file
   std::string strZenkaku;           // code page 932 bytes
   std::string strHankaku;           // code page 932 bytes

@@ -1,19 +1,18 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/cli_texts.h"
 #include "cli/input_file.h"
 #include "encoding/cp932_codec.h"
-#include "engine/random_source.h"
 #include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
+#include "transforms/filter_and_smile.h"
 #include "transforms/html_export.h"
-#include "transforms/input_filters.h"
 
 namespace grinmark {
 namespace {
@@ -28,21 +27,17 @@ void Prepare(CSmileMode& mode, const CCliOptions& options, CMessageSink& sink) {
   if (!options.strHankaku.empty()) mode.SetHankaku(options.strHankaku);
 }
 
-std::string NoRulesMessage(const std::string& path) {
-  return "grinmark-cli: the smile-mode file " + path + " holds no rules";
-}
-
 // Loads the rules of path; a failure shows the loader's messages (and, for a
 // file that it could not or would not read, the reason), then the load message.
 // A file that loads without a rule is said so once, and the run goes on.
 void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& sink) {
   const CModeLoadResult loaded = mode.LoadModeFile(path);
   if (loaded) {
-    if (mode.RuleCount() == 0) sink.ShowMessage(NoRulesMessage(path));
+    if (mode.RuleCount() == 0) sink.ShowMessage(cli_texts::NoRules(path));
     return;
   }
   if (loaded.BadLineNumber() == 0)
-    sink.ShowMessage("grinmark-cli: cannot read '" + path + "': " + loaded.Reason());
+    sink.ShowMessage(cli_texts::CannotReadModeFile(path, loaded.Reason()));
   throw CCliError(EExitCode::kModeFile, texts::kModeLoadFailed);
 }
 
@@ -52,7 +47,7 @@ void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::s
   try {
     input.KeepStandInsApartFrom(mode.RuleAndMaskTexts(), {&input.Text()});
   } catch (const CEncodingError& error) {
-    throw CCliError(EExitCode::kInput, "grinmark-cli: " + DisplayName(path) + ": " + error.what());
+    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(DisplayName(path), error.what()));
   }
 }
 
@@ -81,20 +76,16 @@ CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessag
   Prepare(mode, options, sink);
   LoadRules(mode, options.strModeFile, sink);
   KeepStandInsApart(input, mode, options.strInput);
-  CRandomSource::Shared().SeedFromClock();
-
-  std::string& text = input.Text();
   CNullProgressSink progress;
-  if (options.bHTMLCut) CutHTML(text, options.nLimit, progress);
-  if (options.bCPPCut) CutCPPComments(text, options.nLimit, progress);
-  if (options.bReturnCode) FixReturnCode(text, options.nLimit, progress);
-  bool bSmiled = false;
-  try {
-    bSmiled = mode.Smile(text, options.nLimit / 2, progress);
-  } catch (const std::bad_alloc&) {
-    throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
+  const SInputFilters filters{options.bHTMLCut, options.bCPPCut, options.bReturnCode};
+  switch (FilterAndSmile(mode, filters, input.Text(), options.nLimit, progress)) {
+    case ESmileResult::kSmiled:
+      break;
+    case ESmileResult::kPastCapacity:
+      throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
+    case ESmileResult::kOutOfMemory:
+      throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
   }
-  if (!bSmiled) throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
 
   if (options.strPlaces.empty()) return {};
   CCommandOutput output;
@@ -139,9 +130,7 @@ std::pair<std::size_t, std::size_t> EngineRange(const CCliOptions& options,
   }
   if (range.nEnd > fileSize || !begin || !end || !IsBoundary(text, *begin) ||
       !IsBoundary(text, *end)) {
-    throw UsageError("--range " + std::to_string(range.nBegin) + ":" + std::to_string(range.nEnd) +
-                     " does not lie on character boundaries of the " + std::to_string(fileSize) +
-                     "-byte input");
+    throw UsageError(cli_texts::RangeOffBoundaries(range.nBegin, range.nEnd, fileSize));
   }
   return {*begin, *end};
 }

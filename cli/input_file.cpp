@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cli/cli_error.h"
+#include "cli/cli_texts.h"
 #include "engine/texts.h"
 
 namespace grinmark {
@@ -36,11 +37,11 @@ constexpr std::size_t kFirstBuffer = std::size_t(1) << 20;
 }  // namespace
 
 std::string DisplayName(const std::string& path) {
-  return path == "-" ? std::string("standard input") : "'" + path + "'";
+  return path == "-" ? std::string(cli_texts::kStandardInput) : "'" + path + "'";
 }
 
 std::string CannotReadMessage(const std::string& path, const std::string& reason) {
-  return "grinmark-cli: cannot read " + DisplayName(path) + ": " + reason;
+  return cli_texts::CannotRead(DisplayName(path), reason);
 }
 
 void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint) {

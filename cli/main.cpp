@@ -9,6 +9,7 @@
 #include "cli/available_processors.h"
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/output_file.h"
@@ -19,10 +20,6 @@
 #include "engine/texts.h"
 #include "filewrite/file_writer.h"
 #include "filewrite/temporary_files.h"
-
-#ifndef GRINMARK_VERSION
-#define GRINMARK_VERSION "0"
-#endif
 
 namespace grinmark {
 namespace {
@@ -60,16 +57,15 @@ void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
 // reported as unreadable.
 CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
                     const CTerminalEncoding& terminal) {
-  const CReadGuard guard(file.Bytes(),
-                         terminal.FromUtf8(CannotReadMessage(
-                             options.strInput, "the file was shortened while it was read")) +
-                             '\n');
+  const CReadGuard guard(
+      file.Bytes(),
+      terminal.FromUtf8(CannotReadMessage(options.strInput, cli_texts::kShortened)) + '\n');
   try {
     return CEncodedText::FromFile(file.Bytes(), options.encoding,
                                   InputCapacity(options, file.Bytes().size()));
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
-                    "grinmark-cli: " + DisplayName(options.strInput) + ": " + error.what());
+                    cli_texts::FileFailure(DisplayName(options.strInput), error.what()));
   }
 }
 
@@ -78,8 +74,7 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
 void RefuseSharedOutput(const CCliOptions& options) {
   if (options.strPlaces.empty() || options.strPlaces == "-" || options.strOutput == "-") return;
   if (CFileWriter::SameReplacedFile(options.strPlaces, options.strOutput)) {
-    throw UsageError("--places '" + options.strPlaces + "' names the same file as -o '" +
-                     options.strOutput + "'");
+    throw UsageError(cli_texts::SharedOutput(options.strPlaces, options.strOutput));
   }
 }
 
@@ -110,7 +105,7 @@ int main(int argc, char** argv) {
   try {
     const CCliOptions options = ParseCliOptions(argc, argv, terminal);
     if (options.bHelp) Print(terminal.FromUtf8(HelpText()));
-    if (options.bVersion) Print("grinmark-cli " GRINMARK_VERSION "\n");
+    if (options.bVersion) Print(cli_texts::kVersionLine);
     if (options.bHelp || options.bVersion) return std::fflush(stdout) == 0 ? 0 : 1;
     return Run(options, terminal, sink);
   } catch (const CCliError& error) {
@@ -120,7 +115,7 @@ int main(int argc, char** argv) {
     sink.ShowMessage(texts::kOutOfMemory);
     return static_cast<int>(EExitCode::kInput);
   } catch (const std::exception& error) {  // a broken installation, such as ICU without its tables
-    sink.ShowMessage(std::string("grinmark-cli: ") + error.what());
+    sink.ShowMessage(cli_texts::Failure(error.what()));
     return static_cast<int>(EExitCode::kInput);
   }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "cli/cli_error.h"
+#include "cli/cli_texts.h"
 #include "cli/input_file.h"
 #include "filewrite/file_write_error.h"
 
@@ -32,9 +33,8 @@ void COutputFile::ReportingFailure(const Action& action) {
     action();
   } catch (const CFileWriteError& error) {
     const std::string name =
-        m_strPath == "-" ? std::string("standard output") : DisplayName(m_strPath);
-    throw CCliError(EExitCode::kInput,
-                    "grinmark-cli: cannot write " + name + ": " + error.Reason());
+        m_strPath == "-" ? std::string(cli_texts::kStandardOutput) : DisplayName(m_strPath);
+    throw CCliError(EExitCode::kInput, cli_texts::CannotWrite(name, error.Reason()));
   }
 }
 

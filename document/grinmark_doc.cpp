@@ -3,6 +3,7 @@
 #include "document/grinmark_doc.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -11,10 +12,9 @@
 #include "document/file_bytes.h"
 #include "document/progress_dlg.h"
 #include "encoding/cp932_codec.h"
-#include "engine/random_source.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
-#include "transforms/input_filters.h"
+#include "transforms/filter_and_smile.h"
 
 namespace grinmark {
 
@@ -147,7 +147,6 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   if (!KeepStandInsApart(mode)) return false;
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
-  CRandomSource::Shared().SeedFromClock();
   progress.SetCaption(texts::kCaptionGetText);
   std::string text = view->GetText();
 
@@ -155,12 +154,11 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   m_smileMode.ClearPlaces();
 
   // The filters follow the active mode's flags, also for a temporary mode.
-  const std::size_t limit = view->GetLimitText();
-  if (m_smileMode.HTMLCut()) CutHTML(text, limit, progress);
-  if (m_smileMode.CPPCut()) CutCPPComments(text, limit, progress);
-  if (m_smileMode.ReturnCode()) FixReturnCode(text, limit, progress);
-
-  if (!mode.Smile(text, limit / 2, progress)) {
+  const ESmileResult result =
+      FilterAndSmile(mode, InputFiltersOf(m_smileMode), text, view->GetLimitText(), progress);
+  // The pass has shown its message; the application reports the stopped command.
+  if (result == ESmileResult::kOutOfMemory) throw std::bad_alloc();
+  if (result == ESmileResult::kPastCapacity) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     m_smileMode.CopyPlacesFrom(m_undoMode);
     view->SetSmiledPlaces(m_smileMode.Places());

@@ -21,7 +21,7 @@ class CTextView {
   // Replaces the whole text. Raises no change notification: the document's
   // modified flag stays as it is.
   virtual void SetText(const std::string& text) = 0;
-  // The longest text the view holds, in bytes (1,048,575 in the desktop program).
+  // The longest text the view holds, in bytes (kTextLimit in the desktop program).
   virtual std::size_t GetLimitText() const = 0;
   virtual void GetSel(std::size_t& start, std::size_t& end) const = 0;
   virtual void SetSel(std::size_t start, std::size_t end) = 0;

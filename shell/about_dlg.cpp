@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "shell/command_ids.h"
+#include "shell/shell_texts.h"
 
 namespace grinmark {
 

@@ -10,16 +10,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "shell/shell_texts.h"
+
 namespace grinmark {
 
 CFindDialog::CFindDialog(QWidget* parent)
     : QDialog(parent),
       m_pText(new QLineEdit(this)),
-      m_pMatchCase(new QCheckBox(QString::fromUtf8("大文字と小文字を区別する(&C)"), this)),
-      m_pUp(new QRadioButton(QString::fromUtf8("上へ(&U)"))),
-      m_pDown(new QRadioButton(QString::fromUtf8("下へ(&D)"))),
-      m_pFindNext(new QPushButton(QString::fromUtf8("次を検索(&F)"), this)) {
-  setWindowTitle(QString::fromUtf8("検索"));
+      m_pMatchCase(new QCheckBox(QString::fromUtf8(texts::kFindMatchCase), this)),
+      m_pUp(new QRadioButton(QString::fromUtf8(texts::kFindUp))),
+      m_pDown(new QRadioButton(QString::fromUtf8(texts::kFindDown))),
+      m_pFindNext(new QPushButton(QString::fromUtf8(texts::kFindNext), this)) {
+  setWindowTitle(QString::fromUtf8(texts::kFindCaption));
   setModal(false);
   m_pText->setObjectName(QStringLiteral("findText"));
   m_pMatchCase->setObjectName(QStringLiteral("matchCase"));
@@ -27,14 +29,14 @@ CFindDialog::CFindDialog(QWidget* parent)
   m_pDown->setObjectName(QStringLiteral("down"));
   m_pFindNext->setObjectName(QStringLiteral("findNext"));
 
-  auto* label = new QLabel(QString::fromUtf8("検索する文字列(&N):"), this);
+  auto* label = new QLabel(QString::fromUtf8(texts::kFindWhat), this);
   label->setBuddy(m_pText);
-  auto* direction = new QGroupBox(QString::fromUtf8("方向"), this);
+  auto* direction = new QGroupBox(QString::fromUtf8(texts::kFindDirection), this);
   auto* directionLayout = new QHBoxLayout(direction);
   directionLayout->addWidget(m_pUp);
   directionLayout->addWidget(m_pDown);
   m_pDown->setChecked(true);
-  auto* cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  auto* cancel = new QPushButton(QString::fromUtf8(texts::kFindCancel), this);
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(label, 0, 0);

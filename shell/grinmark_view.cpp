@@ -35,15 +35,11 @@
 #include "shell/find_dialog.h"
 #include "shell/help_window.h"
 #include "shell/qt_message_box.h"
+#include "shell/shell_texts.h"
 
 namespace grinmark {
 namespace {
 
-constexpr char kHelpFailed[] = "ﾍﾙﾌﾟの起動に失敗しました。";
-constexpr char kDefaultPrinter[] = "既定のプリンタ";
-constexpr char kPrintFailed[] = "」で印刷できませんでした。";
-constexpr char kTextColorTitle[] = "文字色";
-constexpr char kBackColorTitle[] = "背景色";
 // The font dialog's sample, in place of its Latin one.
 constexpr char kFontSample[] = "あア亜ｱ Aa";
 constexpr char kQtFontSample[] = "AaBbYyZz";
@@ -481,14 +477,14 @@ void CGrinmarkView::OnFont() {
   ApplyFont(dialog.selectedFont());
   // Qt's font dialog has no colour: the text colour is asked for next.
   const QColor color =
-      QColorDialog::getColor(TextColor(), this, QString::fromUtf8(kTextColorTitle));
+      QColorDialog::getColor(TextColor(), this, QString::fromUtf8(texts::kTextColorTitle));
   if (color.isValid()) SetTextColor(color);
   FitFrameToText();
 }
 
 void CGrinmarkView::OnBackColor() {
   const QColor color =
-      QColorDialog::getColor(BackColor(), this, QString::fromUtf8(kBackColorTitle));
+      QColorDialog::getColor(BackColor(), this, QString::fromUtf8(texts::kBackColorTitle));
   if (color.isValid()) SetBackColor(color);
 }
 
@@ -507,7 +503,7 @@ void CGrinmarkView::OnAutoResize() {
 void CGrinmarkView::OnMinimize() { window()->showMinimized(); }
 
 void CGrinmarkView::OnHelp() {
-  if (!m_openHelp || !m_openHelp(this)) ShowMessage(kHelpFailed);
+  if (!m_openHelp || !m_openHelp(this)) ShowMessage(texts::kHelpFailed);
 }
 
 void CGrinmarkView::ShowMessage(const std::string& text) {
@@ -548,9 +544,8 @@ bool CGrinmarkView::SelectPrinter(const QString& printerName) {
 }
 
 std::string CGrinmarkView::PrintFailedMessage(const QString& printerName) {
-  const std::string name =
-      printerName.isEmpty() ? std::string(kDefaultPrinter) : printerName.toStdString();
-  return "「" + name + kPrintFailed;
+  return texts::PrintFailed(printerName.isEmpty() ? std::string(texts::kDefaultPrinter)
+                                                  : printerName.toStdString());
 }
 
 bool CGrinmarkView::PrintNow() { return PrintOn(Printer()); }

@@ -25,6 +25,7 @@
 
 #include "document/text_view.h"
 #include "engine/settings_store.h"
+#include "engine/text_limit.h"
 
 class QPagedPaintDevice;
 
@@ -38,7 +39,6 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   Q_OBJECT
 
  public:
-  static constexpr std::size_t kLimitText = 0xFFFFF;
   static constexpr int kMinFitWidth = 350;
 
   // Reads Font, FontSize, BackColor, TextColor, AutoResize and HighlightPlaces. store is not
@@ -72,7 +72,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::string GetText() const override { return m_strText; }
   // Bytes that do not decode are kept as they are and show as U+FFFD.
   void SetText(const std::string& text) override;
-  std::size_t GetLimitText() const override { return kLimitText; }
+  std::size_t GetLimitText() const override { return kTextLimit; }
   // An offset inside a character, or between the CR and LF of a line break,
   // is taken as the start of that character.
   void GetSel(std::size_t& start, std::size_t& end) const override;

@@ -1,6 +1,7 @@
 #include "shell/guarded_application.h"
 
 #include "shell/qt_message_box.h"
+#include "shell/shell_texts.h"
 
 #include <QLibraryInfo>
 #include <exception>
@@ -30,8 +31,8 @@ bool CGuardedApplication::InstallQtTranslation(const QLocale& locale) {
 }
 
 QString CGuardedApplication::FailureMessage(const std::exception* error) {
-  if (error == nullptr) return QStringLiteral("メモリが足りないため、この操作は中止されました。");
-  return QStringLiteral("この操作は中止されました。\n%1").arg(QString::fromUtf8(error->what()));
+  if (error == nullptr) return QString::fromUtf8(texts::kNoMemoryStop);
+  return QString::fromUtf8(texts::kCommandStopped) + QString::fromUtf8(error->what());
 }
 
 void CGuardedApplication::Report(const QString& message) {

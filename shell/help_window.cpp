@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "shell/shell_texts.h"
+
 namespace grinmark {
 
 namespace {
@@ -26,7 +28,7 @@ bool CHelpWindow::Open(QWidget* parent) {
     window = new QTextBrowser(parent);
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Grinmark ヘルプ"));
+    window->setWindowTitle(QString::fromUtf8(texts::kHelpTitle));
     window->setOpenExternalLinks(true);
     window->resize(640, 560);
   }

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   app.InstallQtTranslation(QLocale::system());
   QApplication::setOrganizationName(QString::fromUtf8(grinmark::keys::kOrganization));
   QApplication::setApplicationName(QString::fromUtf8(grinmark::keys::kApplication));
-  QApplication::setApplicationVersion(QStringLiteral("4.11"));
+  QApplication::setApplicationVersion(QStringLiteral(GRINMARK_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.grinmark.Grinmark"));
   QIcon icon;
   for (const char* size : {"", "-32", "-48"}) {

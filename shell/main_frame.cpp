@@ -27,6 +27,7 @@
 #include "shell/qt_progress_window.h"
 #include "shell/recent_file_list.h"
 #include "shell/settings_dlg.h"
+#include "shell/shell_texts.h"
 
 namespace grinmark {
 
@@ -35,64 +36,9 @@ std::optional<std::array<bool, 3>> ReadLockStates();
 
 namespace {
 
-// The menu bar. Depth 0 is a popup of the bar, 1 its item, 2 an item of a
-// popup within it; id 0 is a popup (with text) or a separator (without). The
-// key after "\t" is shown from the action's shortcut, set from kAccelerators.
-struct SMenuRow {
-  int nDepth;
-  int nId;
-  const char* text;
-};
-
-constexpr SMenuRow kMenuBar[] = {
-    {0, 0, "ﾌｧｲﾙ(&F)"},
-    {1, cmd::kFileOpen, "開く(&O)...\tCtrl+O"},
-    {1, cmd::kReload, "改めて開く(&R)\tCtrl+R"},
-    {1, cmd::kFileSaveAs, "名前を付けて保存(&A)...\tCtrl+S"},
-    {1, cmd::kSaveHtml, "ＨＴＭＬ形式で保存(&H)..."},
-    {1, 0, nullptr},
-    {1, cmd::kFilePrint, "印刷(&P)...\tCtrl+P"},
-    {1, cmd::kFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
-    {1, cmd::kFilePrintSetup, "ﾌﾟﾘﾝﾀの設定(&R)..."},
-    {1, 0, nullptr},
-    {1, cmd::kFileMru1, "最新のﾌｧｲﾙ"},
-    {1, 0, nullptr},
-    {1, cmd::kAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
-    {0, 0, "編集(&E)"},
-    {1, cmd::kUndo, "元に戻す(&U)\tCtrl+Z"},
-    {1, 0, nullptr},
-    {1, cmd::kEditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"},
-    {1, cmd::kEditSelectAll, "全てを選択(&A)\tCtrl+A"},
-    {0, 0, "検索(&S)"},
-    {1, cmd::kEditFind, "ノーマルな検索(&F)"},
-    {1, cmd::kSearchDown, "スマイル箇所の下方向検索(&D)\tCtrl+F"},
-    {1, cmd::kSearchUp, "スマイル箇所の上方向検索(&U)\tCtrl+D"},
-    {0, 0, "表示(&V)"},
-    {1, cmd::kViewToolbar, "ﾂｰﾙ ﾊﾞｰ(&T)"},
-    {1, cmd::kViewStatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
-    {1, 0, nullptr},
-    {1, cmd::kFont, "フォント(&F)..."},
-    {1, cmd::kBackColor, "背景色(&B)..."},
-    {1, 0, nullptr},
-    {1, cmd::kAutoResize, "自動リサイズ(&R)"},
-    {1, cmd::kHighlightPlaces, "スマイル箇所を強調(&L)"},
-    {0, 0, "変換(&C)"},
-    {1, 0, "選択範囲エフェクト(&E)"},
-    {2, cmd::kReverse, "リバース(&R)"},
-    {2, cmd::kMask, "伏せ字(&H)"},
-    {2, cmd::kRandomDelete, "ランダム削除(&D)"},
-    {1, 0, "全体エフェクト(&A)"},
-    {2, cmd::kSmileAgain, "さらにスマイル(&R)\tCtrl+E"},
-    {2, cmd::kSmileOtherFile, "別ファイルでさらにスマイル(&O)"},
-    {1, cmd::kSettings, "設定(&T)..."},
-    {0, 0, "ﾍﾙﾌﾟ(&H)"},
-    {1, cmd::kHelp, "ヘルプ起動(&H)\tF1"},
-    {1, cmd::kAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(Grinmark) (&A)..."},
-};
-
 struct SAccelerator {
   const char* key;  // QKeySequence's portable form
-  int nId;
+  int id;
 };
 
 constexpr SAccelerator kAccelerators[] = {
@@ -105,7 +51,7 @@ constexpr SAccelerator kAccelerators[] = {
 
 // The toolbar, 0 a separator; each button with its theme icon and bundled picture.
 struct SToolButton {
-  int nId;
+  int id;
   const char* themeIcon;
   const char* picture;
 };
@@ -129,8 +75,6 @@ constexpr SToolButton kToolBar[] = {
 
 // Commands that are in no menu; they act through their keys only.
 constexpr int kKeyOnlyCommands[] = {cmd::kMinimize, cmd::kNextPane, cmd::kPrevPane};
-
-constexpr const char* kIndicatorTexts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
 
 QString Before(std::string_view text, char separator) {
   const std::string_view head = text.substr(0, text.find(separator));
@@ -232,8 +176,8 @@ void CMainFrame::CreateActions() {
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     return action;
   };
-  for (const SMenuRow& row : kMenuBar) {
-    if (row.nId != 0 && row.nId != cmd::kFileMru1) command(row.nId, Before(row.text, '\t'));
+  for (const texts::SMenuRow& row : texts::kMenuBar) {
+    if (row.id != 0 && row.id != cmd::kFileMru1) command(row.id, QString::fromUtf8(row.text));
   }
   for (int id : kKeyOnlyCommands) addAction(command(id, QString()));
   m_actions[cmd::kNextPane]->setEnabled(false);
@@ -245,7 +189,7 @@ void CMainFrame::CreateActions() {
 
   std::map<int, QList<QKeySequence>> keys;
   for (const SAccelerator& accelerator : kAccelerators) {
-    keys[accelerator.nId] << QKeySequence(QLatin1String(accelerator.key));
+    keys[accelerator.id] << QKeySequence(QLatin1String(accelerator.key));
   }
   for (auto& [id, sequences] : keys) m_actions.at(id)->setShortcuts(sequences);
 
@@ -256,39 +200,39 @@ void CMainFrame::CreateActions() {
 
 void CMainFrame::CreateMenus() {
   QMenu* menus[3] = {};
-  for (const SMenuRow& row : kMenuBar) {
-    QMenu* parent = row.nDepth == 0 ? nullptr : menus[row.nDepth - 1];
-    if (row.nId == 0 && row.text != nullptr) {
+  for (const texts::SMenuRow& row : texts::kMenuBar) {
+    QMenu* parent = row.depth == 0 ? nullptr : menus[row.depth - 1];
+    if (row.id == 0 && row.text != nullptr) {
       QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(row.text))
                            : menuBar()->addMenu(QString::fromUtf8(row.text));
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
-      menus[row.nDepth] = menu;
-      if (row.nDepth == 0 && m_pFileMenu == nullptr) m_pFileMenu = menu;
-    } else if (row.nId == 0) {
+      menus[row.depth] = menu;
+      if (row.depth == 0 && m_pFileMenu == nullptr) m_pFileMenu = menu;
+    } else if (row.id == 0) {
       parent->addSeparator();
-    } else if (row.nId == cmd::kFileMru1) {
+    } else if (row.id == cmd::kFileMru1) {
       m_pRecentPlaceholder = parent->addAction(QString::fromUtf8(row.text));
       m_pRecentPlaceholder->setEnabled(false);
       for (int i = 0; i < m_recentFiles.Size(); ++i) parent->addAction(Action(cmd::kFileMru1 + i));
     } else {
-      parent->addAction(Action(row.nId));
+      parent->addAction(Action(row.id));
     }
   }
 }
 
 void CMainFrame::CreateToolBar() {
-  m_pToolBar = new QToolBar(QString::fromUtf8("ﾂｰﾙ ﾊﾞｰ"), this);
+  m_pToolBar = new QToolBar(QString::fromUtf8(texts::kToolBarTitle), this);
   m_pToolBar->setObjectName(QStringLiteral("toolBar"));
   m_pToolBar->setIconSize(QSize(16, 16));
   m_pToolBar->setMovable(true);
   m_pToolBar->setFloatable(true);
   m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
   for (const SToolButton& button : kToolBar) {
-    if (button.nId == 0) {
+    if (button.id == 0) {
       m_pToolBar->addSeparator();
       continue;
     }
-    QAction* action = Action(button.nId);
+    QAction* action = Action(button.id);
     action->setIcon(ToolIcon(button));
     // A menu item with an icon shows no check mark: the icon stays on the button.
     if (action->isCheckable()) action->setIconVisibleInMenu(false);
@@ -310,9 +254,9 @@ void CMainFrame::CreateStatusBar() {
     m_pIndicators[i] = new QLabel(this);
     m_pIndicators[i]->setAlignment(Qt::AlignCenter);
     m_pIndicators[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_pIndicators[i]->setMinimumWidth(
-        m_pIndicators[i]->fontMetrics().horizontalAdvance(QString::fromUtf8(kIndicatorTexts[i])) +
-        12);
+    m_pIndicators[i]->setMinimumWidth(m_pIndicators[i]->fontMetrics().horizontalAdvance(
+                                          QString::fromUtf8(texts::kIndicatorTexts[i])) +
+                                      12);
     statusBar()->addPermanentWidget(m_pIndicators[i]);
   }
   UpdateIndicators();
@@ -332,7 +276,7 @@ void CMainFrame::UpdateIndicators() {
   // Kana lock has no state on this platform; its pane stays empty.
   for (int i = 1; i < 4; ++i) {
     const bool on = locks && (*locks)[i - 1];
-    m_pIndicators[i]->setText(on ? QString::fromUtf8(kIndicatorTexts[i]) : QString());
+    m_pIndicators[i]->setText(on ? QString::fromUtf8(texts::kIndicatorTexts[i]) : QString());
   }
 }
 
@@ -433,14 +377,14 @@ void CMainFrame::UpdateCommandUI() {
 
 void CMainFrame::OnFileOpen() {
   const std::optional<std::string> path =
-      m_pFileDialogs->GetOpenFileName("開く", texts::kAllFilesFilter);
+      m_pFileDialogs->GetOpenFileName(texts::kOpenTitle, texts::kAllFilesFilter);
   if (path) OpenDocumentFile(QString::fromStdString(*path));
 }
 
 void CMainFrame::OnFileSaveAs() {
   if (m_pDoc == nullptr) return;
   const std::optional<std::string> path = m_pFileDialogs->GetSaveFileName(
-      "名前を付けて保存", texts::kAllFilesFilter,
+      texts::kSaveAsTitle, texts::kAllFilesFilter,
       // The document's own folder and name; a new
       // document offers its title in the current folder.
       m_pDoc->GetPathName().empty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName());

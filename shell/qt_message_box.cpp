@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "shell/command_ids.h"
+#include "shell/shell_texts.h"
 
 namespace grinmark {
 

@@ -17,11 +17,11 @@
 #include "encoding/cp932_codec.h"
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
+#include "shell/shell_texts.h"
 
 namespace grinmark {
 namespace {
 
-constexpr char kCaption[] = "Settings of ぐりんまーく";
 constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
 constexpr int kDialogFontPoints = 9;
 constexpr int kWidthDu = 251;
@@ -31,16 +31,6 @@ constexpr int kMinFrequency = 5;
 constexpr int kMaxFrequency = 100;
 constexpr std::size_t kHankakuLimit = 1;
 constexpr std::size_t kZenkakuLimit = 2;
-
-constexpr char kNotAnInteger[] = "整数を入力してください。";
-
-std::string RangeMessage(int low, int high) {
-  return std::to_string(low) + " から " + std::to_string(high) + " までの整数を入力してください。";
-}
-
-std::string LengthMessage(std::size_t limit) {
-  return std::to_string(limit) + " 文字以内で入力してください。";
-}
 
 // A whole number, optionally signed, with blanks around it; nullopt for
 // anything else, a number past the 32-bit range included.
@@ -102,7 +92,7 @@ T* MakeControl(QWidget* dialog, const CDialogUnits& du, const char* text, const 
 
 CSettingsDlg::CSettingsDlg(CFileDialogs& fileDialogs, CMessageBox& messageBox, QWidget* parent)
     : QDialog(parent), m_fileDialogs(fileDialogs), m_messageBox(messageBox) {
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(QString::fromUtf8(texts::kSettingsCaption));
   QFont dialogFont = font();
   dialogFont.setFamilies({QString::fromUtf8(kDialogFont), QStringLiteral("MS PGothic"),
                           QStringLiteral("Noto Sans CJK JP")});
@@ -195,12 +185,12 @@ bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
 
   const std::optional<int> frequency = ParseInteger(m_pFrequency->text());
   if (!frequency) {
-    Fail(m_pFrequency, kNotAnInteger);
+    Fail(m_pFrequency, texts::kNotAnInteger);
     return false;
   }
   values.nFrequency = *frequency;
   if (*frequency < kMinFrequency || *frequency > kMaxFrequency) {
-    Fail(m_pFrequency, RangeMessage(kMinFrequency, kMaxFrequency));
+    Fail(m_pFrequency, texts::RangeMessage(kMinFrequency, kMaxFrequency));
     return false;
   }
 
@@ -208,7 +198,7 @@ bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
        {std::pair{&m_hankaku, &values.strHankaku}, std::pair{&m_zenkaku, &values.strZenkaku}}) {
     const std::optional<std::string> bytes = MaskBytes(*box, box->pEdit->text());
     if (!bytes || bytes->size() > box->nLimit) {
-      Fail(box->pEdit, LengthMessage(box->nLimit));
+      Fail(box->pEdit, texts::LengthMessage(box->nLimit));
       return false;
     }
     *field = *bytes;

@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
+#include "engine/settings_keys.h"
 #include "fuzz/char_boundaries.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
@@ -139,7 +140,7 @@ void CheckRange(CCliOptions options, std::string_view file) {
 // and html on file: only a result past its capacity may fail; every smiled
 // place given lies inside the result, in order.
 void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
-  options.strModeFile = "????";
+  options.strModeFile = grinmark::keys::kBuiltInModePath;
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
   CSilentMessages messages;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/settings_keys.h"
 #include "engine/smile_mode.h"
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  mode.LoadModeFile("????");
+  mode.LoadModeFile(grinmark::keys::kBuiltInModePath);
   mode.ClearRules();
   for (std::size_t start = 0; start <= lines.size();) {
     const std::size_t end = std::min(lines.find('\n', start), lines.size());

@@ -12,6 +12,7 @@
 #include "shell/command_ids.h"
 #include "shell/grinmark_view.h"
 #include "shell/guarded_application.h"
+#include "shell/shell_texts.h"
 
 using namespace grinmark;
 namespace dt = grinmark::document_texts;

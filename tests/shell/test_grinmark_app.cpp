@@ -18,11 +18,11 @@
 #include "document/grinmark_doc.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
-#include "shell/command_ids.h"
 #include "shell/grinmark_app.h"
 #include "shell/grinmark_view.h"
 #include "shell/main_frame.h"
 #include "shell/settings_file_format.h"
+#include "shell/shell_texts.h"
 #include "tests/shell/recording_message_box.h"
 
 using namespace grinmark;

@@ -1,0 +1,28 @@
+#include "transforms/filter_and_smile.h"
+
+#include <new>
+
+#include "engine/random_source.h"
+#include "transforms/input_filters.h"
+
+namespace grinmark {
+
+SInputFilters InputFiltersOf(const CSmileMode& mode) {
+  return {mode.HTMLCut(), mode.CPPCut(), mode.ReturnCode()};
+}
+
+ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
+                            std::size_t limit, CProgressSink& progress) {
+  CRandomSource::Shared().SeedFromClock();
+  if (filters.cutHtml) CutHTML(text, limit, progress);
+  if (filters.cutCppComments) CutCPPComments(text, limit, progress);
+  if (filters.fixReturnCode) FixReturnCode(text, limit, progress);
+  try {
+    return mode.Smile(text, limit / 2, progress) ? ESmileResult::kSmiled
+                                                 : ESmileResult::kPastCapacity;
+  } catch (const std::bad_alloc&) {
+    return ESmileResult::kOutOfMemory;
+  }
+}
+
+}  // namespace grinmark

@@ -1,0 +1,37 @@
+// The smile driver shared by the document and grinmark-cli: the input filters
+// that are switched on, then the smile pass with half the text limit as room.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/progress_sink.h"
+#include "engine/smile_mode.h"
+
+namespace grinmark {
+
+// The input filters that run before the smile pass, in this order.
+struct SInputFilters {
+  bool cutHtml = false;
+  bool cutCppComments = false;
+  bool fixReturnCode = false;
+};
+
+// The filters that mode's flags switch on.
+SInputFilters InputFiltersOf(const CSmileMode& mode);
+
+enum class ESmileResult {
+  kSmiled,
+  kPastCapacity,  // the pass would grow the text past its room (half the limit)
+  kOutOfMemory,   // the pass ran out of memory and has shown its message
+};
+
+// Seeds the shared random source from its clock, runs the filters on text
+// (each within limit), then mode's smile pass with limit / 2 as its capacity.
+// Captions and positions go to progress. A filter that runs out of memory
+// throws std::bad_alloc; on kPastCapacity and kOutOfMemory text holds what
+// the filters and the pass left in it.
+ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
+                            std::size_t limit, CProgressSink& progress);
+
+}  // namespace grinmark
