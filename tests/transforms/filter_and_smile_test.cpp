@@ -1,0 +1,126 @@
+#include "transforms/filter_and_smile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/random_source.h"
+#include "engine/texts.h"
+#include "tests/engine/recording_progress_sink.h"
+
+namespace grinmark {
+namespace {
+
+// The shared random source reads a fixed clock while a test runs.
+class FilterAndSmileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CRandomSource::Shared().SetClock([this] { return m_nSeed; });
+  }
+  void TearDown() override { CRandomSource::Shared().SetClock({}); }
+
+  std::uint32_t m_nSeed = 7;
+};
+
+struct SFilterCase {
+  const char* name;
+  SInputFilters filters;
+  std::string input;
+  std::string expected;
+  std::vector<std::string> captions;
+};
+
+// The filters run in their fixed order, each reporting its caption, and the
+// pass reports its own last. "/*<*/x>y" tells the order of the first two: the
+// tag cut first leaves an unclosed comment, the comment cut first leaves no tag.
+TEST_F(FilterAndSmileTest, RunsTheChosenFiltersInOrderThenThePass) {
+  const SFilterCase cases[] = {
+      {"none", {}, "/*<*/x>y\n", "/*<*/x>y\n", {texts::kCaptionSmile}},
+      {"tags",
+       {true, false, false},
+       "/*<*/x>y\n",
+       "/*y\n",
+       {texts::kCaptionHTMLCut, texts::kCaptionSmile}},
+      {"comments",
+       {false, true, false},
+       "/*<*/x>y\n",
+       "x>y\n",
+       {texts::kCaptionCPPCut, texts::kCaptionSmile}},
+      {"line ends",
+       {false, false, true},
+       "/*<*/x>y\n",
+       "/*<*/x>y\r\n",
+       {texts::kCaptionReturnCode, texts::kCaptionSmile}},
+      {"all",
+       {true, true, true},
+       "/*<*/x>y\n",
+       "/*y\r\n",
+       {texts::kCaptionHTMLCut, texts::kCaptionCPPCut, texts::kCaptionReturnCode,
+        texts::kCaptionSmile}},
+  };
+  for (const SFilterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSmileMode mode;  // no rules: the pass leaves the text as it is
+    std::string text = c.input;
+    CRecordingProgressSink progress;
+    EXPECT_EQ(FilterAndSmile(mode, c.filters, text, 1000, progress), ESmileResult::kSmiled);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(progress.Captions(), c.captions);
+  }
+}
+
+TEST_F(FilterAndSmileTest, InputFiltersFollowTheModesFlags) {
+  CSmileMode mode;
+  mode.SetHTMLCut(true);
+  mode.SetCPPCut(false);
+  mode.SetReturnCode(true);
+  const SInputFilters filters = InputFiltersOf(mode);
+  EXPECT_TRUE(filters.cutHtml);
+  EXPECT_FALSE(filters.cutCppComments);
+  EXPECT_TRUE(filters.fixReturnCode);
+}
+
+// Every "a" of "aaaa" becomes "aaaa": 16 bytes, which fit a limit of 32 (room
+// 16) and not one of 31 (room 15).
+TEST_F(FilterAndSmileTest, ThePassHasHalfTheLimitAsItsRoom) {
+  struct SLimitCase {
+    std::size_t limit;
+    ESmileResult expected;
+  };
+  for (const SLimitCase c :
+       {SLimitCase{32, ESmileResult::kSmiled}, SLimitCase{31, ESmileResult::kPastCapacity}}) {
+    SCOPED_TRACE(c.limit);
+    CSmileMode mode;
+    mode.AddRule("a", "aaaa");
+    mode.SetFrequency(100);
+    std::string text = "aaaa";
+    CNullProgressSink progress;
+    EXPECT_EQ(FilterAndSmile(mode, {}, text, c.limit, progress), c.expected);
+    if (c.expected == ESmileResult::kSmiled) {
+      EXPECT_EQ(text, std::string(16, 'a'));
+    }
+  }
+}
+
+// Each run starts from the clock's seed, whatever was drawn before it.
+TEST_F(FilterAndSmileTest, EachRunSeedsTheSharedSourceFromItsClock) {
+  const std::string input(4000, 'a');
+  auto smiledText = [&input] {
+    CSmileMode mode;
+    mode.AddRule("a", "b");
+    mode.SetFrequency(50);
+    std::string text = input;
+    CNullProgressSink progress;
+    EXPECT_EQ(FilterAndSmile(mode, {}, text, 100000, progress), ESmileResult::kSmiled);
+    return text;
+  };
+  const std::string first = smiledText();
+  for (int i = 0; i < 5; ++i) CRandomSource::Shared().Draw();
+  EXPECT_EQ(smiledText(), first);
+  m_nSeed = 8;
+  EXPECT_NE(smiledText(), first);
+}
+
+}  // namespace
+}  // namespace grinmark
