@@ -109,21 +109,25 @@ void CSettingsDlg::CreateControls() {
 
   // In tab order.
   m_pOk = MakeControl<QPushButton>(this, du, "OK", "okButton", {194, 7, 50, 14});
-  m_pCancel = MakeControl<QPushButton>(this, du, "ｷｬﾝｾﾙ", "cancelButton", {194, 24, 50, 14});
-  m_pLoad = MakeControl<QPushButton>(this, du, "ﾌｧｲﾙﾛｰﾄﾞ...", "loadButton", {107, 51, 47, 15});
+  m_pCancel =
+      MakeControl<QPushButton>(this, du, texts::kSettingsCancel, "cancelButton", {194, 24, 50, 14});
+  m_pLoad =
+      MakeControl<QPushButton>(this, du, texts::kSettingsLoad, "loadButton", {107, 51, 47, 15});
   m_pHTMLCut = MakeControl<QCheckBox>(this, du, "HTML", "htmlCutCheck", {175, 62, 53, 15});
-  m_pCPPCut = MakeControl<QCheckBox>(this, du, "C++コメント", "cppCutCheck", {175, 78, 53, 15});
+  m_pCPPCut =
+      MakeControl<QCheckBox>(this, du, texts::kSettingsCppCut, "cppCutCheck", {175, 78, 53, 15});
   m_pModeGroup = MakeControl<QGroupBox>(this, du, "", "modeGroup", {7, 7, 155, 66});
   QGroupBox* filterGroup =
-      MakeControl<QGroupBox>(this, du, "フィルタ", "filterGroup", {171, 53, 63, 58});
-  m_pReturnCode =
-      MakeControl<QCheckBox>(this, du, "改行コード", "returnCodeCheck", {175, 95, 53, 10});
-  MakeControl<QLabel>(this, du, "スマイル頻度", "frequencyLabel", {15, 33, 43, 11});
+      MakeControl<QGroupBox>(this, du, texts::kSettingsFilters, "filterGroup", {171, 53, 63, 58});
+  m_pReturnCode = MakeControl<QCheckBox>(this, du, texts::kSettingsReturnCode, "returnCodeCheck",
+                                         {175, 95, 53, 10});
+  MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
   m_pFrequency = MakeControl<QLineEdit>(this, du, "", "frequencyEdit", {61, 33, 41, 11});
-  MakeControl<QLabel>(this, du, "％", "percentLabel", {112, 33, 21, 11});
-  QGroupBox* maskGroup = MakeControl<QGroupBox>(this, du, "伏せ字", "maskGroup", {7, 81, 155, 31});
-  MakeControl<QLabel>(this, du, "全角", "zenkakuLabel", {16, 95, 15, 8});
-  MakeControl<QLabel>(this, du, "半角", "hankakuLabel", {77, 95, 15, 8});
+  MakeControl<QLabel>(this, du, texts::kSettingsPercent, "percentLabel", {112, 33, 21, 11});
+  QGroupBox* maskGroup =
+      MakeControl<QGroupBox>(this, du, texts::kSettingsMasks, "maskGroup", {7, 81, 155, 31});
+  MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
+  MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
   m_zenkaku.pEdit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
   m_hankaku.pEdit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
   m_zenkaku.nLimit = kZenkakuLimit;

@@ -16,8 +16,8 @@ inline constexpr char kRecentFilePlaceholder[] = "最新のﾌｧｲﾙ";
 inline constexpr char kAllFilesFilter[] = "すべてのﾌｧｲﾙ (*.*)|*.*||";
 inline constexpr char kUnregistered[] =
     "ｼｽﾃﾑ ﾚｼﾞｽﾄﾘ ｴﾝﾄﾘは削除されています。また、INI ﾌｧｲﾙがある場合は、INI ﾌｧｲﾙも削除されました。";
-// GRINMARK_VERSION: the version of project(), given by the build.
 inline constexpr char kAboutCaption[] = "version info of ぐりんまーく";
+// GRINMARK_VERSION: the version of project(), given by the build.
 inline constexpr char kAboutVersion[] = "Grinmark Version " GRINMARK_VERSION;
 
 // Window captions and file dialog titles.
@@ -38,6 +38,18 @@ inline constexpr char kFindUp[] = "上へ(&U)";
 inline constexpr char kFindDown[] = "下へ(&D)";
 inline constexpr char kFindNext[] = "次を検索(&F)";
 inline constexpr char kFindCancel[] = "キャンセル";
+
+// The settings dialog's controls.
+inline constexpr char kSettingsCancel[] = "ｷｬﾝｾﾙ";
+inline constexpr char kSettingsLoad[] = "ﾌｧｲﾙﾛｰﾄﾞ...";
+inline constexpr char kSettingsCppCut[] = "C++コメント";
+inline constexpr char kSettingsFilters[] = "フィルタ";
+inline constexpr char kSettingsReturnCode[] = "改行コード";
+inline constexpr char kSettingsFrequency[] = "スマイル頻度";
+inline constexpr char kSettingsPercent[] = "％";
+inline constexpr char kSettingsMasks[] = "伏せ字";
+inline constexpr char kSettingsZenkaku[] = "全角";
+inline constexpr char kSettingsHankaku[] = "半角";
 
 // The status bar's lock indicators: kana, caps, num and scroll lock.
 inline constexpr const char* kIndicatorTexts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
