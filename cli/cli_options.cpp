@@ -1,3 +1,7 @@
+// The option parser is written out here rather than built on CLI11: with it,
+// "--seed=" takes the next argument as the value, "--html-cut=true" and
+// "--html-cut={}" pass as plain switches, and faults are reported by kind, not
+// in the order of the line, so the usage errors would no longer be ours.
 #include "cli/cli_options.h"
 
 #include <charconv>
@@ -15,21 +19,21 @@ constexpr char kUsageLine[] =
     "usage: grinmark-cli smile|mask|delete|reverse|html [options] [INPUT]  (--help for more)";
 
 // The subcommands an option belongs to, as a bit set.
-enum : unsigned {
-  kSmile = 1u << static_cast<int>(ECommand::kSmile),
-  kMask = 1u << static_cast<int>(ECommand::kMask),
-  kDelete = 1u << static_cast<int>(ECommand::kDelete),
-  kReverse = 1u << static_cast<int>(ECommand::kReverse),
-  kHtml = 1u << static_cast<int>(ECommand::kHtml),
-  kAll = kSmile | kMask | kDelete | kReverse | kHtml,
-};
+constexpr unsigned CommandBit(ECommand command) { return 1u << static_cast<int>(command); }
 
-struct CSubcommand {
+constexpr unsigned kSmileBit = CommandBit(ECommand::kSmile);
+constexpr unsigned kMaskBit = CommandBit(ECommand::kMask);
+constexpr unsigned kDeleteBit = CommandBit(ECommand::kDelete);
+constexpr unsigned kReverseBit = CommandBit(ECommand::kReverse);
+constexpr unsigned kAllCommands =
+    kSmileBit | kMaskBit | kDeleteBit | kReverseBit | CommandBit(ECommand::kHtml);
+
+struct SSubcommand {
   std::string_view name;
   ECommand command;
 };
 
-constexpr CSubcommand kSubcommands[] = {
+constexpr SSubcommand kSubcommands[] = {
     {"smile", ECommand::kSmile},     {"mask", ECommand::kMask}, {"delete", ECommand::kDelete},
     {"reverse", ECommand::kReverse}, {"html", ECommand::kHtml},
 };
@@ -57,7 +61,7 @@ std::string RequireMask(std::string_view option, std::string_view value,
   throw UsageError(std::string(option) + " '" + std::string(value) + "' has no Shift_JIS form");
 }
 
-CByteRange RequireRange(std::string_view value) {
+SByteRange RequireRange(std::string_view option, std::string_view value) {
   const std::size_t colon = value.find(':');
   const std::uint64_t max = std::numeric_limits<std::size_t>::max();
   const auto begin =
@@ -65,96 +69,102 @@ CByteRange RequireRange(std::string_view value) {
   const auto end =
       colon == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(colon + 1), max);
   if (!begin || !end || *begin > *end) {
-    throw UsageError("--range wants A:B with byte offsets A <= B, not '" + std::string(value) +
-                     "'");
+    throw UsageError(std::string(option) + " wants A:B with byte offsets A <= B, not '" +
+                     std::string(value) + "'");
   }
   return {static_cast<std::size_t>(*begin), static_cast<std::size_t>(*end)};
 }
 
-EEncodingChoice RequireEncoding(std::string_view value) {
+std::string RequireFileName(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError(std::string(option) + " wants a file name");
+  return std::string(value);
+}
+
+EEncodingChoice RequireEncoding(std::string_view option, std::string_view value) {
   if (value == "cp932") return EEncodingChoice::Cp932;
   if (value == "utf-8") return EEncodingChoice::Utf8;
   if (value == "auto") return EEncodingChoice::Auto;
-  throw UsageError("--encoding wants cp932, utf-8 or auto, not '" + std::string(value) + "'");
+  throw UsageError(std::string(option) + " wants cp932, utf-8 or auto, not '" + std::string(value) +
+                   "'");
 }
 
-using ApplyFn = void (*)(CCliOptions&, std::string_view name, std::string_view value,
+using ApplyFn = void (*)(SCliOptions&, std::string_view name, std::string_view value,
                          const CTerminalEncoding&);
 
-struct COptionEntry {
+// An option: its name, whether a value follows it, the subcommands it belongs
+// to and what it sets.
+struct SOptionEntry {
   std::string_view name;
-  bool bTakesValue;
+  bool takesValue;
   unsigned commands;
   ApplyFn apply;
 };
 
-const COptionEntry kOptionTable[] = {
-    {"--seed", true, kAll,
-     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+const SOptionEntry kOptionTable[] = {
+    {"--seed", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
        o.nSeed = static_cast<std::uint32_t>(
            RequireUnsigned(n, v, std::numeric_limits<std::uint32_t>::max()));
      }},
-    {"-o", true, kAll,
-     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
-       if (v.empty()) throw UsageError("-o wants a file name");
-       o.strOutput = v;
+    {"-o", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.strOutput = RequireFileName(n, v);
      }},
-    {"--encoding", true, kAll,
-     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
-       o.encoding = RequireEncoding(v);
+    {"--encoding", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.encoding = RequireEncoding(n, v);
      }},
-    {"--limit", true, kAll,
-     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+    {"--limit", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
        o.nLimit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
      }},
-    {"--frequency", true, kSmile | kMask | kDelete,
-     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+    {"--frequency", true, kSmileBit | kMaskBit | kDeleteBit,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
        o.nFrequency = static_cast<int>(RequireUnsigned(n, v, 100));
      }},
-    {"--mode", true, kSmile,
-     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
+    {"--mode", true, kSmileBit,
+     [](SCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
        o.strModeFile = v;
      }},
-    {"--html-cut", false, kSmile,
-     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+    {"--html-cut", false, kSmileBit,
+     [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
        o.bHTMLCut = true;
      }},
-    {"--cpp-cut", false, kSmile,
-     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+    {"--cpp-cut", false, kSmileBit,
+     [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
        o.bCPPCut = true;
      }},
-    {"--no-return-code", false, kSmile,
-     [](CCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
+    {"--no-return-code", false, kSmileBit,
+     [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
        o.bReturnCode = false;
      }},
-    {"--places", true, kSmile,
-     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
-       if (v.empty()) throw UsageError("--places wants a file name");
-       o.strPlaces = v;
+    {"--places", true, kSmileBit,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.strPlaces = RequireFileName(n, v);
      }},
-    {"--zenkaku", true, kMask,
-     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
+    {"--zenkaku", true, kMaskBit,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
        o.strZenkaku = RequireMask(n, v, t);
      }},
-    {"--hankaku", true, kMask,
-     [](CCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
+    {"--hankaku", true, kMaskBit,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
        o.strHankaku = RequireMask(n, v, t);
      }},
-    {"--range", true, kMask | kDelete | kReverse,
-     [](CCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
-       o.range = RequireRange(v);
+    {"--range", true, kMaskBit | kDeleteBit | kReverseBit,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.range = RequireRange(n, v);
      }},
 };
 
 // An argument that names an option: its entry and the value written into it
 // ("--opt=value", "-oFILE"), if any.
-struct COptionMatch {
-  const COptionEntry* pEntry = nullptr;
+struct SOptionMatch {
+  const SOptionEntry* entry = nullptr;
   std::optional<std::string_view> inlineValue;
 };
 
-COptionMatch MatchOption(std::string_view arg) {
-  for (const COptionEntry& entry : kOptionTable) {
+SOptionMatch MatchOption(std::string_view arg) {
+  for (const SOptionEntry& entry : kOptionTable) {
     if (arg == entry.name) return {&entry, std::nullopt};
     if (!arg.starts_with(entry.name)) continue;
     const std::string_view rest = arg.substr(entry.name.size());
@@ -167,7 +177,7 @@ COptionMatch MatchOption(std::string_view arg) {
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
 
 ECommand RequireSubcommand(std::string_view name) {
-  for (const CSubcommand& sub : kSubcommands) {
+  for (const SSubcommand& sub : kSubcommands) {
     if (sub.name == name) return sub.command;
   }
   throw UsageError("unknown subcommand '" + std::string(name) + "'");
@@ -179,8 +189,8 @@ CCliError UsageError(const std::string& message) {
   return CCliError(EExitCode::kUsage, "grinmark-cli: " + message + "\n" + kUsageLine);
 }
 
-CCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal) {
-  CCliOptions options;
+SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal) {
+  SCliOptions options;
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
     if (std::string_view(argv[i]) == "--help") options.bHelp = true;
     if (std::string_view(argv[i]) == "--version") options.bVersion = true;
@@ -188,31 +198,30 @@ CCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEn
   if (options.bHelp || options.bVersion) return options;
   if (argc < 2 || IsOption(argv[1])) throw UsageError("no subcommand given");
   options.command = RequireSubcommand(argv[1]);
-  const unsigned commandBit = 1u << static_cast<int>(options.command);
+  options.nSeed = static_cast<std::uint32_t>(std::time(nullptr));  // until --seed is given
 
-  bool bSeedGiven = false;
-  bool bInputGiven = false;
-  bool bOptionsEnded = false;
+  bool inputGiven = false;
+  bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!bOptionsEnded && arg == "--") {
-      bOptionsEnded = true;
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
       continue;
     }
-    if (bOptionsEnded || !IsOption(arg)) {
-      if (bInputGiven) throw UsageError("more than one input file: '" + std::string(arg) + "'");
+    if (optionsEnded || !IsOption(arg)) {
+      if (inputGiven) throw UsageError("more than one input file: '" + std::string(arg) + "'");
       options.strInput = arg;
-      bInputGiven = true;
+      inputGiven = true;
       continue;
     }
-    const COptionMatch match = MatchOption(arg);
-    if (match.pEntry == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
-    const COptionEntry& entry = *match.pEntry;
-    if ((entry.commands & commandBit) == 0) {
+    const SOptionMatch match = MatchOption(arg);
+    if (match.entry == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+    const SOptionEntry& entry = *match.entry;
+    if ((entry.commands & CommandBit(options.command)) == 0) {
       throw UsageError(std::string(entry.name) + " does not apply to " + argv[1]);
     }
     std::string_view value;
-    if (!entry.bTakesValue) {
+    if (!entry.takesValue) {
       if (match.inlineValue) throw UsageError(std::string(entry.name) + " takes no value");
     } else if (match.inlineValue) {
       value = *match.inlineValue;
@@ -221,9 +230,7 @@ CCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEn
       value = argv[++i];
     }
     entry.apply(options, entry.name, value, terminal);
-    bSeedGiven = bSeedGiven || entry.name == "--seed";
   }
-  if (!bSeedGiven) options.nSeed = static_cast<std::uint32_t>(std::time(nullptr));
   return options;
 }
 

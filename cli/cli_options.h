@@ -16,12 +16,12 @@ namespace grinmark {
 enum class ECommand { kSmile, kMask, kDelete, kReverse, kHtml };
 
 // Byte offsets [nBegin, nEnd) of the input file.
-struct CByteRange {
+struct SByteRange {
   std::size_t nBegin = 0;
   std::size_t nEnd = 0;
 };
 
-struct CCliOptions {
+struct SCliOptions {
   bool bHelp = false;
   bool bVersion = false;
   ECommand command = ECommand::kSmile;
@@ -39,13 +39,13 @@ struct CCliOptions {
   std::string strPlaces;            // empty: no places file
   std::string strZenkaku;           // code page 932 bytes
   std::string strHankaku;           // code page 932 bytes
-  std::optional<CByteRange> range;  // none: the whole input
+  std::optional<SByteRange> range;  // none: the whole input
 };
 
 // Parses argv. Masks given in terminal's encoding are converted to code page
 // 932. Throws the usage error (CCliError) for a malformed command line; with
 // --help or --version anywhere only that flag is set.
-CCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal);
+SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal);
 
 // The text that --help prints (UTF-8).
 std::string HelpText();

@@ -19,7 +19,7 @@ namespace {
 
 // A smile mode that reports through sink, reads UTF-8 smile-mode files and
 // takes the frequency and masks of the command line.
-void Prepare(CSmileMode& mode, const CCliOptions& options, CMessageSink& sink) {
+void Prepare(CSmileMode& mode, const SCliOptions& options, CMessageSink& sink) {
   mode.SetMessageSink(&sink);
   mode.SetTextCodec(&CCp932Codec::Instance());
   mode.SetFrequency(options.nFrequency);
@@ -71,7 +71,7 @@ std::string PlacesText(const std::vector<SmiledPlace>& places, const CEncodedTex
   return lines;
 }
 
-CCommandOutput RunSmile(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+CCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
   LoadRules(mode, options.strModeFile, sink);
@@ -113,11 +113,11 @@ std::optional<std::size_t> EngineOffset(const std::vector<std::size_t>& fileOffs
 
 // The engine-text range of options.range (whole text when none). Offsets of a
 // code page 932 file are those of the engine text.
-std::pair<std::size_t, std::size_t> EngineRange(const CCliOptions& options,
+std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
                                                 const CEncodedText& input) {
   const std::string& text = input.Text();
   if (!options.range) return {0, text.size()};
-  const CByteRange range = *options.range;
+  const SByteRange range = *options.range;
   std::optional<std::size_t> begin = range.nBegin;
   std::optional<std::size_t> end = range.nEnd;
   std::size_t fileSize = text.size();
@@ -150,7 +150,7 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
   }
 }
 
-CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+CCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
   if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.strInput);
@@ -166,7 +166,7 @@ CCommandOutput RunEffect(const CCliOptions& options, CEncodedText& input, CMessa
   return {};
 }
 
-CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
+CCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
   const bool bUtf8 = input.Encoding() == ETextEncoding::Utf8;
   std::string& text = input.Text();
   CNullProgressSink progress;
@@ -179,7 +179,7 @@ CCommandOutput RunHtml(const CCliOptions& options, CEncodedText& input) {
 
 }  // namespace
 
-CCommandOutput RunCommand(const CCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+CCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   switch (options.command) {
     case ECommand::kSmile:
       return RunSmile(options, input, sink);

@@ -18,6 +18,6 @@ struct CCommandOutput {
 // the result). Messages of the engine go to sink, which must outlive the call.
 // Throws CCliError for a smile-mode file that does not load, a result past its
 // capacity and a range that does not fit the input.
-CCommandOutput RunCommand(const CCliOptions& options, CEncodedText& input, CMessageSink& sink);
+CCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink);
 
 }  // namespace grinmark

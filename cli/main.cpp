@@ -32,14 +32,14 @@ constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
 // the input, so that the memory a run takes follows the input, not the limit.
 // (Prose grows by a tenth with the built-in rules; a pass that grows the text
 // further builds it anew.)
-std::size_t InputCapacity(const CCliOptions& options, std::size_t inputBytes) {
+std::size_t InputCapacity(const SCliOptions& options, std::size_t inputBytes) {
   if (options.command != ECommand::kSmile) return 0;
   return std::min(options.nLimit / 2 + 1, 2 * inputBytes + kCapacitySlack);
 }
 
 // Writes the result only once the command has succeeded, so that a failed run
 // writes nothing.
-void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
+void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
                   const CCommandOutput& output) {
   COutputFile text(options.strOutput);
   input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
@@ -55,7 +55,7 @@ void WriteOutputs(const CCliOptions& options, const CEncodedText& input,
 
 // Decodes the input file; a file that another program shortens meanwhile is
 // reported as unreadable.
-CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
+CEncodedText Decode(const CInputFile& file, const SCliOptions& options,
                     const CTerminalEncoding& terminal) {
   const CReadGuard guard(
       file.Bytes(),
@@ -71,14 +71,14 @@ CEncodedText Decode(const CInputFile& file, const CCliOptions& options,
 
 // Refuses --places naming the file that -o names: the second write would
 // replace the first.
-void RefuseSharedOutput(const CCliOptions& options) {
+void RefuseSharedOutput(const SCliOptions& options) {
   if (options.strPlaces.empty() || options.strPlaces == "-" || options.strOutput == "-") return;
   if (CFileWriter::SameReplacedFile(options.strPlaces, options.strOutput)) {
     throw UsageError(cli_texts::SharedOutput(options.strPlaces, options.strOutput));
   }
 }
 
-int Run(const CCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
+int Run(const SCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
   RefuseSharedOutput(options);
   const std::uint32_t seed = options.nSeed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);
   try {
-    const CCliOptions options = ParseCliOptions(argc, argv, terminal);
+    const SCliOptions options = ParseCliOptions(argc, argv, terminal);
     if (options.bHelp) Print(terminal.FromUtf8(HelpText()));
     if (options.bVersion) Print(cli_texts::kVersionLine);
     if (options.bHelp || options.bVersion) return std::fflush(stdout) == 0 ? 0 : 1;

@@ -24,12 +24,12 @@
 
 namespace {
 
-using grinmark::CCliOptions;
 using grinmark::ECommand;
+using grinmark::SCliOptions;
 using grinmark::fuzz::Check;
 using grinmark::fuzz::CSilentMessages;
 
-std::optional<CCliOptions> Parse(const std::vector<std::string>& args,
+std::optional<SCliOptions> Parse(const std::vector<std::string>& args,
                                  const grinmark::CTerminalEncoding& terminal) {
   std::vector<const char*> argv{"grinmark-cli"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -49,7 +49,7 @@ constexpr const char* kCommandNames[] = {"smile", "mask", "delete", "reverse", "
 
 // The options as a command line, every value after "=" (or glued to -o) so that
 // any value reads back as it was; masks written in UTF-8.
-std::vector<std::string> WriteOut(const CCliOptions& o) {
+std::vector<std::string> WriteOut(const SCliOptions& o) {
   const grinmark::CCp932Codec& codec = grinmark::CCp932Codec::Instance();
   std::vector<std::string> args{kCommandNames[static_cast<int>(o.command)],
                                 "--seed=" + std::to_string(o.nSeed),
@@ -80,7 +80,7 @@ std::vector<std::string> WriteOut(const CCliOptions& o) {
   return args;
 }
 
-bool SameOptions(const CCliOptions& a, const CCliOptions& b) {
+bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
   return a.bHelp == b.bHelp && a.bVersion == b.bVersion && a.command == b.command &&
          a.nSeed == b.nSeed && a.strOutput == b.strOutput && a.strInput == b.strInput &&
          a.encoding == b.encoding && a.nLimit == b.nLimit && a.nFrequency == b.nFrequency &&
@@ -102,7 +102,7 @@ std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding enco
 }
 
 // The input file as the program reads it; none when its encoding refuses it.
-std::optional<grinmark::CEncodedText> ReadInput(const CCliOptions& options, std::string_view file) {
+std::optional<grinmark::CEncodedText> ReadInput(const SCliOptions& options, std::string_view file) {
   try {
     return grinmark::CEncodedText::FromFile(file, options.encoding);
   } catch (const grinmark::CEncodingError&) {
@@ -111,7 +111,7 @@ std::optional<grinmark::CEncodedText> ReadInput(const CCliOptions& options, std:
 }
 
 // An effect with --range on file; the file is the input as read.
-void CheckRange(CCliOptions options, std::string_view file) {
+void CheckRange(SCliOptions options, std::string_view file) {
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
   const std::vector<bool> boundary = Boundaries(file, input->Encoding());
@@ -139,7 +139,7 @@ void CheckRange(CCliOptions options, std::string_view file) {
 // smile (with the built-in rules: a path from the input could name any file)
 // and html on file: only a result past its capacity may fail; every smiled
 // place given lies inside the result, in order.
-void CheckSmileOrHtml(CCliOptions options, std::string_view file) {
+void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
   options.strModeFile = grinmark::keys::kBuiltInModePath;
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
@@ -194,11 +194,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view file = input.substr(std::min(pos, input.size()));
 
-  const std::optional<CCliOptions> options = Parse(args, terminal);
+  const std::optional<SCliOptions> options = Parse(args, terminal);
   if (!options || options->bHelp || options->bVersion) return 0;
   Check(options->nFrequency >= 0 && options->nFrequency <= 100);
   Check(!options->range || options->range->nBegin <= options->range->nEnd);
-  const std::optional<CCliOptions> again = Parse(WriteOut(*options), utf8Terminal);
+  const std::optional<SCliOptions> again = Parse(WriteOut(*options), utf8Terminal);
   Check(again && SameOptions(*options, *again));
 
   if (options->command == ECommand::kMask || options->command == ECommand::kDelete ||

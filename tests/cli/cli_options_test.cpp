@@ -12,7 +12,7 @@
 namespace grinmark {
 namespace {
 
-CCliOptions Parse(std::vector<const char*> args) {
+SCliOptions Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "grinmark-cli");
   return ParseCliOptions(static_cast<int>(args.size()), args.data(), CTerminalEncoding("UTF-8"));
 }
@@ -28,7 +28,7 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
        "--mode=m.sml", "--html-cut", "--cpp-cut", "--no-return-code", "--places=p", "--", "in"},
   };
   for (const auto& args : spellings) {
-    const CCliOptions o = Parse(args);
+    const SCliOptions o = Parse(args);
     EXPECT_EQ(o.command, ECommand::kSmile);
     EXPECT_EQ(o.nSeed, 7u);
     EXPECT_EQ(o.strOutput, "out");
@@ -44,7 +44,7 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
 
 TEST(CliOptionsTest, DefaultsAndEffectOptions) {
   const std::time_t before = std::time(nullptr);
-  const CCliOptions d = Parse({"smile"});
+  const SCliOptions d = Parse({"smile"});
   EXPECT_GE(d.nSeed, static_cast<std::uint32_t>(before));
   EXPECT_LE(d.nSeed, static_cast<std::uint32_t>(std::time(nullptr)));
   EXPECT_EQ(d.strInput, "-");
@@ -55,7 +55,7 @@ TEST(CliOptionsTest, DefaultsAndEffectOptions) {
   EXPECT_TRUE(!d.bHTMLCut && !d.bCPPCut && d.bReturnCode);
   EXPECT_FALSE(d.range.has_value());
 
-  const CCliOptions m = Parse({"mask", "--zenkaku", "■", "--hankaku=#", "--range=2:4", "--", "-x"});
+  const SCliOptions m = Parse({"mask", "--zenkaku", "■", "--hankaku=#", "--range=2:4", "--", "-x"});
   EXPECT_EQ(m.command, ECommand::kMask);
   EXPECT_EQ(m.strZenkaku, "\x81\xA1");
   EXPECT_EQ(m.strHankaku, "#");
@@ -70,14 +70,14 @@ TEST(CliOptionsTest, HelpAndVersionWinOverEverythingElse) {
   EXPECT_TRUE(Parse({"--help"}).bHelp);
   EXPECT_TRUE(Parse({"smile", "--bogus", "--help"}).bHelp);
   EXPECT_TRUE(Parse({"--version"}).bVersion);
-  const CCliOptions input = Parse({"smile", "--", "--help"});
+  const SCliOptions input = Parse({"smile", "--", "--help"});
   EXPECT_FALSE(input.bHelp);
   EXPECT_EQ(input.strInput, "--help");
 }
 
 TEST(CliOptionsTest, MasksComeFromTheTerminalsEncoding) {
   const char* args[] = {"grinmark-cli", "mask", "--zenkaku", "\x81\xA1"};  // ■ in code page 932
-  const CCliOptions o = ParseCliOptions(4, args, CTerminalEncoding("CP932"));
+  const SCliOptions o = ParseCliOptions(4, args, CTerminalEncoding("CP932"));
   EXPECT_EQ(o.strZenkaku, "\x81\xA1");
 }
 

@@ -73,6 +73,16 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       {{"reverse", "--range", "5"}, "--range wants A:B with byte offsets A <= B, not '5'"},
       {{"mask", "--zenkaku", kEmoji}, "--zenkaku '" + kEmoji + "' has no Shift_JIS form"},
       {{"smile", "a", "b"}, "more than one input file: 'b'"},
+      // After "=" the value is what follows it, even nothing; a switch takes none at all.
+      {{"smile", "--seed=", "5"}, "--seed wants a whole number from 0 to 4294967295, not ''"},
+      {{"smile", "--places=", "p"}, "--places wants a file name"},
+      {{"smile", "--html-cut="}, "--html-cut takes no value"},
+      {{"smile", "--html-cut=true"}, "--html-cut takes no value"},
+      // The first fault in the line is the one reported.
+      {{"html", "--frequency"}, "--frequency does not apply to html"},
+      {{"smile", "--bogus", "--seed", "x"}, "unknown option '--bogus'"},
+      {{"smile", "a", "b", "--bogus"}, "more than one input file: 'b'"},
+      {{"smile", "a", "--", "-x"}, "more than one input file: '-x'"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);
