@@ -1,5 +1,6 @@
 #include "engine/smile_mode.h"
 
+#include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
 
@@ -77,6 +78,11 @@ CMessageSink& CSmileMode::MessageSink() const {
   return m_pMessageSink ? *m_pMessageSink : g_stderrSink;
 }
 
+void CSmileMode::RepairMasks() {
+  if (m_strZenkaku.size() != 2) m_strZenkaku = keys::kDefaultZenkakuCp932;
+  if (m_strHankaku.size() != 1) m_strHankaku = keys::kDefaultHankaku;
+}
+
 // --- Rules.
 
 void CSmileMode::AddRule(std::string_view rawPattern, std::string_view rawReplacement) {
@@ -117,6 +123,10 @@ std::vector<std::string_view> CSmileMode::RuleAndMaskTexts() const {
     }
   }
   return texts;
+}
+
+CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
+  return CModeFileLoader(*this).Load(path);
 }
 
 // --- Settings store.

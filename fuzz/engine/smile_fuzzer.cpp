@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/mode_file_loader.h"
 #include "engine/smile_mode.h"
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"
@@ -33,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  mode.LoadModeFile("????");
+  grinmark::CModeFileLoader loader(mode);
+  loader.Load("????");
   mode.ClearRules();
   for (std::size_t start = 0; start <= lines.size();) {
     const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    mode.ParseModeLine(lines.substr(start, end - start));
+    loader.ParseLine(lines.substr(start, end - start));
     start = end + 1;
   }
   mode.SetFrequency(frequency);
