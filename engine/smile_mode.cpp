@@ -78,9 +78,10 @@ CMessageSink& CSmileMode::MessageSink() const {
   return m_pMessageSink ? *m_pMessageSink : g_stderrSink;
 }
 
+// Built and moved in: assigning the literals in place draws a false -Wrestrict from GCC 12.
 void CSmileMode::RepairMasks() {
-  if (m_strZenkaku.size() != 2) m_strZenkaku = keys::kDefaultZenkakuCp932;
-  if (m_strHankaku.size() != 1) m_strHankaku = keys::kDefaultHankaku;
+  if (m_strZenkaku.size() != 2) m_strZenkaku = std::string(keys::kDefaultZenkakuCp932);
+  if (m_strHankaku.size() != 1) m_strHankaku = std::string(keys::kDefaultHankaku);
 }
 
 // --- Rules.
