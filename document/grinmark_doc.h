@@ -82,13 +82,13 @@ class CGrinmarkDoc {
   // Marks the document busy for its lifetime.
   class CBusyScope {
    public:
-    explicit CBusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~CBusyScope() { m_busy = false; }
+    explicit CBusyScope(bool& busy) : m_bBusy(busy) { m_bBusy = true; }
+    ~CBusyScope() { m_bBusy = false; }
     CBusyScope(const CBusyScope&) = delete;
     CBusyScope& operator=(const CBusyScope&) = delete;
 
    private:
-    bool& m_busy;
+    bool& m_bBusy;
   };
 
   // m_strUndoText becomes text, m_undoMode takes the active mode's places.

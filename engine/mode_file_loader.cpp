@@ -36,24 +36,24 @@ std::size_t FindSeparator(std::string_view text, std::string_view separator, std
 class CModeFileLines {
  public:
   explicit CModeFileLines(std::string_view content)
-      : m_rest(content.substr(0, content.find(kCtrlZ))) {}
+      : m_strRest(content.substr(0, content.find(kCtrlZ))) {}
   // The next line, without its line end; false after the last.
   bool Next(std::string_view& line) {
-    if (m_rest.empty()) return false;
-    const std::size_t lf = m_rest.find('\n');
+    if (m_strRest.empty()) return false;
+    const std::size_t lf = m_strRest.find('\n');
     if (lf == std::string_view::npos) {
-      line = m_rest;
-      m_rest = {};
+      line = m_strRest;
+      m_strRest = {};
       return true;
     }
-    const std::size_t lineEnd = lf > 0 && m_rest[lf - 1] == '\r' ? lf - 1 : lf;
-    line = m_rest.substr(0, lineEnd);
-    m_rest.remove_prefix(lf + 1);
+    const std::size_t lineEnd = lf > 0 && m_strRest[lf - 1] == '\r' ? lf - 1 : lf;
+    line = m_strRest.substr(0, lineEnd);
+    m_strRest.remove_prefix(lf + 1);
     return true;
   }
 
  private:
-  std::string_view m_rest;
+  std::string_view m_strRest;
 };
 
 std::string LineErrorMessage(std::size_t line) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: only the desktop program may use Qt, the engine,
-# transforms and file writing use the standard library (and POSIX) only, and
-# file writing sits below the document and the batch front end.
+# transforms and file writing use the standard library (and POSIX) only, file
+# writing sits below the document and the batch front end, the engine includes
+# no other layer, the transforms only the engine, and the document neither the
+# desktop program nor the batch front end.
 set -u
 root="$1"
 status=0
@@ -17,8 +19,16 @@ if grep -rnE '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' 
   echo "filewrite/ includes another layer" >&2
   status=1
 fi
-if grep -rnE '#include *"\.\./(document|shell|cli|encoding)/' "$root"/engine "$root"/transforms; then
-  echo "engine/ and transforms/ include an upper layer" >&2
+if grep -rnE '#include *"(\.\./)?(transforms|document|shell|cli|encoding|filewrite)/' "$root"/engine; then
+  echo "engine/ includes another layer" >&2
+  status=1
+fi
+if grep -rnE '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' "$root"/transforms; then
+  echo "transforms/ includes an upper layer" >&2
+  status=1
+fi
+if grep -rnE '#include *"(\.\./)?(shell|cli)/' "$root"/document; then
+  echo "document/ includes the desktop program or the batch front end" >&2
   status=1
 fi
 [ $status -eq 0 ] && echo "layering ok"
