@@ -7,29 +7,30 @@
 set -u
 root="$1"
 status=0
-if grep -rnE '#include *<Q' "$root"/engine "$root"/transforms "$root"/encoding "$root"/filewrite "$root"/document "$root"/cli; then
-  echo "Qt headers outside shell/" >&2
-  status=1
-fi
-if grep -rnE '#include *<(unicode/|Q)' "$root"/engine "$root"/transforms "$root"/filewrite; then
-  echo "engine/, transforms/ and filewrite/ use the standard library only" >&2
-  status=1
-fi
-if grep -rnE '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' "$root"/filewrite; then
-  echo "filewrite/ includes another layer" >&2
-  status=1
-fi
-if grep -rnE '#include *"(\.\./)?(transforms|document|shell|cli|encoding|filewrite)/' "$root"/engine; then
-  echo "engine/ includes another layer" >&2
-  status=1
-fi
-if grep -rnE '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' "$root"/transforms; then
-  echo "transforms/ includes an upper layer" >&2
-  status=1
-fi
-if grep -rnE '#include *"(\.\./)?(shell|cli)/' "$root"/document; then
-  echo "document/ includes the desktop program or the batch front end" >&2
-  status=1
-fi
+
+# forbid PATTERN MESSAGE FOLDER...: fails with MESSAGE when a file in one of
+# the folders has a line that PATTERN matches (the lines are listed).
+forbid() {
+  local pattern="$1" message="$2"
+  shift 2
+  local folders=()
+  for folder in "$@"; do folders+=("$root/$folder"); done
+  if grep -rnE "$pattern" "${folders[@]}"; then
+    echo "$message" >&2
+    status=1
+  fi
+}
+
+forbid '#include *<Q' "Qt headers outside shell/" engine transforms encoding filewrite document cli
+forbid '#include *<(unicode/|Q)' "engine/, transforms/ and filewrite/ use the standard library only" \
+  engine transforms filewrite
+forbid '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' \
+  "filewrite/ includes another layer" filewrite
+forbid '#include *"(\.\./)?(transforms|document|shell|cli|encoding|filewrite)/' \
+  "engine/ includes another layer" engine
+forbid '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' \
+  "transforms/ includes an upper layer" transforms
+forbid '#include *"(\.\./)?(shell|cli)/' \
+  "document/ includes the desktop program or the batch front end" document
 [ $status -eq 0 ] && echo "layering ok"
 exit $status
