@@ -13,6 +13,7 @@
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
 #include "transforms/html_export.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark {
 namespace {
@@ -139,13 +140,14 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
   if (piece.empty()) return;  // the effects work on a text of one byte or more
   switch (command) {
     case ECommand::kMask:
-      mode.Mask(piece);
+      mode.RepairMasks();
+      Mask(piece, mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), CRandomSource::Shared());
       break;
     case ECommand::kDelete:
-      mode.RandomDelete(piece);
+      RandomDelete(piece, mode.Frequency(), CRandomSource::Shared());
       break;
     default:
-      mode.Reverse(piece);
+      Reverse(piece);
       break;
   }
 }

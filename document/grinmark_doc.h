@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "document/document_host.h"
@@ -65,23 +66,29 @@ class CGrinmarkDoc {
   void OnSettings();
   void OnSaveHtml();
 
-  // Set by the view on its first initial update; never reset.
-  bool m_bViewReady = false;
-  CSmileMode m_smileMode;
-  std::string m_strUndoText;
-  CSmileMode m_undoMode;
+  // --- State.
+  // Called by the view on its first initial update; the document smiles what
+  // it opens only from then on. Never reset.
+  void SetViewReady() { m_bViewReady = true; }
+  bool IsViewReady() const { return m_bViewReady; }
+  // The active smile mode, whose settings the commands use and the settings
+  // command changes.
+  CSmileMode& SmileMode() { return m_smileMode; }
+  const CSmileMode& SmileMode() const { return m_smileMode; }
+  // The text that Undo puts back.
+  const std::string& UndoText() const { return m_strUndoText; }
 
  private:
   // Marks the document busy for its lifetime.
   class CBusyScope {
    public:
-    explicit CBusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~CBusyScope() { m_busy = false; }
+    explicit CBusyScope(bool& busy) : m_bBusy(busy) { m_bBusy = true; }
+    ~CBusyScope() { m_bBusy = false; }
     CBusyScope(const CBusyScope&) = delete;
     CBusyScope& operator=(const CBusyScope&) = delete;
 
    private:
-    bool& m_busy;
+    bool& m_bBusy;
   };
 
   // m_strUndoText becomes text, m_undoMode takes the active mode's places.
@@ -92,10 +99,14 @@ class CGrinmarkDoc {
   // the message for too many characters, when too few codes are free; nothing
   // changes then.
   bool KeepStandInsApart(const CSmileMode& mode);
-  // One of the selection effects of CSmileMode, applied to the selection.
-  void RunSelectionEffect(bool (CSmileMode::*effect)(std::string&));
+  // One of the selection effects, applied to the selected piece of text.
+  void RunSelectionEffect(const std::function<void(std::string&)>& effect);
 
   CDocumentHost& m_host;
+  bool m_bViewReady = false;
+  CSmileMode m_smileMode;
+  std::string m_strUndoText;
+  CSmileMode m_undoMode;
   std::string m_strPathName;
   bool m_bModified = false;
   bool m_bCanUndo = false;

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "document/grinmark_doc.h"
+#include "engine/random_source.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark {
 namespace {
@@ -26,7 +28,7 @@ std::size_t SelectionStart(const CTextView& view) {
 // Takes the undo snapshot, applies effect to the selected piece and puts it
 // back in place of the selection. The smiled places are left as they are, so
 // places behind a piece that changed length keep their old offsets.
-void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) {
+void CGrinmarkDoc::RunSelectionEffect(const std::function<void(std::string&)>& effect) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr) return;
   const std::string text = view->GetText();
@@ -38,7 +40,7 @@ void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) 
   end = std::min(end, text.size());
   start = std::min(start, end);
   std::string piece = text.substr(start, end - start);
-  (m_smileMode.*effect)(piece);
+  effect(piece);
 
   view->ReplaceSel(piece);
   // Replacing the selection counts as an edit for the view; an effect never
@@ -48,11 +50,23 @@ void CGrinmarkDoc::RunSelectionEffect(bool (CSmileMode::*effect)(std::string&)) 
   view->FitFrameToText();
 }
 
+// Masks of the wrong length are repaired in the active mode, which keeps them.
 void CGrinmarkDoc::OnMask() {
-  if (KeepStandInsApart(m_smileMode)) RunSelectionEffect(&CSmileMode::Mask);
+  if (!KeepStandInsApart(m_smileMode)) return;
+  RunSelectionEffect([this](std::string& piece) {
+    m_smileMode.RepairMasks();
+    Mask(piece, m_smileMode.Zenkaku(), m_smileMode.Hankaku(), m_smileMode.Frequency(),
+         CRandomSource::Shared());
+  });
 }
-void CGrinmarkDoc::OnReverse() { RunSelectionEffect(&CSmileMode::Reverse); }
-void CGrinmarkDoc::OnRandomDelete() { RunSelectionEffect(&CSmileMode::RandomDelete); }
+void CGrinmarkDoc::OnReverse() {
+  RunSelectionEffect([](std::string& piece) { Reverse(piece); });
+}
+void CGrinmarkDoc::OnRandomDelete() {
+  RunSelectionEffect([this](std::string& piece) {
+    RandomDelete(piece, m_smileMode.Frequency(), CRandomSource::Shared());
+  });
+}
 
 bool CGrinmarkDoc::OnUpdateSelectionEffect() const {
   const CTextView* view = m_host.ActiveView();

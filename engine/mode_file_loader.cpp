@@ -1,6 +1,7 @@
-// Reading smile-mode files: one command per line, fields split by the mode's
-// separator. A file is read as text: CR LF and LF end a line, a lone CR is a
+// A smile-mode file is read as text: CR LF and LF end a line, a lone CR is a
 // byte of the line, and a Ctrl-Z byte ends the file.
+#include "engine/mode_file_loader.h"
+
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -10,7 +11,6 @@
 
 #include "engine/settings_keys.h"
 #include "engine/shift_jis.h"
-#include "engine/smile_mode.h"
 #include "engine/texts.h"
 
 namespace grinmark {
@@ -36,24 +36,24 @@ std::size_t FindSeparator(std::string_view text, std::string_view separator, std
 class CModeFileLines {
  public:
   explicit CModeFileLines(std::string_view content)
-      : m_rest(content.substr(0, content.find(kCtrlZ))) {}
+      : m_strRest(content.substr(0, content.find(kCtrlZ))) {}
   // The next line, without its line end; false after the last.
   bool Next(std::string_view& line) {
-    if (m_rest.empty()) return false;
-    const std::size_t lf = m_rest.find('\n');
+    if (m_strRest.empty()) return false;
+    const std::size_t lf = m_strRest.find('\n');
     if (lf == std::string_view::npos) {
-      line = m_rest;
-      m_rest = {};
+      line = m_strRest;
+      m_strRest = {};
       return true;
     }
-    const std::size_t lineEnd = lf > 0 && m_rest[lf - 1] == '\r' ? lf - 1 : lf;
-    line = m_rest.substr(0, lineEnd);
-    m_rest.remove_prefix(lf + 1);
+    const std::size_t lineEnd = lf > 0 && m_strRest[lf - 1] == '\r' ? lf - 1 : lf;
+    line = m_strRest.substr(0, lineEnd);
+    m_strRest.remove_prefix(lf + 1);
     return true;
   }
 
  private:
-  std::string_view m_rest;
+  std::string_view m_strRest;
 };
 
 std::string LineErrorMessage(std::size_t line) {
@@ -98,22 +98,23 @@ CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std:
 
 }  // namespace
 
-CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
-  ClearRules();
-  m_strModeName.assign(texts::kUnnamedModeName);
+CModeLoadResult CModeFileLoader::Load(const std::string& path) {
+  m_mode.ClearRules();
+  m_mode.m_strModeName.assign(texts::kUnnamedModeName);
   m_strSeparator.assign(1, ' ');
   if (path == keys::kBuiltInModePath) {
-    SetDefaultRules();
+    m_mode.SetDefaultRules();
     return CModeLoadResult::Loaded();
   }
 
   std::string content;
   if (CModeLoadResult read = ReadModeFile(path, kMaxModeFileBytes, content); !read) return read;
-  m_strModeFilePath = path;
+  m_mode.m_strModeFilePath = path;
 
   // A UTF-8 file is converted line by line; a line that code page 932 cannot
   // hold is that line's load error.
-  const bool isUtf8 = m_pCodec && m_pCodec->IsUtf8(content);
+  const CTextCodec* codec = m_mode.m_pCodec;
+  const bool isUtf8 = codec && codec->IsUtf8(content);
   std::string_view body = content;
   if (isUtf8 && body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
 
@@ -123,21 +124,21 @@ CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
     ++lineNumber;
     bool accepted;
     if (isUtf8) {
-      const std::optional<std::string> converted = m_pCodec->Utf8ToCp932(line);
-      accepted = converted && ParseModeLine(*converted);
+      const std::optional<std::string> converted = codec->Utf8ToCp932(line);
+      accepted = converted && ParseLine(*converted);
     } else {
-      accepted = ParseModeLine(line);
+      accepted = ParseLine(line);
     }
     if (!accepted) {
-      MessageSink().ShowMessage(LineErrorMessage(lineNumber));
-      SetDefaultRules();
+      m_mode.MessageSink().ShowMessage(LineErrorMessage(lineNumber));
+      m_mode.SetDefaultRules();
       return CModeLoadResult::BadLine(lineNumber);
     }
   }
   return CModeLoadResult::Loaded();
 }
 
-bool CSmileMode::ParseModeLine(std::string_view line) {
+bool CModeFileLoader::ParseLine(std::string_view line) {
   if (line.empty() || line.front() == 'c') return true;
 
   const std::string_view separator = m_strSeparator;
@@ -154,26 +155,26 @@ bool CSmileMode::ParseModeLine(std::string_view line) {
 
   switch (line.front()) {
     case 'a':
-      AddRule(field1, std::string(field1) + std::string(field2));
+      m_mode.AddRule(field1, std::string(field1) + std::string(field2));
       return true;
     case 'b':
-      AddRule(field1, std::string(field2) + std::string(field1));
+      m_mode.AddRule(field1, std::string(field2) + std::string(field1));
       return true;
     case 'd':
-      AddRule(field1, {});
+      m_mode.AddRule(field1, {});
       return true;
     case 'n':
-      m_strModeName = field1;
+      m_mode.m_strModeName = field1;
       return true;
     case 'r':
-      AddRule(field1, field2);
+      m_mode.AddRule(field1, field2);
       return true;
     case 's':
       m_strSeparator = field1;
       return true;
     case 'w':
-      AddRule(field2, field1);
-      AddRule(field1, field2);
+      m_mode.AddRule(field2, field1);
+      m_mode.AddRule(field1, field2);
       return true;
     default:
       return false;

@@ -1,12 +1,10 @@
-// Names and defaults of every value in the settings store. Strings are UTF-8.
+// Names and defaults of the values that the engine and the document keep in
+// the settings store (the desktop program's own are in shell/). Strings are UTF-8.
 #pragma once
 
 namespace grinmark::keys {
 
 inline constexpr char kSettings[] = "Settings";
-inline constexpr char kRecentFileList[] = "Recent File List";
-inline constexpr char kOrganization[] = "Orvalle";
-inline constexpr char kApplication[] = "Grinmark";
 
 // Document.
 inline constexpr char kCurrentDirectory[] = "CurrentDirectory";
@@ -29,24 +27,5 @@ inline constexpr int kDefaultReturnCode = 1;
 inline constexpr char kDefaultHankaku[] = "*";
 inline constexpr char kDefaultZenkakuUtf8[] = "●";
 inline constexpr char kDefaultZenkakuCp932[] = "\x81\x9C";
-
-// Text view.
-inline constexpr char kFont[] = "Font";
-inline constexpr char kFontSize[] = "FontSize";
-inline constexpr char kBackColor[] = "BackColor";
-inline constexpr char kTextColor[] = "TextColor";
-inline constexpr char kAutoResize[] = "AutoResize";
-inline constexpr char kHighlightPlaces[] = "HighlightPlaces";
-inline constexpr char kDefaultFont[] = "FixedSys";
-inline constexpr int kDefaultFontSize = 140;
-inline constexpr int kDefaultBackColor = 0xB4B4B4;
-inline constexpr int kDefaultTextColor = 0;
-inline constexpr int kDefaultAutoResize = 1;
-inline constexpr int kDefaultHighlightPlaces = 1;
-
-// Print preview and recent files (kept by the application frame).
-inline constexpr char kPreviewPages[] = "PreviewPages";
-inline constexpr char kRecentFileFormat[] = "File%d";
-inline constexpr int kRecentFileCount = 8;
 
 }  // namespace grinmark::keys

@@ -1,5 +1,6 @@
 #include "engine/smile_mode.h"
 
+#include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
 
@@ -77,6 +78,12 @@ CMessageSink& CSmileMode::MessageSink() const {
   return m_pMessageSink ? *m_pMessageSink : g_stderrSink;
 }
 
+// Built and moved in: assigning the literals in place draws a false -Wrestrict from GCC 12.
+void CSmileMode::RepairMasks() {
+  if (m_strZenkaku.size() != 2) m_strZenkaku = std::string(keys::kDefaultZenkakuCp932);
+  if (m_strHankaku.size() != 1) m_strHankaku = std::string(keys::kDefaultHankaku);
+}
+
 // --- Rules.
 
 void CSmileMode::AddRule(std::string_view rawPattern, std::string_view rawReplacement) {
@@ -117,6 +124,10 @@ std::vector<std::string_view> CSmileMode::RuleAndMaskTexts() const {
     }
   }
   return texts;
+}
+
+CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
+  return CModeFileLoader(*this).Load(path);
 }
 
 // --- Settings store.

@@ -52,10 +52,12 @@ class CSmileMode {
   void SetZenkaku(std::string mask) { m_strZenkaku = std::move(mask); }
   const std::string& Hankaku() const { return m_strHankaku; }
   void SetHankaku(std::string mask) { m_strHankaku = std::move(mask); }
+  // Puts the default masks in place of masks of the wrong byte length (the
+  // zenkaku mask has two bytes, the hankaku mask one), as masking needs them.
+  void RepairMasks();
   // "????" means the built-in rule set.
   const std::string& ModeFilePath() const { return m_strModeFilePath; }
   const std::string& ModeName() const { return m_strModeName; }
-  const std::string& Separator() const { return m_strSeparator; }
 
   // Reads the seven smile-mode settings, then loads the stored smile-mode file;
   // returns that load's result.
@@ -79,20 +81,9 @@ class CSmileMode {
   std::vector<std::string_view> RuleAndMaskTexts() const;
 
   // --- Smile-mode files.
-  // The largest smile-mode file that the loader reads. A real one holds a few
-  // hundred rules in some kilobytes; the bound keeps a wrong path (a disk
-  // image, a log) from filling memory.
-  static constexpr std::size_t kMaxModeFileBytes = std::size_t(64) << 20;
-  // Replaces the rules by those of the file at path ("????": the built-in set).
-  // Fails (converting to false) when the file cannot be opened or read, or
-  // when the path names no regular file or one of more than kMaxModeFileBytes,
-  // all without a message, with no rules and the mode file path unchanged; or
-  // at a bad line, after its line-numbered message, with the built-in rules
-  // behind the earlier ones. The result says why. A path that is not a
-  // regular file is never opened, so a pipe or a device cannot block the load.
+  // Replaces the rules by those of the smile-mode file at path ("????": the
+  // built-in set); CModeFileLoader::Load says how.
   CModeLoadResult LoadModeFile(const std::string& path);
-  // Interprets one line (code page 932, without its line end); false on error.
-  bool ParseModeLine(std::string_view line);
 
   // --- Smile pass.
   // Walks text once and, at positions drawn with the frequency, replaces a
@@ -113,15 +104,10 @@ class CSmileMode {
   // The last place starting before caret; nullopt (with its message) if none.
   std::optional<SmiledPlace> FindPrevPlace(std::size_t caret) const;
 
-  // --- Selection effects on a piece of text (defined by the transforms library).
-  // Masks characters at random with the masks, repairing masks of the wrong length.
-  bool Mask(std::string& text);
-  // Deletes characters at random.
-  bool RandomDelete(std::string& text);
-  // Reverses the characters, keeping CR LF line ends in their order.
-  bool Reverse(std::string& text);
-
  private:
+  // Sets the mode's name and file path as it loads a file.
+  friend class CModeFileLoader;
+
   void AppendPlace(std::size_t start, std::size_t length) { m_places.push_back({start, length}); }
 
   std::string m_strZenkaku;
@@ -134,7 +120,6 @@ class CSmileMode {
   bool m_bCPPCut;
   bool m_bHTMLCut;
   std::array<RuleGroup, 256> m_groups;
-  std::string m_strSeparator;
   std::size_t m_nScanPieceSize = 0;
 
   CMessageSink* m_pMessageSink = nullptr;

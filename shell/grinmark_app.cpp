@@ -7,11 +7,13 @@
 
 #include "document/grinmark_doc.h"
 #include "engine/settings_keys.h"
+#include "shell/command_ids.h"
 #include "shell/grinmark_view.h"
 #include "shell/main_frame.h"
 #include "shell/qt_message_box.h"
 #include "shell/qt_settings_store.h"
 #include "shell/recent_file_list.h"
+#include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
 
 namespace grinmark {

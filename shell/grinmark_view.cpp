@@ -31,10 +31,10 @@
 #include "document/grinmark_doc.h"
 #include "document/message_box.h"
 #include "encoding/display_text.h"
-#include "engine/settings_keys.h"
 #include "shell/find_dialog.h"
 #include "shell/help_window.h"
 #include "shell/qt_message_box.h"
+#include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
 
 namespace grinmark {
@@ -142,8 +142,8 @@ CGrinmarkView::~CGrinmarkView() {
 }
 
 void CGrinmarkView::OnInitialUpdate() {
-  if (m_pDoc != nullptr && !m_pDoc->m_bViewReady) {
-    m_pDoc->m_bViewReady = true;
+  if (m_pDoc != nullptr && !m_pDoc->IsViewReady()) {
+    m_pDoc->SetViewReady();
     const std::string path = m_pDoc->GetPathName();
     if (!path.empty()) m_pDoc->OnOpenDocument(path);
     ApplyLook();

@@ -1,9 +1,9 @@
 // The desktop program: one application, one main frame, one text view.
 #include <QIcon>
 
-#include "engine/settings_keys.h"
 #include "shell/grinmark_app.h"
 #include "shell/guarded_application.h"
+#include "shell/shell_settings_keys.h"
 
 int main(int argc, char** argv) {
   grinmark::CGuardedApplication app(argc, argv);  // takes Qt's own options out of argv

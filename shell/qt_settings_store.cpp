@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QVariant>
 
-#include "engine/settings_keys.h"
 #include "shell/settings_file_format.h"
+#include "shell/shell_settings_keys.h"
 
 namespace grinmark {
 namespace {

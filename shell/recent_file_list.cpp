@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "engine/settings_keys.h"
+#include "shell/shell_settings_keys.h"
 
 namespace grinmark {
 

@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: only the desktop program may use Qt, the engine,
-# transforms and file writing use the standard library (and POSIX) only, and
-# file writing sits below the document and the batch front end.
+# transforms and file writing use the standard library (and POSIX) only, file
+# writing sits below the document and the batch front end, the engine includes
+# no other layer, the transforms only the engine, and the document neither the
+# desktop program nor the batch front end.
 set -u
 root="$1"
 status=0
-if grep -rnE '#include *<Q' "$root"/engine "$root"/transforms "$root"/encoding "$root"/filewrite "$root"/document "$root"/cli; then
-  echo "Qt headers outside shell/" >&2
-  status=1
-fi
-if grep -rnE '#include *<(unicode/|Q)' "$root"/engine "$root"/transforms "$root"/filewrite; then
-  echo "engine/, transforms/ and filewrite/ use the standard library only" >&2
-  status=1
-fi
-if grep -rnE '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' "$root"/filewrite; then
-  echo "filewrite/ includes another layer" >&2
-  status=1
-fi
-if grep -rnE '#include *"\.\./(document|shell|cli|encoding)/' "$root"/engine "$root"/transforms; then
-  echo "engine/ and transforms/ include an upper layer" >&2
-  status=1
-fi
+
+# forbid PATTERN MESSAGE FOLDER...: fails with MESSAGE when a file in one of
+# the folders has a line that PATTERN matches (the lines are listed).
+forbid() {
+  local pattern="$1" message="$2"
+  shift 2
+  local folders=()
+  for folder in "$@"; do folders+=("$root/$folder"); done
+  if grep -rnE "$pattern" "${folders[@]}"; then
+    echo "$message" >&2
+    status=1
+  fi
+}
+
+forbid '#include *<Q' "Qt headers outside shell/" engine transforms encoding filewrite document cli
+forbid '#include *<(unicode/|Q)' "engine/, transforms/ and filewrite/ use the standard library only" \
+  engine transforms filewrite
+forbid '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' \
+  "filewrite/ includes another layer" filewrite
+forbid '#include *"(\.\./)?(transforms|document|shell|cli|encoding|filewrite)/' \
+  "engine/ includes another layer" engine
+forbid '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' \
+  "transforms/ includes an upper layer" transforms
+forbid '#include *"(\.\./)?(shell|cli)/' \
+  "document/ includes the desktop program or the batch front end" document
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

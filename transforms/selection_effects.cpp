@@ -1,12 +1,9 @@
-// The selection effects of the smile mode: masking, random deletion and
-// reversal of a piece of code page 932 text.
+#include "transforms/selection_effects.h"
+
 #include <cstddef>
 #include <string>
 
-#include "engine/random_source.h"
-#include "engine/settings_keys.h"
 #include "engine/shift_jis.h"
-#include "engine/smile_mode.h"
 
 namespace grinmark {
 namespace {
@@ -26,12 +23,10 @@ std::size_t CharLength(const std::string& text, std::size_t p) {
 
 }  // namespace
 
-bool CSmileMode::Mask(std::string& text) {
-  if (Zenkaku().size() != 2) SetZenkaku(keys::kDefaultZenkakuCp932);
-  if (Hankaku().size() != 1) SetHankaku(keys::kDefaultHankaku);
-  const std::string& zenkaku = Zenkaku();
-  const char hankaku = Hankaku()[0];
-  CRandomSource& random = CRandomSource::Shared();
+bool Mask(std::string& text, std::string_view zenkaku, std::string_view hankakuMask, int frequency,
+          CRandomSource& random) {
+  if (zenkaku.size() != 2 || hankakuMask.size() != 1) return false;
+  const char hankaku = hankakuMask[0];
   random.SeedFromClock();
   for (std::size_t p = 0; p < text.size();) {
     if (IsPassedOver(text[p])) {
@@ -40,7 +35,7 @@ bool CSmileMode::Mask(std::string& text) {
     }
     const std::size_t length = CharLength(text, p);
     // The draw comes first, so a full-width space uses up a number too.
-    const bool hit = random.Draw() % 100 <= Frequency();
+    const bool hit = random.Draw() % 100 <= frequency;
     if (length == 2) {
       if (hit && !IsFullWidthSpace(text, p)) {
         text[p] = zenkaku[0];
@@ -54,14 +49,13 @@ bool CSmileMode::Mask(std::string& text) {
   return true;
 }
 
-bool CSmileMode::RandomDelete(std::string& text) {
-  CRandomSource& random = CRandomSource::Shared();
+bool RandomDelete(std::string& text, int frequency, CRandomSource& random) {
   random.SeedFromClock();
   // Kept characters are compacted towards the start: o is where the next one goes.
   std::size_t o = 0;
   for (std::size_t p = 0; p < text.size();) {
     const std::size_t length = IsPassedOver(text[p]) ? 1 : CharLength(text, p);
-    const bool keep = IsPassedOver(text[p]) || random.Draw() % 100 > Frequency();
+    const bool keep = IsPassedOver(text[p]) || random.Draw() % 100 > frequency;
     if (keep) {
       for (std::size_t k = 0; k < length; ++k) text[o++] = text[p + k];
     }
@@ -71,7 +65,7 @@ bool CSmileMode::RandomDelete(std::string& text) {
   return true;
 }
 
-bool CSmileMode::Reverse(std::string& text) {
+bool Reverse(std::string& text) {
   const std::size_t n = text.size();
   std::string reversed(n, '\0');
   for (std::size_t p = 0; p < n;) {

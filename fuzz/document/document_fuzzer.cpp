@@ -93,10 +93,10 @@ class CSession {
     };
     m_host.m_fileDialogs.m_savePath = grinmark::fuzz::CScratchFolder::File("page.html");
     m_doc = std::make_unique<CGrinmarkDoc>(m_host);
-    m_doc->m_bViewReady = true;
-    m_doc->m_smileMode.SetFrequency(static_cast<int>(clock % 101));
-    m_doc->m_smileMode.SetHTMLCut(flags & 4);
-    m_doc->m_smileMode.SetCPPCut(flags & 8);
+    m_doc->SetViewReady();
+    m_doc->SmileMode().SetFrequency(static_cast<int>(clock % 101));
+    m_doc->SmileMode().SetHTMLCut(flags & 4);
+    m_doc->SmileMode().SetCPPCut(flags & 8);
   }
   ~CSession() { grinmark::CRandomSource::Shared().SetClock({}); }
 
@@ -110,8 +110,8 @@ class CSession {
       if (m_doc->OnUpdateUndo()) {
         const std::string file = ReadAll(path);
         Check(grinmark::DetectEncoding(file) != grinmark::ETextEncoding::Cp932 ||
-              m_doc->m_strUndoText == file);
-        Remember(m_doc->m_strUndoText, {});
+              m_doc->UndoText() == file);
+        Remember(m_doc->UndoText(), {});
       }
       // A first smile that does not fit shows its message and keeps the text as read.
       Check(Messages().size() == messages ||
@@ -246,7 +246,7 @@ class CSession {
     m_snapshotPlaces = places;
     m_bSnapshotFresh = m_bFresh;
   }
-  const std::vector<SmiledPlace>& Places() const { return m_doc->m_smileMode.Places(); }
+  const std::vector<SmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
 
   grinmark::testing::CFakeHost m_host;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
 #include "engine/smile_mode.h"
 #include "fuzz/one_thread.h"
@@ -34,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  mode.LoadModeFile(grinmark::keys::kBuiltInModePath);
+  grinmark::CModeFileLoader loader(mode);
+  loader.Load(grinmark::keys::kBuiltInModePath);
   mode.ClearRules();
   for (std::size_t start = 0; start <= lines.size();) {
     const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    mode.ParseModeLine(lines.substr(start, end - start));
+    loader.ParseLine(lines.substr(start, end - start));
     start = end + 1;
   }
   mode.SetFrequency(frequency);

@@ -1,4 +1,4 @@
-// Fuzz target: smile-mode files written to disk and loaded by LoadModeFile, in
+// Fuzz target: smile-mode files written to disk and loaded by CModeFileLoader, in
 // code page 932 and in UTF-8 with and without a byte-order mark, against a plain
 // reading of the format kept here: the rules in their order, the mode name, the
 // separator, the result, the mode file path and the line-error message.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "encoding/cp932_codec.h"
+#include "engine/mode_file_loader.h"
 #include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "fuzz/fuzz_check.h"
@@ -177,9 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (form & 8) {
     CSmileMode builtIn;
     builtIn.SetDefaultRules();
-    Check(static_cast<bool>(mode.LoadModeFile("????")));
+    grinmark::CModeFileLoader loader(mode);
+    Check(static_cast<bool>(loader.Load("????")));
     CheckSameRules(mode, builtIn);
-    Check(mode.ModeName() == builtIn.ModeName() && mode.Separator() == " ");
+    Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
     Check(mode.ModeFilePath().empty() && messages.messages.empty());
     return 0;
   }
@@ -190,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const bool loaded = static_cast<bool>(mode.LoadModeFile(path));
+  grinmark::CModeFileLoader loader(mode);
+  const bool loaded = static_cast<bool>(loader.Load(path));
   const SExpectedLoad expected = ReadPlainly(content, used);
 
   CSmileMode reference;
@@ -201,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(loaded == expected.bLoaded);
   CheckSameRules(mode, reference);
   Check(mode.ModeName() == (expected.bLoaded ? expected.strName : reference.ModeName()));
-  Check(mode.Separator() == expected.strSeparator);
+  Check(loader.Separator() == expected.strSeparator);
   Check(mode.ModeFilePath() == path);
   if (expected.bLoaded) {
     Check(messages.messages.empty());

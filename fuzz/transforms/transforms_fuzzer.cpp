@@ -13,6 +13,7 @@
 #include "tests/transforms/reference_transforms.h"
 #include "transforms/html_export.h"
 #include "transforms/input_filters.h"
+#include "transforms/selection_effects.h"
 
 namespace {
 
@@ -133,13 +134,21 @@ void CheckEffects(const std::string& input, int frequency) {
   std::string masked = input, expectedMask = input;
   mode.SetZenkaku(frequency % 2 ? "\x81\x9C" : "?");
   mode.SetHankaku("*");
-  Check(mode.Mask(masked));
+  if (mode.Zenkaku().size() != 2) {
+    // A mask of the wrong length is refused, with the text untouched and
+    // nothing drawn; the callers repair the masks first.
+    const std::uint32_t state = CRandomSource::Shared().State();
+    Check(!Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, CRandomSource::Shared()));
+    Check(masked == input && CRandomSource::Shared().State() == state);
+    mode.RepairMasks();
+  }
+  Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, CRandomSource::Shared()));
   reference::Mask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
   Check(masked == expectedMask);
   Check(masked.size() == input.size());
 
   std::string deleted = input, expectedDelete = input;
-  Check(mode.RandomDelete(deleted));
+  Check(RandomDelete(deleted, frequency, CRandomSource::Shared()));
   reference::RandomDelete(expectedDelete, frequency, second);
   Check(deleted == expectedDelete);
   // A lead byte takes any byte after it, even a blank, into its character.
@@ -149,10 +158,10 @@ void CheckEffects(const std::string& input, int frequency) {
   }
 
   std::string reversed = input;
-  Check(mode.Reverse(reversed));
+  Check(Reverse(reversed));
   Check(reversed.size() == input.size());
   if (OnlyCRLF(input) && WholeCharacters(input)) {
-    Check(mode.Reverse(reversed));
+    Check(Reverse(reversed));
     Check(reversed == input);
   }
   CRandomSource::Shared().SetClock({});

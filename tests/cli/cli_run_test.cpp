@@ -10,10 +10,12 @@
 #include <iterator>
 
 #include "encoding/cp932_codec.h"
+#include "engine/mode_file_loader.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/cli/cli_fixture.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark::testing {
 namespace {
@@ -392,7 +394,7 @@ TEST_F(CliTest, SmileModeFiles) {
   std::filesystem::create_directory(Path("folder.sml"));
   ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
   std::ofstream(Path("huge.sml")).close();
-  std::filesystem::resize_file(Path("huge.sml"), CSmileMode::kMaxModeFileBytes + 1);
+  std::filesystem::resize_file(Path("huge.sml"), CModeFileLoader::kMaxModeFileBytes + 1);
   WriteFile("out.txt", "old");
   for (const auto& [file, reason] :
        {std::pair<std::string, std::string>{"none.sml", std::strerror(ENOENT)},
@@ -535,8 +537,12 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
     CSmileMode mode;
     mode.SetFrequency(50);
     CRandomSource::Shared().SetClock([] { return 9u; });
-    if (command == "mask") mode.Mask(encoded.Text());
-    if (command == "delete") mode.RandomDelete(encoded.Text());
+    mode.RepairMasks();
+    if (command == "mask")
+      Mask(encoded.Text(), mode.Zenkaku(), mode.Hankaku(), mode.Frequency(),
+           CRandomSource::Shared());
+    if (command == "delete")
+      RandomDelete(encoded.Text(), mode.Frequency(), CRandomSource::Shared());
     CRandomSource::Shared().SetClock({});
 
     const CliRun run = Run({command, "--seed", "9", "--frequency", "50"}, input);

@@ -66,7 +66,7 @@ class DocumentTest : public ::testing::Test {
   }
   // A document that is past start-up: view ready, nothing shown.
   CGrinmarkDoc& ReadyDoc() {
-    MakeDoc().m_bViewReady = true;
+    MakeDoc().SetViewReady();
     return *m_doc;
   }
 
@@ -77,8 +77,8 @@ class DocumentTest : public ::testing::Test {
   }
   // The active mode with the rules of lines, at frequency percent.
   void UseRules(std::string_view lines, int percent = 100) {
-    ASSERT_TRUE(m_doc->m_smileMode.LoadModeFile(WriteFile("active.sml", lines)));
-    m_doc->m_smileMode.SetFrequency(percent);
+    ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(WriteFile("active.sml", lines)));
+    m_doc->SmileMode().SetFrequency(percent);
   }
 
   bool Open(const std::string& path) { return m_doc->OnOpenDocument(path); }
@@ -89,7 +89,7 @@ class DocumentTest : public ::testing::Test {
   std::pair<std::size_t, std::size_t> Selection() const {
     return {m_host.m_view.m_nSelStart, m_host.m_view.m_nSelEnd};
   }
-  const std::vector<SmiledPlace>& Places() const { return m_doc->m_smileMode.Places(); }
+  const std::vector<SmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
   const std::vector<std::string>& Questions() const { return m_host.m_messageBox.m_questions; }
 

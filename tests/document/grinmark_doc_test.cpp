@@ -31,7 +31,7 @@ TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
   EXPECT_EQ(m_host.m_progress.nMade, 0);
 
   // Start-up with a file: the view's first update opens it again and smiles it once.
-  m_doc->m_bViewReady = true;
+  m_doc->SetViewReady();
   EXPECT_TRUE(Open(path));
   EXPECT_EQ(Shown(), "bXYnXYnXY");
   EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
@@ -115,7 +115,7 @@ TEST_F(Doc, UnsmiledFileIsSavedByteForByte) {
   GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();
   UseRules(kAToXY, 0);
-  m_doc->m_smileMode.SetReturnCode(false);
+  m_doc->SmileMode().SetReturnCode(false);
   const struct {
     const char* file;
     bool standIns;  // characters without a code page 932 form
@@ -139,7 +139,7 @@ TEST_F(Doc, UnsmiledFileIsSavedByteForByte) {
 TEST_F(Doc, SmiledUtf8FileKeepsEveryEmoji) {
   GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();  // built-in rules at the stored frequency, line ends normalised
-  m_doc->m_smileMode.SetFrequency(100);
+  m_doc->SmileMode().SetFrequency(100);
   const std::string original = ReadBytes(CorpusFile("utf8/emoji-ja_README.md"));
   ASSERT_TRUE(Open(CorpusFile("utf8/emoji-ja_README.md").string()));
   ASSERT_TRUE(m_doc->OnSaveDocument(Path("smiled.md")));
@@ -183,11 +183,11 @@ TEST_F(Doc, SaveReplacesAnExistingFileLeavingNothingElse) {
 TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->m_smileMode.SetHTMLCut(true);
-  m_doc->m_smileMode.SetCPPCut(true);
-  m_doc->m_smileMode.SetReturnCode(true);
+  m_doc->SmileMode().SetHTMLCut(true);
+  m_doc->SmileMode().SetCPPCut(true);
+  m_doc->SmileMode().SetReturnCode(true);
   Show("<b>a</b>/*c*/\na");
-  EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Shown(), "XY\r\nXY");
   EXPECT_EQ(m_host.m_progress.titles,
             (std::vector<std::string>{texts::kCaptionGetText, texts::kCaptionHTMLCut,
@@ -210,10 +210,10 @@ TEST_F(Doc, FiltersRunOnlyWhenTheirFlagIsOn) {
                {false, false, true, "<i>x</i>//c\r\n\r\ny"}};
   for (const auto& c : cases) {
     Show("<i>x</i>//c\r\n\ry");
-    m_doc->m_smileMode.SetHTMLCut(c.html);
-    m_doc->m_smileMode.SetCPPCut(c.cpp);
-    m_doc->m_smileMode.SetReturnCode(c.lineEnds);
-    EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    m_doc->SmileMode().SetHTMLCut(c.html);
+    m_doc->SmileMode().SetCPPCut(c.cpp);
+    m_doc->SmileMode().SetReturnCode(c.lineEnds);
+    EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
     EXPECT_EQ(Shown(), c.expected) << c.html << c.cpp << c.lineEnds;
   }
 }
@@ -221,13 +221,13 @@ TEST_F(Doc, FiltersRunOnlyWhenTheirFlagIsOn) {
 TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->m_smileMode.SetReturnCode(false);
+  m_doc->SmileMode().SetReturnCode(false);
   m_host.m_view.m_nLimit = 20;  // the pass may grow the text to 10 bytes
   Show("xa");
-  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   const std::vector<SmiledPlace> before = Places();
   Show("aaaaaa");
-  EXPECT_FALSE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
   EXPECT_EQ(Shown(), "aaaaaa");
   EXPECT_EQ(Places(), before);
@@ -247,7 +247,7 @@ TEST_F(Doc, OpenedFileDropsThePlacesOfTheEarlierText) {
   UseRules(kAToXY);
   m_host.m_view.m_nLimit = 8;  // the pass may grow the text to 4 bytes
   Show("xa");
-  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   ASSERT_FALSE(Places().empty());
   EXPECT_TRUE(Open(WriteFile("t.txt", "aaaa")));  // opens, but its smile run fails
   EXPECT_EQ(Shown(), "aaaa");
@@ -259,13 +259,13 @@ TEST_F(Doc, OpenedFileDropsThePlacesOfTheEarlierText) {
 TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   GRINMARK_SKIP_WITHOUT_CORPUS();
   ReadyDoc();  // built-in rules
-  m_doc->m_smileMode.SetFrequency(50);
+  m_doc->SmileMode().SetFrequency(50);
   const std::string text = ReadBytes(CorpusFile("sjis/127_rashomon.txt"));
   std::string results[2];
   std::vector<SmiledPlace> places[2];
   for (int run = 0; run < 2; ++run) {
     Show(text);
-    ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
     results[run] = Shown();
     places[run] = Places();
   }
@@ -282,12 +282,12 @@ TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
   m_host.m_progress.onTitle = [&] {
     EXPECT_TRUE(m_doc->IsBusy());
     inner.push_back(m_doc->OnOpenDocument(other));
-    inner.push_back(m_doc->DoSmile(m_doc->m_smileMode));
+    inner.push_back(m_doc->DoSmile(m_doc->SmileMode()));
     m_doc->OnSaveHtml();
   };
   m_host.m_fileDialogs.m_savePath = Path("page.htm");
   Show("ba");
-  EXPECT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   m_host.m_progress.onTitle = nullptr;
   EXPECT_FALSE(m_doc->IsBusy());
   EXPECT_EQ(inner, std::vector<bool>(2 * m_host.m_progress.titles.size(), false))
@@ -303,12 +303,12 @@ TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
 TEST_F(Doc, UndoAfterAFilteredSmileBringsBackTheUnfilteredText) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->m_smileMode.SetHTMLCut(true);
-  m_doc->m_smileMode.SetCPPCut(true);
-  m_doc->m_smileMode.SetReturnCode(true);
+  m_doc->SmileMode().SetHTMLCut(true);
+  m_doc->SmileMode().SetCPPCut(true);
+  m_doc->SmileMode().SetReturnCode(true);
   const std::string original = "<p>a</p>/* note */\na\rb";
   Show(original);
-  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   ASSERT_EQ(Shown(), "XY\r\nXY\r\nb");
   m_doc->OnUndo();
   EXPECT_EQ(Shown(), original);
@@ -318,7 +318,7 @@ TEST_F(Doc, UndoAfterAFilteredSmileBringsBackTheUnfilteredText) {
 TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->m_smileMode.SetReturnCode(false);
+  m_doc->SmileMode().SetReturnCode(false);
   const std::vector<SmiledPlace> smiled{{1, 2}};
   const struct {
     const char* step;
@@ -354,9 +354,9 @@ TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
 TEST_F(Doc, SmileOtherFileRunsTheFiltersOfTheActiveMode) {
   ReadyDoc();
   UseRules("r q Q\n");
-  m_doc->m_smileMode.SetHTMLCut(true);
-  m_doc->m_smileMode.SetCPPCut(false);
-  m_doc->m_smileMode.SetReturnCode(true);
+  m_doc->SmileMode().SetHTMLCut(true);
+  m_doc->SmileMode().SetCPPCut(false);
+  m_doc->SmileMode().SetReturnCode(true);
   // The other file's rules only; its own file sets no filters.
   m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "r b Z\n");
   Show("<i>b</i>//b\nb");
@@ -378,12 +378,12 @@ TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
   EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, "「微笑み文書」を選んでください。");
   EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter,
             "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||");
-  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "Active");
+  EXPECT_EQ(m_doc->SmileMode().ModeName(), "Active");
 
   m_doc->OnSmileAgain();  // the active rules again
   EXPECT_EQ(Shown(), "XYZ");
 
-  m_doc->m_smileMode.SetFrequency(0);  // the other file's pass follows it
+  m_doc->SmileMode().SetFrequency(0);  // the other file's pass follows it
   m_doc->OnSmileOtherFile();
   EXPECT_EQ(Shown(), "XYZ");
 }
@@ -509,7 +509,7 @@ TEST_F(Doc, CommandsDoNothingWithoutAView) {
   m_host.m_bHasView = false;
 
   EXPECT_FALSE(Open(path));
-  EXPECT_FALSE(m_doc->DoSmile(m_doc->m_smileMode));
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_FALSE(m_doc->OnSaveDocument(Path("copy.txt")));
   EXPECT_FALSE(m_doc->OnUpdateSelectionEffect());
   for (void (CGrinmarkDoc::*command)() :

@@ -38,11 +38,11 @@ class DocSettings : public DocumentTest {
 
 TEST_F(DocSettings, EmptyStoreGivesDefaultsWrittenOnlyAtTheEnd) {
   MakeDoc();
-  EXPECT_EQ(m_doc->m_smileMode.Frequency(), 80);
-  EXPECT_FALSE(m_doc->m_smileMode.HTMLCut());
-  EXPECT_FALSE(m_doc->m_smileMode.CPPCut());
-  EXPECT_TRUE(m_doc->m_smileMode.ReturnCode());
-  EXPECT_EQ(m_doc->m_smileMode.ModeName(), texts::kBuiltInModeName);
+  EXPECT_EQ(m_doc->SmileMode().Frequency(), 80);
+  EXPECT_FALSE(m_doc->SmileMode().HTMLCut());
+  EXPECT_FALSE(m_doc->SmileMode().CPPCut());
+  EXPECT_TRUE(m_doc->SmileMode().ReturnCode());
+  EXPECT_EQ(m_doc->SmileMode().ModeName(), texts::kBuiltInModeName);
   EXPECT_EQ(std::filesystem::current_path(), m_startDir);
 
   m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
@@ -83,7 +83,7 @@ TEST_F(DocSettings, StoredDirectoryIsMadeCurrentBeforeTheModeFileIsRead) {
   Store(keys::kModeFilePath, std::string("rel.sml"));
   std::filesystem::current_path(m_startDir);
   MakeDoc();
-  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "Relative");
+  EXPECT_EQ(m_doc->SmileMode().ModeName(), "Relative");
   m_doc.reset();
   EXPECT_EQ(Stored(keys::kCurrentDirectory)->index(), 0u);
   EXPECT_EQ(std::get<std::string>(*Stored(keys::kCurrentDirectory)), m_dir.string())
@@ -108,8 +108,8 @@ TEST_F(DocSettings, StoredModeFileThatIsRefusedIsReportedAtStartUp) {
     Store(keys::kModeFilePath, c.path);
     MakeDoc();
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(m_doc->m_smileMode.RuleCount(), 0u);
-    EXPECT_EQ(m_doc->m_smileMode.ModeFilePath(), c.path) << "kept for the next start";
+    EXPECT_EQ(m_doc->SmileMode().RuleCount(), 0u);
+    EXPECT_EQ(m_doc->SmileMode().ModeFilePath(), c.path) << "kept for the next start";
   }
 }
 
@@ -124,7 +124,7 @@ class SettingsCommand : public DocumentTest {
 };
 
 TEST_F(SettingsCommand, OkCopiesTheValuesBackWithoutAQuestionForANewDocument) {
-  CSmileMode& mode = m_doc->m_smileMode;
+  CSmileMode& mode = m_doc->SmileMode();
   mode.SetFrequency(30);
   mode.SetCPPCut(true);
   mode.SetHankaku("#");
@@ -175,8 +175,8 @@ TEST_F(SettingsCommand, OkAsksToReloadAndYesReadsTheFileAgain) {
 TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
   const std::string first = WriteFile("first.sml", "n First\nr a 1\n");
   const std::string second = WriteFile("second.sml", "n Second\nr a 2\n");
-  ASSERT_TRUE(m_doc->m_smileMode.LoadModeFile(first));
-  m_doc->m_smileMode.SetFrequency(100);
+  ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(first));
+  m_doc->SmileMode().SetFrequency(100);
   m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues& values) {
     EXPECT_TRUE(mode.LoadModeFile(second));  // the dialog's load button
     WriteFile("first.sml", "n FirstAgain\nr a 3\n");
@@ -184,8 +184,8 @@ TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
     return false;
   };
   m_doc->OnSettings();
-  EXPECT_EQ(m_doc->m_smileMode.ModeName(), "FirstAgain");
-  EXPECT_EQ(m_doc->m_smileMode.Frequency(), 100);
+  EXPECT_EQ(m_doc->SmileMode().ModeName(), "FirstAgain");
+  EXPECT_EQ(m_doc->SmileMode().Frequency(), 100);
   EXPECT_TRUE(Messages().empty());
   Show("a");
   m_doc->OnSmileAgain();
@@ -194,15 +194,15 @@ TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
 
 TEST_F(SettingsCommand, CancelWhenTheEarlierFileIsGoneFallsBackToTheBuiltInRules) {
   const std::string first = WriteFile("first.sml", "n First\n");
-  ASSERT_TRUE(m_doc->m_smileMode.LoadModeFile(first));
+  ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(first));
   m_host.m_settingsScript = [&](CSmileMode&, SSettingsValues&) {
     std::filesystem::remove(first);
     return false;
   };
   m_doc->OnSettings();
   EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCancelFailed});
-  EXPECT_EQ(m_doc->m_smileMode.ModeName(), texts::kBuiltInModeName);
-  EXPECT_GT(m_doc->m_smileMode.RuleCount(), 0u);
+  EXPECT_EQ(m_doc->SmileMode().ModeName(), texts::kBuiltInModeName);
+  EXPECT_GT(m_doc->SmileMode().RuleCount(), 0u);
 }
 
 // --- The HTML save.
@@ -322,7 +322,7 @@ TEST_F(HtmlSave, CancelledDialogWritesNothing) {
 TEST_F(HtmlSave, Utf8DocumentGivesAUtf8PageWithEveryCharacter) {
   GRINMARK_SKIP_WITHOUT_CORPUS();
   UseRules("r a XY\n", 0);
-  m_doc->m_smileMode.SetReturnCode(false);
+  m_doc->SmileMode().SetReturnCode(false);
   const std::filesystem::path source = CorpusFile("utf8/emoji-ja_README.md");
   ASSERT_TRUE(Open(source.string()));
   SaveAs(Path("page.htm"));

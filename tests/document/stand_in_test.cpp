@@ -24,8 +24,8 @@ class StandIns : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     ReadyDoc();
-    m_doc->m_smileMode.SetFrequency(100);
-    m_doc->m_smileMode.SetReturnCode(false);
+    m_doc->SmileMode().SetFrequency(100);
+    m_doc->SmileMode().SetReturnCode(false);
   }
   // Opens a UTF-8 file of utf8 with rules that change nothing in it.
   void OpenUtf8(const std::string& utf8) {
@@ -67,7 +67,7 @@ TEST_F(StandIns, AnotherSmileModeFileBringingTheCodeIsKeptApart) {
 
 TEST_F(StandIns, MaskOfAUserDefinedCharacterIsKeptApart) {
   OpenUtf8(kRare + "あい");
-  m_doc->m_smileMode.SetZenkaku(Sjis(kUserE000));
+  m_doc->SmileMode().SetZenkaku(Sjis(kUserE000));
   Select(2, 6);  // あい; the stand-in takes bytes 0 and 1
   m_doc->OnMask();
   EXPECT_EQ(Saved(), kRare + kUserE000 + kUserE000);
@@ -84,7 +84,7 @@ TEST_F(StandIns, NoFreeCodeRefusesTheCommandAndChangesNothing) {
       "Shift_JIS で表せない文字が多すぎます（1880 種類。外字で代わりに表せるのは 1879 "
       "種類までです）。";
 
-  m_doc->m_smileMode.SetZenkaku(Sjis(kUserE000));
+  m_doc->SmileMode().SetZenkaku(Sjis(kUserE000));
   Select(0, 4);
   m_doc->OnMask();
   EXPECT_EQ(Messages(), std::vector<std::string>{tooMany});
@@ -99,8 +99,8 @@ TEST_F(StandIns, NoFreeCodeRefusesTheCommandAndChangesNothing) {
   };
   m_doc->OnSettings();
   EXPECT_EQ(Messages(), std::vector<std::string>{tooMany});
-  EXPECT_EQ(m_doc->m_smileMode.Hankaku(), "*") << "the settings stay as they were";
-  EXPECT_EQ(m_doc->m_smileMode.Frequency(), 100);
+  EXPECT_EQ(m_doc->SmileMode().Hankaku(), "*") << "the settings stay as they were";
+  EXPECT_EQ(m_doc->SmileMode().Frequency(), 100);
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Saved(), text);
 }

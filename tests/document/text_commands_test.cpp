@@ -15,7 +15,7 @@ class TextCommands : public DocumentTest {
   void ShowSmiledText() {
     UseRules("r a XY\n");
     Show("xaxaxxxxa");
-    ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+    ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
     ASSERT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
   }
 };
@@ -58,6 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         SEffectCase{"RandomDelete", &CGrinmarkDoc::OnRandomDelete, "[aあ b\r\n　c]", 1, 11,
                     "[ \r\n]"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(TextCommands, MaskRepairsTheMasksOfTheActiveModeAndKeepsThem) {
+  UseRules("r a XY\n", 100);
+  m_doc->SmileMode().SetZenkaku("x");
+  m_doc->SmileMode().SetHankaku("");
+  Show(Sjis("aあ"));
+  Select(0, 3);
+  m_doc->OnMask();
+  EXPECT_EQ(Shown(), Sjis("*●"));
+  EXPECT_EQ(m_doc->SmileMode().Zenkaku(), Sjis("●"));
+  EXPECT_EQ(m_doc->SmileMode().Hankaku(), "*");
+}
 
 TEST_F(TextCommands, EffectsLeaveThePlacesWhereTheyWere) {
   ShowSmiledText();  // "xXYxXYxxxxXY"
@@ -136,9 +148,9 @@ TEST_F(TextCommands, SearchesWalkThePlacesOneByOne) {
 
 TEST_F(TextCommands, SearchReachesPlacesBeyondSixteenBits) {
   UseRules("r a XY\n");
-  m_doc->m_smileMode.SetReturnCode(false);
+  m_doc->SmileMode().SetReturnCode(false);
   Show(std::string(70000, 'x') + "a");
-  ASSERT_TRUE(m_doc->DoSmile(m_doc->m_smileMode));
+  ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   Select(4464, 4464);  // 70000 - 65536: where a 16-bit caret would think it is
   m_doc->OnSearchDown();
   EXPECT_EQ(Selection(), std::make_pair(std::size_t{70000}, std::size_t{70002}));

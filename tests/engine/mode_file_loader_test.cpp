@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/mode_file_loader.h"
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/engine/test_support.h"
@@ -35,17 +36,18 @@ struct LineCase {
   Rules rules;
 };
 
-class ParseModeLineTest : public testing::TestWithParam<LineCase> {};
+class ParseLineTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(ParseModeLineTest, ParsesOneLine) {
+TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
-  ASSERT_FALSE(mode.LoadModeFile("/nonexistent/file.sml"));  // resets the separator
-  EXPECT_EQ(mode.ParseModeLine(GetParam().line), GetParam().accepted);
+  CModeFileLoader loader(mode);
+  ASSERT_FALSE(loader.Load("/nonexistent/file.sml"));  // leaves no rules
+  EXPECT_EQ(loader.ParseLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseModeLineTest,
+    Lines, ParseLineTest,
     testing::Values(
         LineCase{"", true, {}}, LineCase{"cat", true, {}}, LineCase{"c", true, {}},
         LineCase{"r", false, {}}, LineCase{"rx a b", false, {}}, LineCase{"R a b", false, {}},
@@ -59,30 +61,35 @@ INSTANTIATE_TEST_SUITE_P(
         // For "a" the fields are joined before decoding: the wildcard leaves the replacement.
         LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}));
 
-TEST(ParseModeLineTest, SwapFilesBothRulesInOrder) {
+TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;
-  mode.LoadModeFile("????");  // a load sets the separator to one space
+  CModeFileLoader loader(mode);
+  loader.Load("????");  // a load sets the separator to one space
   mode.ClearRules();
   const std::string osaka = "\x91\xE5\x8D\xE3", tokyo = "\x93\x8C\x8B\x9E";  // 大阪, 東京
-  ASSERT_TRUE(mode.ParseModeLine("w " + osaka + " " + tokyo));
+  ASSERT_TRUE(loader.ParseLine("w " + osaka + " " + tokyo));
   ASSERT_NE(mode.GroupOf(0x93), nullptr);
   EXPECT_EQ((*mode.GroupOf(0x93))[0].Replacement(), osaka);
   EXPECT_EQ((*mode.GroupOf(0x91))[0].Replacement(), tokyo);
 }
 
-TEST(ParseModeLineTest, SeparatorLinesChangeTheSplit) {
+TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   CSmileMode mode;
-  mode.LoadModeFile("????");
+  CModeFileLoader loader(mode);
+  loader.Load("????");
   mode.ClearRules();
-  ASSERT_TRUE(mode.ParseModeLine("s ,"));
-  EXPECT_TRUE(mode.ParseModeLine("r,a,b"));
-  ASSERT_TRUE(mode.ParseModeLine("s,=>"));
-  EXPECT_TRUE(mode.ParseModeLine("r=>c=>d"));
+  ASSERT_TRUE(loader.ParseLine("s ,"));
+  EXPECT_TRUE(loader.ParseLine("r,a,b"));
+  ASSERT_TRUE(loader.ParseLine("s,=>"));
+  EXPECT_TRUE(loader.ParseLine("r=>c=>d"));
   EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}, {"c", "d"}}));
-  ASSERT_TRUE(mode.ParseModeLine("s=>"));  // empty separator: every command line fails
-  EXPECT_EQ(mode.Separator(), "");
-  EXPECT_FALSE(mode.ParseModeLine("r a b"));
-  EXPECT_TRUE(mode.ParseModeLine("c still a comment"));
+  ASSERT_TRUE(loader.ParseLine("s=>"));  // empty separator: every command line fails
+  EXPECT_EQ(loader.Separator(), "");
+  EXPECT_FALSE(loader.ParseLine("r a b"));
+  EXPECT_TRUE(loader.ParseLine("c still a comment"));
+  ASSERT_TRUE(loader.Load("????"));  // each load starts from one space again
+  EXPECT_EQ(loader.Separator(), " ");
+  EXPECT_TRUE(loader.ParseLine("r a b"));
 }
 
 // --- Whole files.
@@ -165,7 +172,7 @@ TEST_F(ModeFileTest, PathsThatAreNoRegularFileOrTooLargeAreRefused) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::filesystem::path huge = dir / "huge.sml";
   std::ofstream(huge, std::ios::binary).close();
-  std::filesystem::resize_file(huge, CSmileMode::kMaxModeFileBytes + 1);  // sparse, instant
+  std::filesystem::resize_file(huge, CModeFileLoader::kMaxModeFileBytes + 1);  // sparse, instant
   const struct {
     std::string path;
     std::string reason;
@@ -191,7 +198,7 @@ TEST_F(ModeFileTest, PathsThatAreNoRegularFileOrTooLargeAreRefused) {
 }
 
 TEST_F(ModeFileTest, FileOfExactlyTheSizeBoundLoads) {
-  std::string comment(CSmileMode::kMaxModeFileBytes, ' ');
+  std::string comment(CModeFileLoader::kMaxModeFileBytes, ' ');
   comment.front() = 'c';
   comment.back() = '\n';
   const std::string path = Write(comment);

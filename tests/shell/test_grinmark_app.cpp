@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "document/grinmark_doc.h"
-#include "engine/settings_keys.h"
 #include "engine/texts.h"
 #include "shell/grinmark_app.h"
 #include "shell/grinmark_view.h"
 #include "shell/main_frame.h"
 #include "shell/settings_file_format.h"
+#include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
 #include "tests/shell/recording_message_box.h"
 
@@ -173,7 +173,7 @@ class TestGrinmarkApp : public QObject {
     auto app = MakeApp();
     QVERIFY(app->InitInstance({kSample}));
     CGrinmarkDoc* doc = app->Document();
-    QVERIFY(doc->m_bViewReady);
+    QVERIFY(doc->IsViewReady());
     QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
     const QByteArray shown = QByteArray::fromStdString(app->MainFrame()->View()->GetText());
     const QByteArray original = FileBytes(kSample);
@@ -241,8 +241,8 @@ class TestGrinmarkApp : public QObject {
     Store()->setValue(QStringLiteral("Settings/HTMLCut"), 2);  // any non-zero is on
     auto app = MakeApp();
     QVERIFY(app->InitInstance({}));
-    QCOMPARE(app->Document()->m_smileMode.Frequency(), 42);
-    QVERIFY(app->Document()->m_smileMode.HTMLCut());
+    QCOMPARE(app->Document()->SmileMode().Frequency(), 42);
+    QVERIFY(app->Document()->SmileMode().HTMLCut());
     app->ExitInstance();
     QCOMPARE(Store()->value(QStringLiteral("Settings/frequency")).toString(), QStringLiteral("42"));
     QCOMPARE(Store()->value(QStringLiteral("Settings/HTMLCut")).toString(), QStringLiteral("1"));

@@ -32,9 +32,9 @@
 
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
-#include "engine/settings_keys.h"
 #include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
+#include "shell/shell_settings_keys.h"
 #include "tests/document/document_fakes.h"
 
 using grinmark::CGrinmarkDoc;
@@ -757,7 +757,7 @@ class TestGrinmarkView : public QObject {
     view->OnInitialUpdate();
     view->OnInitialUpdate();  // later ones only renew the drop acceptance
 
-    QVERIFY(doc.m_bViewReady);
+    QVERIFY(doc.IsViewReady());
     const std::vector<std::string> opened =
         path.isEmpty() ? std::vector<std::string>{} : std::vector{path.toStdString()};
     QCOMPARE(doc.m_opened, opened);

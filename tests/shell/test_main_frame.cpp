@@ -512,7 +512,7 @@ class TestMainFrame : public QObject {
     m_p->Trigger(cmd::kHighlightPlaces);
     const QList<QTextEdit::ExtraSelection> marks = m_p->View().extraSelections();
     QVERIFY(!marks.isEmpty());
-    QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->m_smileMode.Places().size()));
+    QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->SmileMode().Places().size()));
   }
 
   void saveAsWritesTheTextAndRenamesTheDocument() {

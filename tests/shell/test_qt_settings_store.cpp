@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/settings_keys.h"
 #include "shell/qt_settings_store.h"
 #include "shell/settings_file_format.h"
+#include "shell/shell_settings_keys.h"
 
 using grinmark::CQtSettingsStore;
 using grinmark::CSettingsFileFormat;

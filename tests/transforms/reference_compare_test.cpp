@@ -13,6 +13,7 @@
 #include "tests/transforms/reference_transforms.h"
 #include "transforms/html_export.h"
 #include "transforms/input_filters.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark {
 namespace {
@@ -242,7 +243,9 @@ TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
     const std::uint32_t state =
         reference::Mask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
     std::string text = input;
-    EXPECT_TRUE(m_mode.Mask(text));
+    m_mode.RepairMasks();
+    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(),
+                     CRandomSource::Shared()));
     SCOPED_TRACE(testing::PrintToString(input));
     EXPECT_EQ(text, expected);
     EXPECT_EQ(CRandomSource::Shared().State(), state);
@@ -259,7 +262,7 @@ TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
     std::string expected = input;
     const std::uint32_t state = reference::RandomDelete(expected, m_mode.Frequency(), m_nSeed);
     std::string text = input;
-    EXPECT_TRUE(m_mode.RandomDelete(text));
+    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), CRandomSource::Shared()));
     SCOPED_TRACE(testing::PrintToString(input));
     EXPECT_EQ(text, expected);
     EXPECT_EQ(CRandomSource::Shared().State(), state);

@@ -7,6 +7,7 @@
 #include "engine/random_source.h"
 #include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark {
 namespace {
@@ -22,7 +23,8 @@ std::vector<std::string> Characters(const std::string& text) {
   return characters;
 }
 
-// A mode at a given frequency whose random effects are seeded with a fixed second.
+// The effects with a mode's masks at a given frequency, seeded with a fixed
+// second; masking repairs the mode's masks first, as the callers do.
 class SelectionEffectsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -31,17 +33,16 @@ class SelectionEffectsTest : public testing::Test {
   void TearDown() override { CRandomSource::Shared().SetClock({}); }
 
   std::string Masked(std::string text, int frequency) {
-    m_mode.SetFrequency(frequency);
-    EXPECT_TRUE(m_mode.Mask(text));
+    m_mode.RepairMasks();
+    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), frequency, CRandomSource::Shared()));
     return text;
   }
   std::string Deleted(std::string text, int frequency) {
-    m_mode.SetFrequency(frequency);
-    EXPECT_TRUE(m_mode.RandomDelete(text));
+    EXPECT_TRUE(RandomDelete(text, frequency, CRandomSource::Shared()));
     return text;
   }
   std::string Reversed(std::string text) {
-    EXPECT_TRUE(m_mode.Reverse(text));
+    EXPECT_TRUE(Reverse(text));
     return text;
   }
 
@@ -89,6 +90,21 @@ TEST_F(SelectionEffectsTest, MaskRepairsMasksOfTheWrongByteLength) {
               c.expected);
     EXPECT_EQ(m_mode.Zenkaku(), c.zenkakuAfter);
     EXPECT_EQ(m_mode.Hankaku(), c.hankakuAfter);
+  }
+}
+
+TEST_F(SelectionEffectsTest, MaskRefusesMasksOfTheWrongByteLength) {
+  struct Case {
+    std::string zenkaku, hankaku;
+  };
+  const Case cases[] = {{"*", "*"}, {"\x81\x9C", "ab"}, {"", ""}, {"\x81\x9C\x81\x9C", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
+    CRandomSource::Shared().Seed(777);
+    std::string text = kMixed;
+    EXPECT_FALSE(Mask(text, c.zenkaku, c.hankaku, 100, CRandomSource::Shared()));
+    EXPECT_EQ(text, kMixed);
+    EXPECT_EQ(CRandomSource::Shared().State(), 777u);
   }
 }
 
@@ -171,14 +187,10 @@ TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
   EXPECT_EQ(Reversed(Reversed(kProse)), kProse);
 }
 
-TEST_F(SelectionEffectsTest, ReverseDrawsNothingAndLeavesTheSettings) {
+TEST_F(SelectionEffectsTest, ReverseDrawsNothing) {
   CRandomSource::Shared().Seed(777);
-  m_mode.SetZenkaku("x");
-  m_mode.SetHankaku("yz");
   Reversed("ab\x82\xA0");
   EXPECT_EQ(CRandomSource::Shared().State(), 777u);
-  EXPECT_EQ(m_mode.Zenkaku(), "x");
-  EXPECT_EQ(m_mode.Hankaku(), "yz");
 }
 
 }  // namespace
