@@ -1,13 +1,18 @@
 # Grinmark: set-up, build, test and run on a Debian machine.
 #   make run [FILE=path]     install what is missing, build, start the desktop program
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
-#   make bench               install, build in release mode, run the benchmarks
+#   make bench [SMOKE=1]     install, build in release mode, run the benchmarks
+#                            (SMOKE=1: each case once, failing on a crash or an error)
+#   make werror              install, build everything (tests, benchmarks, the desktop
+#                            program) with gcc and warnings as errors (build-werror/)
 #   make package             install, build in release mode, make the Debian package
 #                            (build-package/grinmark_VERSION_ARCH.deb) and run lintian on it
 #   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
 #                            N seconds (default 60) on a copy of its corpus; fails on a crash
 #   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
 #   make fuzz-coverage       line coverage of the targets' libraries over the saved corpora
+#   make format              clang-format 14 on every tracked .h and .cpp file
+#   make format-check        fail with the list of the files that make format would change
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,6 +20,7 @@ CMAKE    ?= cmake
 FUZZ_BUILD   ?= $(BUILD)-fuzz
 SECONDS      ?= 60
 FUZZ_WORKERS ?= 4
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || echo clang-format)
 
 ifeq ($(SANITIZE),1)
   TEST_BUILD := $(BUILD)-sanitize
@@ -24,7 +30,7 @@ else
   TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps run test bench package fuzz fuzz-merge fuzz-coverage clean format
+.PHONY: deps run test bench werror package fuzz fuzz-merge fuzz-coverage clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,7 +52,13 @@ test: deps
 bench: deps
 	$(CMAKE) -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_BENCH=ON -DGRINMARK_BUILD_TESTS=OFF
 	$(CMAKE) --build $(BUILD)-release -j $(JOBS)
-	@bash bench/run.sh "$(BUILD)-release"
+	@bash bench/run.sh "$(BUILD)-release" $(if $(filter 1,$(SMOKE)),--smoke)
+
+# Every target of the tree, built the way the benchmarks are, where a warning stops the build.
+werror: deps
+	$(CMAKE) -S . -B $(BUILD)-werror -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
+	  -DGRINMARK_WERROR=ON -DGRINMARK_BUILD_TESTS=ON -DGRINMARK_BUILD_BENCH=ON -DGRINMARK_BUILD_GUI=ON
+	$(CMAKE) --build $(BUILD)-werror -j $(JOBS)
 
 # The Debian package from a Release build with Debian's hardening flags.
 package:
@@ -70,7 +82,19 @@ fuzz-coverage: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh coverage "$(FUZZ_BUILD)"
 
 format:
-	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	git ls-files -z '*.h' '*.cpp' | xargs -0 -r $(CLANG_FORMAT) -i
+
+format-check:
+	@command -v $(CLANG_FORMAT) >/dev/null || { echo "$(CLANG_FORMAT) not found: make deps installs it" >&2; exit 1; }
+	@$(CLANG_FORMAT) --version | grep -q 'version 14\.' || \
+	  { echo "the tree is formatted with clang-format 14, not $$($(CLANG_FORMAT) --version)" >&2; exit 1; }
+	@differ=$$(git ls-files '*.h' '*.cpp' | while IFS= read -r f; do \
+	  $(CLANG_FORMAT) "$$f" | cmp -s - "$$f" || echo "$$f"; done); \
+	if [ -n "$$differ" ]; then \
+	  echo "clang-format would change these files (make format):" >&2; echo "$$differ" >&2; exit 1; \
+	fi; \
+	echo "every tracked .h and .cpp file is formatted"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-package $(FUZZ_BUILD) $(FUZZ_BUILD)-coverage
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(FUZZ_BUILD) \
+	  $(FUZZ_BUILD)-coverage

@@ -1,13 +1,73 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a release build folder, then the batch front end's comparison.
+#   run.sh BUILD           the full run, the figures to compare
+#   run.sh BUILD --smoke   each benchmark once (one iteration of every case) and the comparison
+#                          at 1 MiB, once: a check that they all still run, not a measurement.
+#                          Fails when a program does not exit cleanly or a case reports an
+#                          error; without the corpus, the cases that read it report errors and
+#                          only a crash fails.
 set -euo pipefail
-build="$1"
+build="${1:?usage: run.sh BUILD [--smoke]}"
+smoke=0
+case "${2:-}" in
+  "") ;;
+  --smoke) smoke=1 ;;
+  *) echo "usage: run.sh BUILD [--smoke]" >&2; exit 2 ;;
+esac
+here="$(dirname "$0")"
+
+if [ "$smoke" -eq 0 ]; then
+  for b in "$build"/bench/*/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" --benchmark_counters_tabular=true
+  done
+  if [ -x "$here/cli/compare_perl.sh" ] && [ -x "$build/cli/grinmark-cli" ]; then
+    echo "== grinmark-cli against perl"
+    bash "$here/cli/compare_perl.sh" "$build/cli/grinmark-cli"
+  fi
+  exit 0
+fi
+
+# The corpus the programs were built to read.
+corpus=$(sed -n 's/^GRINMARK_CORPUS_DIR:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+has_corpus=0
+[ -n "$corpus" ] && [ -d "$corpus" ] && has_corpus=1
+[ "$has_corpus" -eq 1 ] || echo "no corpus at '${corpus}': the cases that read it report errors"
+
+log=$(mktemp "${TMPDIR:-/tmp}/grinmark-bench-smoke.XXXXXX")
+trap 'rm -f "$log"' EXIT
+failed=()
+programs=0
 for b in "$build"/bench/*/bench_*; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+  programs=$((programs + 1))
+  name=$(basename "$b")
+  echo "== $name (smoke)"
+  status=0
+  # A minimum time below any case's one iteration: every case runs exactly once.
+  "$b" --benchmark_min_time=0.000001 --benchmark_color=false >"$log" 2>&1 || status=$?
+  cat "$log"
+  if [ "$status" -ne 0 ]; then
+    failed+=("$name (exit status $status)")
+  elif [ "$has_corpus" -eq 1 ] && grep -q 'ERROR OCCURRED' "$log"; then
+    failed+=("$name (cases that reported an error: $(grep -c "ERROR OCCURRED" "$log"))")
+  fi
 done
-if [ -x bench/cli/compare_perl.sh ] && [ -x "$build/cli/grinmark-cli" ]; then
-  echo "== grinmark-cli against perl"
-  bash bench/cli/compare_perl.sh "$build/cli/grinmark-cli"
+if [ "$programs" -eq 0 ]; then
+  echo "no benchmark programs in $build/bench (configure with -DGRINMARK_BUILD_BENCH=ON)" >&2
+  exit 1
 fi
+if [ -x "$build/cli/grinmark-cli" ] && [ "$has_corpus" -eq 1 ] && command -v perl >/dev/null; then
+  echo "== grinmark-cli against perl (smoke)"
+  GRINMARK_CORPUS_DIR="$corpus" SIZES=1 RUNS=1 bash "$here/cli/compare_perl.sh" "$build/cli/grinmark-cli" ||
+    failed+=("compare_perl.sh (exit status $?)")
+else
+  echo "== grinmark-cli against perl: skipped (it needs grinmark-cli, the corpus and perl)"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "benchmark smoke run failed:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "benchmark smoke run: every program ran"

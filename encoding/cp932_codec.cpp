@@ -526,8 +526,9 @@ inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* pa
   using namespace cp932_detail;
   bool all = true;
   for (std::size_t k = 0; k < kDecodeRun; ++k) {
-    all &= ((kByteClass[p[2 * k]] & kLeadClass) != 0) &
-           ((kByteClass[p[2 * k + 1]] & kTrailClass) != 0);
+    // Each test is folded in without a branch; && would branch after the first.
+    all &= (kByteClass[p[2 * k]] & kLeadClass) != 0;
+    all &= (kByteClass[p[2 * k + 1]] & kTrailClass) != 0;
     if (kStandIns) all &= p[2 * k] < (CCp932Codec::kUserAreaFirst >> 8);
   }
   if (!all) return false;

@@ -11,6 +11,8 @@ packages=(
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
 )
+# The formatter the sources are kept in (make format, make format-check).
+packages+=(clang-format-14)
 # The validators and formatters that the tests of the installed files run.
 packages+=(desktop-file-utils appstream bash-completion man-db)
 for option in "$@"; do

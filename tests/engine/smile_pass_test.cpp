@@ -341,7 +341,11 @@ TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
 TEST(SmilePassManyRulesTest, RulesDeepInABigGroupReplaceWithTheirOwnText) {
   CSmileMode mode;
   constexpr int kRules = 70000;  // more than 16 bits count
-  for (int r = 0; r < kRules; ++r) mode.AddRule("b" + std::to_string(r) + ";", std::to_string(r));
+  // Appended rather than "b" + ...: gcc 12 warns falsely (-Wrestrict) on that.
+  for (int r = 0; r < kRules; ++r) {
+    const std::string number = std::to_string(r);
+    mode.AddRule(std::string("b").append(number).append(";"), number);
+  }
   mode.AddRule("c", "Q");
   mode.SetFrequency(100);
   std::string text = "b69999; c b65536;";

@@ -29,14 +29,13 @@ using grinmark::testing::CFakeMessageBox;
 namespace {
 
 SSettingsValues StartValues() {
-  SSettingsValues values;
-  values.nHTMLCut = 1;
-  values.nCPPCut = 0;
-  values.nReturnCode = 1;
-  values.nFrequency = 80;
-  values.strHankaku = "*";
-  values.strZenkaku = "\x81\x9c";  // ●
-  return values;
+  // Initialised rather than assigned: gcc 12 warns falsely (-Wrestrict) on assigning a literal.
+  return SSettingsValues{.nHTMLCut = 1,
+                         .nCPPCut = 0,
+                         .nReturnCode = 1,
+                         .nFrequency = 80,
+                         .strHankaku = "*",
+                         .strZenkaku = "\x81\x9c"};  // ●
 }
 
 bool operator==(const SSettingsValues& a, const SSettingsValues& b) {
@@ -257,7 +256,7 @@ class TestSettingsDlg : public QObject {
 
   void keepsBytesThatDoNotDecode() {
     SSettingsValues values = StartValues();
-    values.strZenkaku = "\xfd";
+    values.strZenkaku = std::string("\xfd");  // from a std::string: see StartValues
     QVERIFY(
         Run(values, [](CSettingsDlg& dialog) { Child<QPushButton>(dialog, "okButton")->click(); }));
     QCOMPARE(values.strZenkaku, std::string("\xfd"));
