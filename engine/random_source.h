@@ -83,6 +83,11 @@ class CRandomSource {
       return DrawOf(m_nState * jump.a + jump.c);
     }
 
+    // The state itself, for a loop that keeps it in a register and hands it
+    // back before drawing here again.
+    std::uint32_t State() const { return m_nState; }
+    void SetState(std::uint32_t state) { m_nState = state; }
+
    private:
     CRandomSource& m_source;
     std::uint32_t m_nState;

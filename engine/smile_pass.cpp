@@ -47,6 +47,15 @@ class CSmallModulo {
   bool Divides(unsigned x, std::size_t d) const {
     return static_cast<std::uint32_t>(m_magic[d] * x) < m_magic[d];
   }
+  // With x = q * d + r, M * x mod 2^32 lies in [r * M, (r + 1) * M), so x % d
+  // is below limit then and only then M * x mod 2^32 is below limit * M: one
+  // multiplication. Below(x, d, Bound(d, limit)) for 2 <= d < 256.
+  std::uint64_t Bound(std::size_t d, int limit) const {
+    return limit <= 0 ? 0 : static_cast<std::uint64_t>(limit) * m_magic[d];
+  }
+  bool Below(unsigned x, std::size_t d, std::uint64_t bound) const {
+    return static_cast<std::uint32_t>(m_magic[d] * x) < bound;
+  }
 
  private:
   static constexpr std::uint32_t kTableSize = 256;
@@ -208,8 +217,12 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   CRandomSource::CLocalState random(CRandomSource::Shared());
   CProgressMeter progress(sink);
   const bool reporting = sink.WantsPositions();
-  const int frequency = m_nFrequency;
   const CSmallModulo& modulo = SmallModulo();
+  // Whether a position's draw passes: its draw % 100 is below the frequency.
+  const std::uint64_t frequencyBound = modulo.Bound(100, m_nFrequency);
+  auto passes = [&modulo, frequencyBound](int draw) {
+    return modulo.Below(static_cast<unsigned>(draw), 100, frequencyBound);
+  };
 
   std::size_t i = 0;         // walk position in the input
   std::size_t index = 0;     // index of i among the character starts, while in step
@@ -272,6 +285,20 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     return chosen;
   };
 
+  // Lists the replacement of m bytes at pos of the input by rule's r bytes;
+  // outShift, the output position minus the input position, moves past it.
+  auto record = [this, &replacements](const CSmileRule* rule, std::size_t m, std::size_t r,
+                                      std::size_t pos, std::ptrdiff_t& outShift) {
+    try {
+      replacements.push_back({rule, m});
+    } catch (const std::bad_alloc&) {
+      MessageSink().ShowMessage(texts::kOutOfMemory);
+      throw;
+    }
+    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(pos) + outShift), r);
+    outShift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
+  };
+
   // The step at i once its draw is taken: the draws choose among the
   // candidates of c, next that match (matches; 0 when the draw did not pass or
   // none match), the chosen one is replaced and the walk goes on past it, or
@@ -297,14 +324,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     }
     const std::size_t newLength = a - m + r;
     if (newLength > capacity) return false;
-    try {
-      replacements.push_back({chosen, m});
-    } catch (const std::bad_alloc&) {
-      MessageSink().ShowMessage(texts::kOutOfMemory);
-      throw;
-    }
-    AppendPlace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift), r);
-    shift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
+    record(chosen, m, r, i, shift);
     a = newLength;
     // Past the match: in step again if it ends at a character start. The
     // characters of a match without wildcards are the pattern's own.
@@ -323,23 +343,81 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   // with nothing else to look after: each takes the draws of the quiet
   // positions before it and its own in one jump. Returns where a position
   // needs the whole step (the end, out of step); false when the text would
-  // outgrow the capacity.
+  // outgrow the capacity. The walk's state is kept in locals here, which the
+  // shared step cannot reach, and handed over only around that step.
   auto walkStops = [&] {
+    std::uint32_t state = random.State();
+    std::size_t pos = i;
+    std::size_t atIndex = index;
+    std::ptrdiff_t outShift = shift;
+    std::size_t length = a;
+    bool ok = true;
     for (;;) {
-      const SStop at = stops.AtOrAfter(i);
-      if (at.pos > n) return true;
-      const int draw = random.DrawAfter(at.index - index);
-      i = at.pos;
-      index = at.index;
+      const SStop at = stops.AtOrAfter(pos);
+      if (at.pos > n) break;
+      CRandomSource::Skip(state, at.index - atIndex + 1);
+      const unsigned draw = static_cast<unsigned>(CRandomSource::DrawOf(state));
+      pos = at.pos;
+      atIndex = at.index;
       const std::size_t step = CharLength(at.c);
-      if (static_cast<int>(static_cast<unsigned>(draw) % 100u) >= frequency || at.matches == 0) {
-        i += step;  // in step: the character at the stop is stepped over
-        ++index;
+      if (!passes(static_cast<int>(draw)) || at.matches == 0) {
+        pos += step;  // in step: the character at the stop is stepped over
+        ++atIndex;
         continue;
       }
+      if (at.matches != CCandidateIndex::kUnresolved) {
+        // The draws choose as in the shared step, from a copy of the state; a
+        // literal candidate that ends at a character start is replaced here
+        // from its facts alone. Else the shared step chooses again from the
+        // state as it was.
+        std::uint32_t matches = at.matches;
+        std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches));
+        unsigned d = 2;
+        for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
+          const random_detail::SJump& jump = random_detail::kShortJumps[d];
+          const unsigned ahead =
+              static_cast<unsigned>(CRandomSource::DrawOf(state * jump.a + jump.c));
+          const std::size_t pick = modulo.Divides(ahead, d);
+          const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches));
+          chosen ^= (chosen ^ candidate) & (0 - pick);
+        }
+        const CCandidateIndex::SFacts& facts = candidates.Facts(at.c, at.next)[chosen];
+        const std::size_t m = facts.length;
+        const std::size_t r = facts.replacement;
+        if (facts.literal && (m != 0 || r != 0) && facts.steps == m) {
+          CRandomSource::Skip(state, d - 1);  // the draws of the choice are taken
+          const std::size_t newLength = length - m + r;
+          if (newLength > capacity) {
+            ok = false;
+            break;
+          }
+          record(candidates.Candidates(at.c, at.next).first[chosen], m, r, pos, outShift);
+          length = newLength;
+          // The match ends at a character start: still in step.
+          pos += m;
+          atIndex += facts.chars;
+          continue;
+        }
+      }
+      random.SetState(state);
+      i = pos;
+      index = atIndex;
+      shift = outShift;
+      a = length;
       if (!tryCandidates(at.c, at.next, at.matches, step)) return false;
       if (!inStep) return true;
+      state = random.State();
+      pos = i;
+      atIndex = index;
+      outShift = shift;
+      length = a;
     }
+    random.SetState(state);
+    i = pos;
+    index = atIndex;
+    shift = outShift;
+    a = length;
+    return ok;
   };
 
   SStop stop{0, 0, 0, 0, 0};  // the stop of the walk at or after i, while in step
@@ -388,8 +466,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     const std::size_t step = CharLength(c);
     // One draw at every position; the rules are tried only when it passes.
     // Where no candidate matches, trying them draws nothing.
-    const bool tried =
-        static_cast<int>(static_cast<unsigned>(random.DrawAfter(skipped)) % 100u) < frequency;
+    const bool tried = passes(random.DrawAfter(skipped));
     const std::uint32_t matches = !tried   ? 0
                                   : atStop ? stop.matches
                                            : candidates.Matches(in, i, c, next);

@@ -2,10 +2,14 @@
 // wall-clock time: on every thread the pass may use, and on one.
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 #include "bench/corpus_text.h"
+#include "engine/candidate_index.h"
 #include "engine/parallel_chunks.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
+#include "engine/stop_scan.h"
 
 namespace {
 
@@ -16,6 +20,16 @@ std::string Prose(std::size_t size) {
   if (all.empty())
     all = "\x8E\x84\x82\xCD\x8F\x4C\x82\xC5\x82\xB7\x81\x42\x82\xBB\x82\xB5\x82\xC4\x81\x41\r\n";
   return grinmark::bench::Sized(all, size);
+}
+
+// How many stops the pass's walk visits on text with mode's rules.
+std::size_t StopsOf(const grinmark::CSmileMode& mode, const std::string& text) {
+  std::array<grinmark::CSmileMode::RuleGroup, 256> groups;
+  for (std::size_t b = 0; b < groups.size(); ++b) {
+    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(b))) groups[b] = *group;
+  }
+  const grinmark::CCandidateIndex candidates(groups);
+  return grinmark::CStopScan(text, candidates, 0).StopCount();
 }
 
 void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
@@ -38,6 +52,11 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(prose.size()));
+  // The whole pass's time a stop; against frequency 0 (where the walk takes no
+  // draw's branch) it shows what the walk costs a stop.
+  state.counters["ns_per_stop"] = benchmark::Counter(
+      static_cast<double>(StopsOf(mode, prose)) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   grinmark::SetThreadLimit(0);
 }
 
