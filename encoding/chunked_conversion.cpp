@@ -91,11 +91,11 @@ void ReserveOnThreads(std::string& out, std::size_t size, std::size_t capacity,
 
 // Converts piece k of cp932 (between cuts k and k + 1) to UTF-8 into buffer,
 // which it empties first.
-void DecodePiece(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+void DecodePiece(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                  const std::vector<std::size_t>& cuts, std::size_t k, std::string& buffer) {
   buffer.clear();
-  CCp932Codec::Instance().DecodeToUtf8(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]), userArea,
-                                       buffer, nullptr);
+  CCp932Bulk::Instance().DecodeToUtf8(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]), userArea,
+                                      buffer, nullptr);
 }
 
 // Converts the pieces of a code page 932 text between cuts to UTF-8 and hands
@@ -107,7 +107,7 @@ void DecodePiece(std::string_view cp932, const CCp932Codec::UserAreaMap* userAre
 // windows.
 class CWindowWriter {
  public:
-  CWindowWriter(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+  CWindowWriter(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                 std::vector<std::size_t> cuts, std::size_t threads, const ByteSink& write)
       : m_cp932(cp932),
         m_pUserArea(userArea),
@@ -191,7 +191,7 @@ class CWindowWriter {
   }
 
   const std::string_view m_cp932;
-  const CCp932Codec::UserAreaMap* const m_pUserArea;  // may be null
+  const CCp932Bulk::UserAreaMap* const m_pUserArea;  // may be null
   const std::vector<std::size_t> m_cuts;
   const std::size_t m_nWindowPieces;
   std::vector<std::vector<std::string>> m_sets;  // by window % kSets: a buffer a piece
@@ -209,10 +209,10 @@ class CWindowWriter {
 // flaw). Each chunk starts a character as long as those before it are
 // well-formed, so the first chunk that finds a flaw has the text's first one.
 // True when there is a flaw.
-bool TakeFirstFlaw(const std::vector<CCp932Codec::SEncodeFindings>& found,
-                   CCp932Codec::SEncodeFindings& all) {
+bool TakeFirstFlaw(const std::vector<CCp932Bulk::SEncodeFindings>& found,
+                   CCp932Bulk::SEncodeFindings& all) {
   all.bNonAscii = false;
-  for (const CCp932Codec::SEncodeFindings& piece : found) {
+  for (const CCp932Bulk::SEncodeFindings& piece : found) {
     all.bNonAscii |= piece.bNonAscii;
     if (piece.nInvalid != std::string_view::npos) {
       all.nInvalid = piece.nInvalid;
@@ -223,17 +223,17 @@ bool TakeFirstFlaw(const std::vector<CCp932Codec::SEncodeFindings>& found,
 }
 
 // all, once out no longer holds a partial conversion.
-CCp932Codec::SEncodeFindings ClearedFor(std::string& out, CCp932Codec::SEncodeFindings& all) {
+CCp932Bulk::SEncodeFindings ClearedFor(std::string& out, CCp932Bulk::SEncodeFindings& all) {
   out.clear();
   return std::move(all);
 }
 
 }  // namespace
 
-CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::string& out,
-                                                std::size_t capacity, std::size_t chunks) {
-  const CCp932Codec& codec = CCp932Codec::Instance();
-  CCp932Codec::SEncodeFindings all;
+CCp932Bulk::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::string& out,
+                                               std::size_t capacity, std::size_t chunks) {
+  const CCp932Bulk& codec = CCp932Bulk::Instance();
+  CCp932Bulk::SEncodeFindings all;
   if (chunks < 2) {
     ReserveOnThreads(out, utf8.size(), capacity, 1);
     out.resize(utf8.size());
@@ -241,7 +241,7 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
     return all;
   }
   const std::vector<std::size_t> cuts = Utf8Cuts(utf8, chunks);
-  std::vector<CCp932Codec::SEncodeFindings> found(chunks);
+  std::vector<CCp932Bulk::SEncodeFindings> found(chunks);
   std::vector<std::size_t> at(chunks + 1, 0);
   std::vector<unsigned char> doubtful(chunks, 0);
   // No conversion is longer than its UTF-8, so the room can be had before the
@@ -279,7 +279,7 @@ CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::stri
     codec.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
   });
   if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
-  for (const CCp932Codec::SEncodeFindings& piece : found) {
+  for (const CCp932Bulk::SEncodeFindings& piece : found) {
     all.unmapped.insert(all.unmapped.end(), piece.unmapped.begin(), piece.unmapped.end());
     all.usedCodes |= piece.usedCodes;
   }
@@ -292,7 +292,7 @@ void CopyInChunks(std::string_view bytes, std::string& out, std::size_t capacity
   out.assign(bytes);
 }
 
-void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                           std::size_t pieces, const ByteSink& write) {
   pieces = std::max<std::size_t>(pieces, 1);
   std::vector<std::size_t> cuts = Cp932Cuts(cp932, pieces);

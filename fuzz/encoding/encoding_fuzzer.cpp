@@ -63,17 +63,16 @@ void CheckChunked(std::string_view bytes, std::size_t chunks) {
   std::optional<CEncodedText> whole;
   std::optional<std::size_t> wholeError;
   try {
-    whole = CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, 1);
+    whole = CEncodedText::FromFile(bytes, EEncodingChoice::Auto, 0, 1);
   } catch (const grinmark::CEncodingError& error) {
     wholeError = error.ByteOffset();
   }
   try {
-    const CEncodedText chunked =
-        CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, chunks);
+    const CEncodedText chunked = CEncodedText::FromFile(bytes, EEncodingChoice::Auto, 0, chunks);
     Check(whole && chunked.Text() == whole->Text() && chunked.StandIns() == whole->StandIns() &&
           chunked.Encoding() == whole->Encoding());
     std::string written;
-    chunked.WriteFileInPieces(
+    chunked.WriteFile(
         chunked.Text(), [&](std::string_view piece) { written.append(piece); }, chunks);
     Check(written == bytes);
   } catch (const grinmark::CEncodingError& error) {

@@ -39,7 +39,7 @@ Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
              std::size_t capacity = 0) {
   Outcome outcome;
   try {
-    const CEncodedText text = CEncodedText::FromFileInChunks(bytes, choice, capacity, chunks);
+    const CEncodedText text = CEncodedText::FromFile(bytes, choice, capacity, chunks);
     outcome.encoding = text.Encoding();
     outcome.bByteOrderMark = text.HasByteOrderMark();
     outcome.text = text.Text();
@@ -52,10 +52,10 @@ Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
   return outcome;
 }
 
-// The bytes that WriteFileInPieces hands over, joined.
+// The bytes that WriteFile hands over, joined.
 std::string Written(const CEncodedText& file, std::string_view cp932, std::size_t pieces) {
   std::string joined;
-  file.WriteFileInPieces(
+  file.WriteFile(
       cp932, [&](std::string_view bytes) { joined += bytes; }, pieces);
   return joined;
 }
@@ -245,7 +245,7 @@ TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
   const CEncodedText file = CEncodedText::FromFile("\x82\xA0");
   const std::string cp932 = "\x82\xA0\x82";
   std::vector<std::string_view> pieces;
-  file.WriteFileInPieces(
+  file.WriteFile(
       cp932, [&](std::string_view bytes) { pieces.push_back(bytes); }, 4);
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].data(), cp932.data());
@@ -260,7 +260,7 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
     const auto sink = [&](std::string_view) {
       if (++calls == failAt) throw std::runtime_error("disk full");
     };
-    EXPECT_THROW(file.WriteFileInPieces(cp932, sink, 50), std::runtime_error);
+    EXPECT_THROW(file.WriteFile(cp932, sink, 50), std::runtime_error);
     EXPECT_EQ(calls, failAt);
   }
 }
