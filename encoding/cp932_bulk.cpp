@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "encoding/utf8.h"
+#include "engine/byte_words.h"
 
 namespace grinmark {
 
@@ -109,7 +110,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
       p += 3;
       continue;
     }
-    if (end - p >= 8 && utf8::IsAsciiWord(p)) {
+    if (end - p >= 8 && byte_words::IsAsciiWord(p)) {
       out.AsciiWord(p);
       p += 8;
       continue;
@@ -188,12 +189,9 @@ struct CByteWriter {
   }
 };
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-
 // Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
 // a time, each byte in its own lane of a word: at most kMaxWords words, then
-// Sum() adds up the lanes of each tally.
+// LaneSum adds up the lanes of each tally.
 struct CByteTally {
   static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
 
@@ -203,7 +201,7 @@ struct CByteTally {
   std::uint64_t bad = 0;     // non-zero after a byte of 0xF8 or more
 
   void Add(std::uint64_t word) {
-    const std::uint64_t high = word & kHighBits;
+    const std::uint64_t high = word & byte_words::kHighBits;
     const std::uint64_t lead = high & (word << 1);    // 11xxxxxx
     const std::uint64_t lead3 = lead & (word << 2);   // 111xxxxx
     const std::uint64_t lead4 = lead3 & (word << 3);  // 1111xxxx
@@ -212,20 +210,7 @@ struct CByteTally {
     longer += (lead3 >> 7) + (lead4 >> 7);
     bad |= lead4 & (word << 4);
   }
-
-  // The sum of the eight lanes of lanes.
-  static std::size_t Sum(std::uint64_t lanes) {
-    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFULL;
-    const std::uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
-    return std::size_t((pairs * 0x0001000100010001ULL) >> 48);
-  }
 };
-
-// True when one of the bytes of word is the byte repeated in pattern.
-bool HasByte(std::uint64_t word, std::uint64_t pattern) {
-  const std::uint64_t x = word ^ pattern;
-  return ((x - kLowBits) & ~x & kHighBits) != 0;
-}
 
 }  // namespace
 
@@ -250,16 +235,15 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
   const auto addWord = [&](const unsigned char* p, std::uint64_t word, CByteTally& tally) {
     tally.Add(word);
     for (const std::uint64_t pattern : *m_views.singleByteLeads) {
-      if (HasByte(word, pattern)) singles += SingleByteCharacters(p, end, pattern & 0xFF);
+      if (byte_words::HasLane(word, pattern))
+        singles += SingleByteCharacters(p, end, pattern & 0xFF);
     }
   };
   for (const unsigned char* p = begin + from; p < end;) {
     CByteTally tally;
     const unsigned char* const stop = p + std::min<std::size_t>(end - p, CByteTally::kMaxWords * 8);
     for (; stop - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      addWord(p, word, tally);
+      addWord(p, byte_words::Load8(p), tally);
     }
     if (p < stop) {  // the last few bytes, padded with zeros that count as nothing
       std::uint64_t word = 0;
@@ -267,9 +251,10 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
       addWord(p, word, tally);
       p = stop;
     }
-    leads += CByteTally::Sum(tally.leads);
-    tails += CByteTally::Sum(tally.tails);
-    wanted += CByteTally::Sum(tally.leads) + CByteTally::Sum(tally.longer);
+    using byte_words::LaneSum;
+    leads += LaneSum(tally.leads);
+    tails += LaneSum(tally.tails);
+    wanted += LaneSum(tally.leads) + LaneSum(tally.longer);
     bad |= tally.bad != 0;
   }
   // One byte per character, one more per character past U+007F but those that
@@ -339,7 +324,7 @@ void DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
       o = out.data() + used;
       limit = out.data() + out.size() - 8;
     }
-    if (!kOffsets && *p < 0x80 && end - p >= 8 && utf8::IsAsciiWord(p)) {
+    if (!kOffsets && *p < 0x80 && end - p >= 8 && byte_words::IsAsciiWord(p)) {
       std::memcpy(o, p, 8);
       p += 8;
       o += 8;

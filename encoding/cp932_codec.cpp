@@ -11,6 +11,7 @@
 #include "encoding/cp932_bulk.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "engine/byte_words.h"
 
 namespace grinmark {
 
@@ -157,7 +158,7 @@ std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& enc
     if (encode[cp] >= 0x100) continue;
     char bytes[4];
     utf8::Write(bytes, cp);
-    const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(bytes[0]);
+    const std::uint64_t word = byte_words::Repeated(static_cast<unsigned char>(bytes[0]));
     if (std::find(leads.begin(), leads.end(), word) == leads.end()) leads.push_back(word);
   }
   return leads;
