@@ -119,10 +119,10 @@ ETextEncoding DetectEncoding(std::string_view bytes) {
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
                                     std::size_t capacity, std::size_t pieces) {
-  const std::size_t chunks = pieces > 0 ? pieces : PieceCount(bytes.size());
+  if (pieces == 0) pieces = PieceCount(bytes.size());
   CEncodedText text;
   if (choice == EEncodingChoice::Cp932) {
-    CopyInChunks(bytes, text.m_strText, capacity, chunks);
+    CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
   // Detection and conversion in one go: an unmarked text that turns out not
@@ -130,12 +130,12 @@ CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choi
   const bool byteOrderMark = bytes.starts_with(utf8::kByteOrderMark);
   const std::size_t skipped = byteOrderMark ? utf8::kByteOrderMark.size() : 0;
   const CCp932Bulk::SEncodeFindings found =
-      EncodeUtf8InChunks(bytes.substr(skipped), text.m_strText, capacity, chunks);
+      EncodeUtf8InPieces(bytes.substr(skipped), text.m_strText, capacity, pieces);
   const std::size_t invalid = found.nInvalid;
   const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.bNonAscii);
   if (choice == EEncodingChoice::Auto && !detected) {
     // Well-formed ASCII without a mark has converted to itself.
-    if (invalid != std::string_view::npos) CopyInChunks(bytes, text.m_strText, capacity, chunks);
+    if (invalid != std::string_view::npos) CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
   text.m_encoding = ETextEncoding::Utf8;

@@ -72,8 +72,8 @@ class CEncodedText {
   void FileOffsets(std::string_view cp932Text, std::vector<std::size_t>& positions) const;
   // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
   // time, without making them all at once: code page 932 text as it is, a
-  // UTF-8 file converted piece by piece on several threads, any of which may
-  // make the call. The text is cut into pieces pieces at character starts (0:
+  // UTF-8 file converted piece by piece on several threads, the calls made
+  // from the calling thread. The text is cut into pieces pieces at character starts (0:
   // as many as OutputPieceCount picks for its size); the bytes are the same
   // for any count.
   void WriteFile(std::string_view cp932Text, const ByteSink& write, std::size_t pieces = 0) const;
