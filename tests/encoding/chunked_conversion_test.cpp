@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "encoding/cp932_codec.h"
@@ -263,6 +264,23 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
     EXPECT_THROW(file.WriteFile(cp932, sink, 50), std::runtime_error);
     EXPECT_EQ(calls, failAt);
   }
+}
+
+TEST(ChunkedWriteTest, EveryPieceIsHandedOverOnTheCallingThreadInOrder) {
+  const CEncodedText file = CEncodedText::FromFile("あ");
+  std::string cp932;
+  for (int k = 0; k < 4000; ++k) cp932 += std::to_string(k) + "\x82\xA0";
+  std::vector<std::thread::id> threads;
+  std::string joined;
+  file.WriteFile(
+      cp932,
+      [&](std::string_view bytes) {
+        threads.push_back(std::this_thread::get_id());
+        joined += bytes;
+      },
+      97);
+  EXPECT_EQ(threads, std::vector<std::thread::id>(97, std::this_thread::get_id()));
+  EXPECT_TRUE(joined == file.ToFile(cp932));
 }
 
 }  // namespace
