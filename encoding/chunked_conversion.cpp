@@ -60,11 +60,11 @@ void DecodePiece(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea
 // True when there is a flaw.
 bool TakeFirstFlaw(const std::vector<CCp932Bulk::SEncodeFindings>& found,
                    CCp932Bulk::SEncodeFindings& all) {
-  all.bNonAscii = false;
+  all.nonAscii = false;
   for (const CCp932Bulk::SEncodeFindings& piece : found) {
-    all.bNonAscii |= piece.bNonAscii;
-    if (piece.nInvalid != std::string_view::npos) {
-      all.nInvalid = piece.nInvalid;
+    all.nonAscii |= piece.nonAscii;
+    if (piece.invalid != std::string_view::npos) {
+      all.invalid = piece.invalid;
       return true;
     }
   }
@@ -81,12 +81,12 @@ CCp932Bulk::SEncodeFindings ClearedFor(std::string& out, CCp932Bulk::SEncodeFind
 
 CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::string& out,
                                                std::size_t capacity, std::size_t pieces) {
-  const CCp932Bulk& codec = CCp932Bulk::Instance();
+  const CCp932Bulk& bulk = CCp932Bulk::Instance();
   CCp932Bulk::SEncodeFindings all;
   if (pieces < 2) {
     ReserveMappedIn(out, utf8.size(), capacity, 1);
     out.resize(utf8.size());
-    out.resize(codec.EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, all));
+    out.resize(bulk.EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, all));
     return all;
   }
   const std::vector<std::size_t> cuts = Utf8Cuts(utf8, pieces);
@@ -107,13 +107,13 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
       return;
     }
     k -= threads;
-    doubtful[k] = !codec.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
+    doubtful[k] = !bulk.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
   });
   // A piece whose count is in doubt is not well-formed: the exact scan finds
   // where the text stops being so.
   if (std::find(doubtful.begin(), doubtful.end(), 1) != doubtful.end()) {
     RunChunks(pieces, [&](std::size_t k) {
-      at[k + 1] = codec.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
+      at[k + 1] = bulk.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
     });
     if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   }
@@ -124,7 +124,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   out.resize(at[pieces]);
   // A flaw that the count cannot see stops a piece short of its share.
   RunChunks(pieces, [&](std::size_t k) {
-    codec.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
+    bulk.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
   });
   if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   for (const CCp932Bulk::SEncodeFindings& piece : found) {

@@ -1,5 +1,5 @@
-// Conversions of big texts cut into pieces at character starts, each piece
-// worked on by its own thread: UTF-8 into one code page 932 buffer, and code
+// Conversions of big texts cut into pieces at character starts, the pieces
+// shared by the threads of the pool: UTF-8 into one code page 932 buffer, and code
 // page 932 back to UTF-8 piece by piece into a sink.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace grinmark {
 // that found over the whole text: the same bytes, offsets and lists, in the
 // same order, for any count of pieces. With more than one, a first pass counts
 // each piece's output bytes, then each piece is converted straight into its
-// place in out. out gets room for capacity bytes at least; when nInvalid is
+// place in out. out gets room for capacity bytes at least; when invalid is
 // set its content is not the conversion.
 CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::string& out,
                                                std::size_t capacity, std::size_t pieces);
@@ -27,8 +27,8 @@ void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity
 
 // Hands the UTF-8 form of cp932 (as CCp932Bulk::DecodeToUtf8 writes it under
 // userArea, which may be null) to write, in order, from the calling thread:
-// the text is cut into pieces pieces, which the threads convert a window at a
-// time into a buffer a thread that serves again once written.
+// the text is cut into pieces pieces, which the threads convert a window of
+// one piece a thread at a time, into buffers that serve every window.
 void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                           std::size_t pieces, const ByteSink& write);
 

@@ -122,7 +122,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
     char32_t cp;
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
-      found.nInvalid = std::size_t(p - begin);
+      found.invalid = std::size_t(p - begin);
       break;
     }
     nonAscii = true;
@@ -134,65 +134,65 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
     }
     p += length;
   }
-  found.bNonAscii |= nonAscii;
+  found.nonAscii |= nonAscii;
   return out;
 }
 
 // Counts the bytes that the conversion writes.
-struct CByteCounter {
-  std::size_t nBytes = 0;
-  void AsciiWord(const unsigned char*) { nBytes += 8; }
-  void Pairs(std::uint64_t) { nBytes += 2 * kRunCharacters; }
-  void Ascii(unsigned char) { ++nBytes; }
-  void Code(unsigned code) { nBytes += code < 0x100 ? 1 : 2; }
-  void Unmapped(std::size_t, char32_t) { nBytes += 2; }
+struct SByteCounter {
+  std::size_t bytes = 0;
+  void AsciiWord(const unsigned char*) { bytes += 8; }
+  void Pairs(std::uint64_t) { bytes += 2 * kRunCharacters; }
+  void Ascii(unsigned char) { ++bytes; }
+  void Code(unsigned code) { bytes += code < 0x100 ? 1 : 2; }
+  void Unmapped(std::size_t, char32_t) { bytes += 2; }
 };
 
-// Writes the conversion at pOut on, listing what EncodeUtf8 lists in *pFound
-// with offsets from pText.
-struct CByteWriter {
-  char* pOut;
-  const char* pText;
-  CCp932Bulk::SEncodeFindings* pFound;
+// Writes the conversion at out on, listing what EncodeUtf8 lists in *found
+// with offsets from text.
+struct SByteWriter {
+  char* out;
+  const char* text;
+  CCp932Bulk::SEncodeFindings* found;
 
   void AsciiWord(const unsigned char* p) {
-    std::memcpy(pOut, p, 8);
-    pOut += 8;
+    std::memcpy(out, p, 8);
+    out += 8;
   }
   // The codes of OrdinaryRun, the first character's lowest.
   void Pairs(std::uint64_t codes) {
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(pOut, &codes, 8);
+      std::memcpy(out, &codes, 8);
     } else {
-      for (std::size_t i = 0; i < 8; ++i) pOut[i] = static_cast<char>(codes >> (8 * i));
+      for (std::size_t i = 0; i < 8; ++i) out[i] = static_cast<char>(codes >> (8 * i));
     }
-    pOut += 8;
+    out += 8;
   }
-  void Ascii(unsigned char c) { *pOut++ = static_cast<char>(c); }
+  void Ascii(unsigned char c) { *out++ = static_cast<char>(c); }
   void Code(unsigned code) {
     if (code < 0x100) {
-      *pOut++ = static_cast<char>(code);
+      *out++ = static_cast<char>(code);
       return;
     }
-    if (code - CCp932Bulk::kUserAreaFirst < pFound->usedCodes.size()) {
-      pFound->usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
+    if (code - CCp932Bulk::kUserAreaFirst < found->usedCodes.size()) {
+      found->usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
     }
-    pOut[0] = static_cast<char>(code >> 8);
-    pOut[1] = static_cast<char>(code);
-    pOut += 2;
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code);
+    out += 2;
   }
   void Unmapped(std::size_t sourceOffset, char32_t cp) {
-    pFound->unmapped.push_back({std::size_t(pOut - pText), sourceOffset, cp});
-    pOut[0] = static_cast<char>(kPlaceholder[0]);
-    pOut[1] = static_cast<char>(kPlaceholder[1]);
-    pOut += 2;
+    found->unmapped.push_back({std::size_t(out - text), sourceOffset, cp});
+    out[0] = static_cast<char>(kPlaceholder[0]);
+    out[1] = static_cast<char>(kPlaceholder[1]);
+    out += 2;
   }
 };
 
 // Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
 // a time, each byte in its own lane of a word: at most kMaxWords words, then
 // LaneSum adds up the lanes of each tally.
-struct CByteTally {
+struct SByteTally {
   static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
 
   std::uint64_t leads = 0;   // bytes that start one of two bytes or more
@@ -232,7 +232,7 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
   const auto* const end = begin + to;
   std::size_t leads = 0, tails = 0, wanted = 0, singles = 0;
   bool bad = false;
-  const auto addWord = [&](const unsigned char* p, std::uint64_t word, CByteTally& tally) {
+  const auto addWord = [&](const unsigned char* p, std::uint64_t word, SByteTally& tally) {
     tally.Add(word);
     for (const std::uint64_t pattern : *m_views.singleByteLeads) {
       if (byte_words::HasLane(word, pattern))
@@ -240,8 +240,8 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
     }
   };
   for (const unsigned char* p = begin + from; p < end;) {
-    CByteTally tally;
-    const unsigned char* const stop = p + std::min<std::size_t>(end - p, CByteTally::kMaxWords * 8);
+    SByteTally tally;
+    const unsigned char* const stop = p + std::min<std::size_t>(end - p, SByteTally::kMaxWords * 8);
     for (; stop - p >= 8; p += 8) {
       addWord(p, byte_words::Load8(p), tally);
     }
@@ -265,14 +265,14 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
 
 std::size_t CCp932Bulk::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
                                  SEncodeFindings& found) const {
-  return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found, CByteCounter{}).nBytes;
+  return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found, SByteCounter{}).bytes;
 }
 
 std::size_t CCp932Bulk::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
                                    char* text, std::size_t at, SEncodeFindings& found) const {
-  const CByteWriter writer = WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found,
-                                      CByteWriter{text + at, text, &found});
-  return std::size_t(writer.pOut - text);
+  const SByteWriter writer = WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found,
+                                      SByteWriter{text + at, text, &found});
+  return std::size_t(writer.out - text);
 }
 
 namespace {

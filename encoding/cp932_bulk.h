@@ -72,8 +72,8 @@ class CCp932Bulk {
 
   // A character of a UTF-8 text with no round-trip code page 932 form.
   struct SUnmapped {
-    std::size_t nTextOffset;    // where its two placeholder bytes are in the output
-    std::size_t nSourceOffset;  // where it starts in the UTF-8 input
+    std::size_t textOffset;    // where its two placeholder bytes are in the output
+    std::size_t sourceOffset;  // where it starts in the UTF-8 input
     char32_t cp;
   };
   // The user-defined codes that a text holds, indexed by code - kUserAreaFirst.
@@ -81,10 +81,10 @@ class CCp932Bulk {
   // What converting UTF-8 finds beside the code page 932 bytes. Offsets count
   // from the start of the whole input and output, whichever piece found them.
   struct SEncodeFindings {
-    std::size_t nInvalid = std::string_view::npos;  // first ill-formed sequence
-    bool bNonAscii = false;                         // a character of U+0080 or more before it
-    std::vector<SUnmapped> unmapped;                // in order of appearance
-    UserAreaSet usedCodes;                          // codes of the input's own characters
+    std::size_t invalid = std::string_view::npos;  // first ill-formed sequence
+    bool nonAscii = false;                         // a character of U+0080 or more before it
+    std::vector<SUnmapped> unmapped;               // in order of appearance
+    UserAreaSet usedCodes;                         // codes of the input's own characters
   };
 
   // Counts quickly the code page 932 bytes that EncodeUtf8 writes for
@@ -95,7 +95,7 @@ class CCp932Bulk {
   bool CountUtf8(std::string_view source, std::size_t from, std::size_t to,
                  std::size_t& bytes) const;
   // Counts the code page 932 bytes that EncodeUtf8 writes for source[from, to),
-  // and sets found.nInvalid and found.bNonAscii as it does; from must start a
+  // and sets found.invalid and found.nonAscii as it does; from must start a
   // character or lie past an ill-formed sequence, to be source.size() or start
   // a character (any byte that is not 0x80-0xBF), so that pieces cut there
   // find what the whole finds.
@@ -106,7 +106,7 @@ class CCp932Bulk {
   // more bytes in code page 932 than in UTF-8) or for what ScanUtf8 counted.
   // A character without a round-trip form is written as two placeholder bytes
   // outside the user-defined area and listed in found.unmapped. Stops at the
-  // first ill-formed sequence (found.nInvalid). Returns where the written bytes
+  // first ill-formed sequence (found.invalid). Returns where the written bytes
   // end in text.
   std::size_t EncodeUtf8(std::string_view source, std::size_t from, std::size_t to, char* text,
                          std::size_t at, SEncodeFindings& found) const;

@@ -24,10 +24,10 @@ constexpr unsigned kUserAreaEnd = CCp932Bulk::kUserAreaEnd;
 constexpr char32_t kUserAreaFirstChar = 0xE000;
 constexpr char32_t kUserAreaLastChar = 0xE757;
 
-struct ConverterCloser {
+struct SConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterPtr = std::unique_ptr<UConverter, SConverterCloser>;
 
 // ICU's table for Windows code page 932 ("windows-932" is ibm-943_P15A-2003:
 // 0x8160 is U+FF5E, 0x817C is U+FF0D, 0x5C is U+005C), stopping at anything
@@ -213,7 +213,7 @@ const CCp932Codec& CCp932Codec::Instance() {
 }
 
 bool CCp932Codec::IsUtf8(std::string_view bytes) const {
-  return DetectEncoding(bytes) == ETextEncoding::Utf8;
+  return DetectEncoding(bytes) == ETextEncoding::kUtf8;
 }
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {
@@ -221,7 +221,7 @@ std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const
   std::string out(utf8.size(), '\0');
   CCp932Bulk::SEncodeFindings found;
   out.resize(CCp932Bulk::Instance().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
-  if (found.nInvalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
+  if (found.invalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
   return out;
 }
 

@@ -56,10 +56,10 @@ void PlaceStandIns(const std::vector<CCp932Bulk::SUnmapped>& unmapped,
   }
   if (firstWithoutCode) {
     throw CEncodingError(TooManyStandInsMessage(codeOf.size(), freeCodes.size()),
-                         sourceBase + firstWithoutCode->nSourceOffset);
+                         sourceBase + firstWithoutCode->sourceOffset);
   }
   for (const auto& character : unmapped) {
-    WriteCode(text.data() + character.nTextOffset, codeOf[character.cp]);
+    WriteCode(text.data() + character.textOffset, codeOf[character.cp]);
   }
   for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
 }
@@ -111,17 +111,17 @@ std::string ToUtf8(std::string_view cp932Text, bool byteOrderMark,
 }  // namespace
 
 ETextEncoding DetectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(utf8::kByteOrderMark)) return ETextEncoding::Utf8;
+  if (bytes.starts_with(utf8::kByteOrderMark)) return ETextEncoding::kUtf8;
   bool hasHighByte;
   const bool valid = utf8::FindInvalid(bytes, hasHighByte) == std::string_view::npos;
-  return valid && hasHighByte ? ETextEncoding::Utf8 : ETextEncoding::Cp932;
+  return valid && hasHighByte ? ETextEncoding::kUtf8 : ETextEncoding::kCp932;
 }
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
                                     std::size_t capacity, std::size_t pieces) {
   if (pieces == 0) pieces = PieceCount(bytes.size());
   CEncodedText text;
-  if (choice == EEncodingChoice::Cp932) {
+  if (choice == EEncodingChoice::kCp932) {
     CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
@@ -131,14 +131,14 @@ CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choi
   const std::size_t skipped = byteOrderMark ? utf8::kByteOrderMark.size() : 0;
   const CCp932Bulk::SEncodeFindings found =
       EncodeUtf8InPieces(bytes.substr(skipped), text.m_strText, capacity, pieces);
-  const std::size_t invalid = found.nInvalid;
-  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.bNonAscii);
-  if (choice == EEncodingChoice::Auto && !detected) {
+  const std::size_t invalid = found.invalid;
+  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.nonAscii);
+  if (choice == EEncodingChoice::kAuto && !detected) {
     // Well-formed ASCII without a mark has converted to itself.
     if (invalid != std::string_view::npos) CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
-  text.m_encoding = ETextEncoding::Utf8;
+  text.m_encoding = ETextEncoding::kUtf8;
   text.m_bByteOrderMark = byteOrderMark;
   if (invalid != std::string_view::npos) {
     throw CEncodingError(InvalidUtf8Message(skipped + invalid), skipped + invalid);
@@ -150,14 +150,14 @@ CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choi
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text) const {
-  if (m_encoding == ETextEncoding::Cp932) return std::string(cp932Text);
+  if (m_encoding == ETextEncoding::kCp932) return std::string(cp932Text);
   return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, nullptr);
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
                                  std::vector<std::size_t>& offsets) const {
   offsets.resize(cp932Text.size() + 1);
-  if (m_encoding == ETextEncoding::Cp932) {
+  if (m_encoding == ETextEncoding::kCp932) {
     for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = i;
     return std::string(cp932Text);
   }
@@ -166,7 +166,7 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
 
 void CEncodedText::FileOffsets(std::string_view cp932Text,
                                std::vector<std::size_t>& positions) const {
-  if (m_encoding == ETextEncoding::Cp932) return;
+  if (m_encoding == ETextEncoding::kCp932) return;
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     CCp932Bulk::Instance().Utf8Offsets(cp932Text, userArea, positions);
   });
@@ -177,7 +177,7 @@ void CEncodedText::FileOffsets(std::string_view cp932Text,
 
 void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write,
                              std::size_t pieces) const {
-  if (m_encoding == ETextEncoding::Cp932) {
+  if (m_encoding == ETextEncoding::kCp932) {
     write(cp932Text);
     return;
   }

@@ -13,8 +13,8 @@
 
 namespace grinmark {
 
-enum class ETextEncoding { Cp932, Utf8 };
-enum class EEncodingChoice { Auto, Cp932, Utf8 };
+enum class ETextEncoding { kCp932, kUtf8 };
+enum class EEncodingChoice { kAuto, kCp932, kUtf8 };
 
 // A file whose bytes cannot be taken as the encoding it is read in. what() is
 // a UTF-8 message for the user; ByteOffset() the first offending byte, if any.
@@ -50,7 +50,7 @@ class CEncodedText {
   // character starts (0: as many as PieceCount picks for its size), shared by
   // the threads of RunChunks; the result is the same for any count.
   static CEncodedText FromFile(std::string_view bytes,
-                               EEncodingChoice choice = EEncodingChoice::Auto,
+                               EEncodingChoice choice = EEncodingChoice::kAuto,
                                std::size_t capacity = 0, std::size_t pieces = 0);
 
   ETextEncoding Encoding() const { return m_encoding; }
@@ -93,7 +93,7 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
-  ETextEncoding m_encoding = ETextEncoding::Cp932;
+  ETextEncoding m_encoding = ETextEncoding::kCp932;
   bool m_bByteOrderMark = false;
   std::string m_strText;
   std::map<std::uint16_t, char32_t> m_standIns;

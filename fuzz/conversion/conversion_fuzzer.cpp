@@ -200,14 +200,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<CEncodedText> text;
   try {
-    text = CEncodedText::FromFile(file, grinmark::EEncodingChoice::Utf8);
+    text = CEncodedText::FromFile(file, grinmark::EEncodingChoice::kUtf8);
   } catch (const grinmark::CEncodingError& error) {
     Check(!points || firstWithoutStandIn);
     Check(error.ByteOffset() == (points ? *firstWithoutStandIn : bom + invalidAt));
     return 0;
   }
   Check(points && !firstWithoutStandIn);
-  Check(text->Encoding() == grinmark::ETextEncoding::Utf8 && text->HasByteOrderMark() == (bom > 0));
+  Check(text->Encoding() == grinmark::ETextEncoding::kUtf8 &&
+        text->HasByteOrderMark() == (bom > 0));
   Check(text->StandIns().size() == unmapped.size());
 
   // As the programs do before they insert, the stand-ins move off every code

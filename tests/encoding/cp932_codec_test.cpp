@@ -171,10 +171,10 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Bulk::SEncodeFindings& 
     char32_t cp;
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
-      found.nInvalid = std::size_t(p - begin);
+      found.invalid = std::size_t(p - begin);
       break;
     }
-    found.bNonAscii |= cp >= 0x80;
+    found.nonAscii |= cp >= 0x80;
     const auto code = Codec().EncodeCodePoint(cp);
     if (!code) {
       found.unmapped.push_back({out.size(), std::size_t(p - begin), cp});
@@ -195,13 +195,13 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Bulk::SEncodeFindings& 
 
 void ExpectSameFindings(const CCp932Bulk::SEncodeFindings& got,
                         const CCp932Bulk::SEncodeFindings& want) {
-  EXPECT_EQ(got.nInvalid, want.nInvalid);
-  EXPECT_EQ(got.bNonAscii, want.bNonAscii);
+  EXPECT_EQ(got.invalid, want.invalid);
+  EXPECT_EQ(got.nonAscii, want.nonAscii);
   EXPECT_EQ(got.usedCodes, want.usedCodes);
   ASSERT_EQ(got.unmapped.size(), want.unmapped.size());
   for (std::size_t i = 0; i < got.unmapped.size(); ++i) {
-    EXPECT_EQ(got.unmapped[i].nTextOffset, want.unmapped[i].nTextOffset) << i;
-    EXPECT_EQ(got.unmapped[i].nSourceOffset, want.unmapped[i].nSourceOffset) << i;
+    EXPECT_EQ(got.unmapped[i].textOffset, want.unmapped[i].textOffset) << i;
+    EXPECT_EQ(got.unmapped[i].sourceOffset, want.unmapped[i].sourceOffset) << i;
     EXPECT_EQ(got.unmapped[i].cp, want.unmapped[i].cp) << i;
   }
 }
@@ -220,7 +220,7 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
     CCp932Bulk::SEncodeFindings found;
     std::string out(utf8.size(), '\0');
     out.resize(CCp932Bulk::Instance().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
-    if (want.nInvalid == std::string_view::npos) {
+    if (want.invalid == std::string_view::npos) {
       EXPECT_EQ(out, reference);
     }
     EXPECT_EQ(out, reference.substr(0, out.size()));
@@ -228,9 +228,9 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
 
     CCp932Bulk::SEncodeFindings scanned;
     const std::size_t counted = CCp932Bulk::Instance().ScanUtf8(utf8, 0, utf8.size(), scanned);
-    EXPECT_EQ(scanned.nInvalid, want.nInvalid);
-    EXPECT_EQ(scanned.bNonAscii, want.bNonAscii);
-    if (want.nInvalid == std::string_view::npos) {
+    EXPECT_EQ(scanned.invalid, want.invalid);
+    EXPECT_EQ(scanned.nonAscii, want.nonAscii);
+    if (want.invalid == std::string_view::npos) {
       EXPECT_EQ(counted, reference.size());
     }
   }
