@@ -145,7 +145,10 @@ void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap*
   pieces = std::max<std::size_t>(pieces, 1);
   const std::vector<std::size_t> cuts = Cp932Cuts(cp932, pieces);
   // A window of one piece a thread at a time: the threads convert its pieces,
-  // each into a buffer of its own, then this thread writes them.
+  // each into a buffer of its own, then this thread writes them. (Writing on a
+  // thread of its own while the next window converts gained nothing that a
+  // run of the command line could show: 32 MiB of prose, 20 runs each, 0.079
+  // to 0.139 s with it, 0.079 to 0.123 s without.)
   const std::size_t window = ChunkCount(pieces, 1);
   std::vector<std::string> buffers(window);
   for (std::size_t first = 0; first < pieces; first += window) {
