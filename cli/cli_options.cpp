@@ -81,9 +81,9 @@ std::string RequireFileName(std::string_view option, std::string_view value) {
 }
 
 EEncodingChoice RequireEncoding(std::string_view option, std::string_view value) {
-  if (value == "cp932") return EEncodingChoice::Cp932;
-  if (value == "utf-8") return EEncodingChoice::Utf8;
-  if (value == "auto") return EEncodingChoice::Auto;
+  if (value == "cp932") return EEncodingChoice::kCp932;
+  if (value == "utf-8") return EEncodingChoice::kUtf8;
+  if (value == "auto") return EEncodingChoice::kAuto;
   throw UsageError(std::string(option) + " wants cp932, utf-8 or auto, not '" + std::string(value) +
                    "'");
 }

@@ -28,7 +28,7 @@ struct SCliOptions {
   std::uint32_t nSeed = 0;      // the current time in whole seconds unless given
   std::string strOutput = "-";  // "-": standard output
   std::string strInput = "-";   // "-": standard input
-  EEncodingChoice encoding = EEncodingChoice::Auto;
+  EEncodingChoice encoding = EEncodingChoice::kAuto;
   std::size_t nLimit = kTextLimit;
   int nFrequency = keys::kDefaultFrequency;
   std::string strModeFile = keys::kBuiltInModePath;  // the built-in rules unless given

@@ -122,7 +122,7 @@ std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
   std::optional<std::size_t> begin = range.nBegin;
   std::optional<std::size_t> end = range.nEnd;
   std::size_t fileSize = text.size();
-  if (input.Encoding() == ETextEncoding::Utf8) {
+  if (input.Encoding() == ETextEncoding::kUtf8) {
     std::vector<std::size_t> fileOffsets;
     input.ToFile(text, fileOffsets);
     fileSize = fileOffsets.back();
@@ -169,7 +169,7 @@ CCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessa
 }
 
 CCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
-  const bool bUtf8 = input.Encoding() == ETextEncoding::Utf8;
+  const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
   std::string& text = input.Text();
   CNullProgressSink progress;
   if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {

@@ -73,14 +73,14 @@ void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std
 CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size_t limit) {
   CInputFile input;
   struct stat st;
-  const bool bRegular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const std::size_t size = bRegular ? static_cast<std::size_t>(st.st_size) : 0;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
   // Standard input may have been read from already: a mapping holds the whole
   // file, so only one read from its start is mapped.
-  const bool bAtStart = path != "-" || ::lseek(fd, 0, SEEK_CUR) == 0;
+  const bool atStart = path != "-" || ::lseek(fd, 0, SEEK_CUR) == 0;
   // A regular file of size 0 may still have content (the system's own files
   // under /proc say 0), and one that cannot be mapped can still be read.
-  if (size > 0 && bAtStart) {
+  if (size > 0 && atStart) {
     if (size > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
     if (input.m_mapped.Map(fd, size)) {
       // Read to its end, as reading it would leave it.
@@ -88,7 +88,7 @@ CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size
       return input;
     }
   }
-  input.ReadAll(fd, path, limit, bAtStart ? size : 0);
+  input.ReadAll(fd, path, limit, atStart ? size : 0);
   return input;
 }
 

@@ -6,7 +6,6 @@
 #include <exception>
 #include <new>
 
-#include "cli/available_processors.h"
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
@@ -15,7 +14,6 @@
 #include "cli/output_file.h"
 #include "cli/read_guard.h"
 #include "cli/terminal_message_sink.h"
-#include "engine/parallel_chunks.h"
 #include "engine/random_source.h"
 #include "engine/texts.h"
 #include "filewrite/file_writer.h"
@@ -99,7 +97,6 @@ int main(int argc, char** argv) {
   using namespace grinmark;
   std::setlocale(LC_ALL, "");
   CTemporaryFiles::RemoveOnSignals();
-  SetThreadLimit(AvailableProcessors());
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);
   try {

@@ -60,7 +60,7 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
 
   CEncodedText form;
   try {
-    form = CEncodedText::FromFile(bytes, EEncodingChoice::Auto);
+    form = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto);
   } catch (const CEncodingError& error) {
     m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
     return false;

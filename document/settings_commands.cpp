@@ -79,7 +79,7 @@ void CGrinmarkDoc::OnSaveHtml() {
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   progress.SetCaption(texts::kCaptionGetText);
   std::string page = view->GetText();
-  const bool utf8 = m_fileForm.Encoding() == ETextEncoding::Utf8;
+  const bool utf8 = m_fileForm.Encoding() == ETextEncoding::kUtf8;
   if (!ConvertToHTML(page, view->GetLimitText(), progress, utf8 ? kUtf8Charset : kSjisCharset)) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     return;

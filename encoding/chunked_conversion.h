@@ -1,5 +1,5 @@
-// Conversions of big texts cut into chunks at character starts, each chunk
-// worked on by its own thread: UTF-8 into one code page 932 buffer, and code
+// Conversions of big texts cut into pieces at character starts, the pieces
+// shared by the threads of the pool: UTF-8 into one code page 932 buffer, and code
 // page 932 back to UTF-8 piece by piece into a sink.
 #pragma once
 
@@ -7,29 +7,29 @@
 #include <string>
 #include <string_view>
 
-#include "encoding/cp932_codec.h"
+#include "encoding/cp932_bulk.h"
 #include "encoding/encoded_text.h"
 
 namespace grinmark {
 
-// Replaces out with utf8 converted by CCp932Codec::EncodeUtf8 and returns what
+// Replaces out with utf8 converted by CCp932Bulk::EncodeUtf8 and returns what
 // that found over the whole text: the same bytes, offsets and lists, in the
-// same order, for any count of chunks. With more than one, a first pass counts
-// each chunk's output bytes, then each chunk is converted straight into its
-// place in out. out gets room for capacity bytes at least; when nInvalid is
+// same order, for any count of pieces. With more than one, a first pass counts
+// each piece's output bytes, then each piece is converted straight into its
+// place in out. out gets room for capacity bytes at least; when invalid is
 // set its content is not the conversion.
-CCp932Codec::SEncodeFindings EncodeUtf8InChunks(std::string_view utf8, std::string& out,
-                                                std::size_t capacity, std::size_t chunks);
+CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::string& out,
+                                               std::size_t capacity, std::size_t pieces);
 
 // Replaces out with bytes, giving it room for capacity bytes at least.
-void CopyInChunks(std::string_view bytes, std::string& out, std::size_t capacity,
-                  std::size_t chunks);
+void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
+                  std::size_t pieces);
 
-// Hands the UTF-8 form of cp932 (as CCp932Codec::DecodeToUtf8 writes it under
-// userArea, which may be null) to write, in order and one call at a time, but
-// from any of the threads at work: the text is cut into pieces pieces, which
-// the threads convert into a few buffers that serve again once written.
-void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
+// Hands the UTF-8 form of cp932 (as CCp932Bulk::DecodeToUtf8 writes it under
+// userArea, which may be null) to write, in order, from the calling thread:
+// the text is cut into pieces pieces, which the threads convert a window of
+// one piece a thread at a time, into buffers that serve every window.
+void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                           std::size_t pieces, const ByteSink& write);
 
 }  // namespace grinmark

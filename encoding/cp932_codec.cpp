@@ -8,24 +8,26 @@
 #include <memory>
 #include <stdexcept>
 
+#include "encoding/cp932_bulk.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "engine/byte_words.h"
 
 namespace grinmark {
 
 namespace {
 
-constexpr std::uint16_t kNoCode = 0xFFFF;
-// Written for an unmapped character until its stand-in is known: "？", a code
-// outside the user-defined area.
-constexpr unsigned char kPlaceholder[2] = {0x81, 0x48};
+constexpr char32_t kNoChar = CCp932Bulk::kNoChar;
+constexpr std::uint16_t kNoCode = CCp932Bulk::kNoCode;
+constexpr unsigned kUserAreaFirst = CCp932Bulk::kUserAreaFirst;
+constexpr unsigned kUserAreaEnd = CCp932Bulk::kUserAreaEnd;
 constexpr char32_t kUserAreaFirstChar = 0xE000;
 constexpr char32_t kUserAreaLastChar = 0xE757;
 
-struct ConverterCloser {
+struct SConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterPtr = std::unique_ptr<UConverter, SConverterCloser>;
 
 // ICU's table for Windows code page 932 ("windows-932" is ibm-943_P15A-2003:
 // 0x8160 is U+FF5E, 0x817C is U+FF0D, 0x5C is U+005C), stopping at anything
@@ -52,11 +54,11 @@ char32_t DecodeWithIcu(UConverter* converter, const char* bytes, int length) {
   UErrorCode error = U_ZERO_ERROR;
   ucnv_resetToUnicode(converter);
   const int32_t count = ucnv_toUChars(converter, units, 4, bytes, length, &error);
-  if (U_FAILURE(error) || count == 0) return CCp932Codec::kNoChar;
+  if (U_FAILURE(error) || count == 0) return kNoChar;
   int32_t i = 0;
   UChar32 cp;
   U16_NEXT(units, i, count, cp);
-  return i == count ? char32_t(cp) : CCp932Codec::kNoChar;
+  return i == count ? char32_t(cp) : kNoChar;
 }
 
 // The code (1 or 2 bytes) that cp encodes to, or kNoCode.
@@ -99,7 +101,7 @@ void FillEncodeTable(UConverter* converter, const std::vector<char32_t>& decode,
                      std::vector<std::uint16_t>& encode) {
   for (unsigned code = 0; code < 0x10000; ++code) {
     const char32_t cp = decode[code];
-    if (cp == CCp932Codec::kNoChar || cp > 0xFFFF || encode[cp] != kNoCode) continue;
+    if (cp == kNoChar || cp > 0xFFFF || encode[cp] != kNoCode) continue;
     const unsigned back = EncodeWithIcu(converter, cp);
     if (back != kNoCode && decode[back] == cp) encode[cp] = static_cast<std::uint16_t>(back);
   }
@@ -108,7 +110,7 @@ void FillEncodeTable(UConverter* converter, const std::vector<char32_t>& decode,
 std::vector<std::uint16_t> RoundTripUserAreaCodes(const std::vector<char32_t>& decode,
                                                   const std::vector<std::uint16_t>& encode) {
   std::vector<std::uint16_t> codes;
-  for (unsigned code = 0xF040; code < CCp932Codec::kUserAreaEnd; ++code) {
+  for (unsigned code = 0xF040; code < kUserAreaEnd; ++code) {
     const char32_t cp = decode[code];
     if (cp >= kUserAreaFirstChar && cp <= kUserAreaLastChar && encode[cp] == code) {
       codes.push_back(static_cast<std::uint16_t>(code));
@@ -122,8 +124,7 @@ std::vector<std::uint16_t> RoundTripUserAreaCodes(const std::vector<char32_t>& d
 std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   std::vector<std::uint32_t> packed(decode.size());
   for (std::size_t code = 0; code < decode.size(); ++code) {
-    const char32_t cp =
-        decode[code] == CCp932Codec::kNoChar ? CCp932Codec::kReplacementChar : decode[code];
+    const char32_t cp = decode[code] == kNoChar ? CCp932Bulk::kReplacementChar : decode[code];
     unsigned char bytes[4] = {};
     const std::size_t length = std::size_t(utf8::Write(reinterpret_cast<char*>(bytes), cp) -
                                            reinterpret_cast<char*>(bytes));
@@ -141,7 +142,7 @@ std::vector<std::uint16_t> OrdinaryPairs(const std::vector<std::uint16_t>& encod
   for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
     const unsigned code = encode[cp];
     if (code == kNoCode || code < 0x100) continue;
-    if (code >= CCp932Codec::kUserAreaFirst && code < CCp932Codec::kUserAreaEnd) continue;
+    if (code >= kUserAreaFirst && code < kUserAreaEnd) continue;
     const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
                                     static_cast<unsigned char>(code)};
     std::memcpy(&pairs[cp], bytes, 2);
@@ -157,7 +158,7 @@ std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& enc
     if (encode[cp] >= 0x100) continue;
     char bytes[4];
     utf8::Write(bytes, cp);
-    const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(bytes[0]);
+    const std::uint64_t word = byte_words::Repeated(static_cast<unsigned char>(bytes[0]));
     if (std::find(leads.begin(), leads.end(), word) == leads.end()) leads.push_back(word);
   }
   return leads;
@@ -165,7 +166,7 @@ std::vector<std::uint64_t> SingleByteLeads(const std::vector<std::uint16_t>& enc
 
 }  // namespace
 
-struct CCp932Codec::Tables {
+struct CCp932Codec::STables {
   std::vector<char32_t> decode = std::vector<char32_t>(0x10000, kNoChar);
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
@@ -176,16 +177,16 @@ struct CCp932Codec::Tables {
   std::vector<std::uint64_t> singleByteLeads;
 
   // Built once, on first use; lives as long as the program.
-  static const Tables& Shared() {
-    static const Tables tables = Build();
+  static const STables& Shared() {
+    static const STables tables = Build();
     return tables;
   }
-  static Tables Build();
+  static STables Build();
 };
 
-CCp932Codec::Tables CCp932Codec::Tables::Build() {
+CCp932Codec::STables CCp932Codec::STables::Build() {
   const ConverterPtr converter = OpenCp932Converter();
-  Tables tables;
+  STables tables;
   FillDecodeTable(converter.get(), tables.decode);
   // Windows maps every byte below 0x80 to itself; ICU's IBM table rotates the
   // controls 0x1A, 0x1C and 0x7F. The converting loops copy ASCII as it is.
@@ -202,11 +203,9 @@ CCp932Codec::Tables CCp932Codec::Tables::Build() {
 }
 
 CCp932Codec::CCp932Codec()
-    : m_pTables(&Tables::Shared()),
-      m_pDecode(m_pTables->decode.data()),
-      m_pEncode(m_pTables->encode.data()),
-      m_pUtf8(m_pTables->utf8.data()),
-      m_pPairs(m_pTables->pairs.data()) {}
+    : m_pTables(&STables::Shared()),
+      m_views{m_pTables->decode.data(), m_pTables->encode.data(), m_pTables->utf8.data(),
+              m_pTables->pairs.data(), &m_pTables->singleByteLeads} {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;
@@ -214,423 +213,36 @@ const CCp932Codec& CCp932Codec::Instance() {
 }
 
 bool CCp932Codec::IsUtf8(std::string_view bytes) const {
-  return DetectEncoding(bytes) == ETextEncoding::Utf8;
+  return DetectEncoding(bytes) == ETextEncoding::kUtf8;
 }
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {
   if (utf8.starts_with(utf8::kByteOrderMark)) utf8.remove_prefix(utf8::kByteOrderMark.size());
   std::string out(utf8.size(), '\0');
-  SEncodeFindings found;
-  out.resize(EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
-  if (found.nInvalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
+  CCp932Bulk::SEncodeFindings found;
+  out.resize(CCp932Bulk::Instance().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
+  if (found.invalid != std::string_view::npos || !found.unmapped.empty()) return std::nullopt;
   return out;
 }
 
 std::string CCp932Codec::Cp932ToUtf8(std::string_view cp932) const {
   std::string out;
-  DecodeToUtf8(cp932, nullptr, out, nullptr);
+  CCp932Bulk::Instance().DecodeToUtf8(cp932, nullptr, out, nullptr);
   return out;
 }
 
 std::optional<char32_t> CCp932Codec::DecodeCode(unsigned code) const {
-  if (code >= 0x10000 || m_pDecode[code] == kNoChar) return std::nullopt;
-  return m_pDecode[code];
+  if (code >= 0x10000 || m_views.decode[code] == kNoChar) return std::nullopt;
+  return m_views.decode[code];
 }
 
 std::optional<unsigned> CCp932Codec::EncodeCodePoint(char32_t cp) const {
-  if (cp >= 0x10000 || m_pEncode[cp] == kNoCode) return std::nullopt;
-  return m_pEncode[cp];
-}
-
-void CCp932Codec::FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standIns,
-                                  UserAreaMap& map) {
-  map.fill(0);
-  for (const auto& [code, cp] : standIns) {
-    if (code >= kUserAreaFirst && code < kUserAreaEnd) map[code - kUserAreaFirst] = cp;
-  }
+  if (cp >= 0x10000 || m_views.encode[cp] == kNoCode) return std::nullopt;
+  return m_views.encode[cp];
 }
 
 const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const {
   return m_pTables->userAreaCodes;
-}
-
-namespace {
-
-// How many characters a run step takes at once.
-constexpr std::size_t kRunCharacters = 4;
-
-// The two-byte codes of the kRunCharacters three-byte characters at p (from
-// pairs, by code point, see OrdinaryPairs), each code's bytes in text order,
-// the first character's lowest; false when one of them is not such a
-// character or has no such code. Each character is read as a little-endian
-// 32-bit window (its three bytes and the next one), which is exactly the byte
-// order in memory on such machines; elsewhere the bytes are put in that order.
-// p has more than 3 * kRunCharacters bytes before the end, so that the last
-// window stays inside the text.
-inline bool OrdinaryRun(const unsigned char* p, const std::uint16_t* pairs, std::uint64_t& codes) {
-  bool all = true;
-  codes = 0;
-  for (std::size_t k = 0; k < kRunCharacters; ++k) {
-    std::uint32_t window;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&window, p + 3 * k, 4);
-    } else {
-      const unsigned char* const c = p + 3 * k;
-      window = c[0] | (std::uint32_t(c[1]) << 8) | (std::uint32_t(c[2]) << 16);
-    }
-    // 1110xxxx 10xxxxxx 10xxxxxx; an overlong form or a surrogate has no code.
-    const bool shaped = (window & 0xC0C0F0) == 0x8080E0;
-    const std::uint32_t cp =
-        ((window & 0x0F) << 12) | ((window >> 2) & 0xFC0) | ((window >> 16) & 0x3F);
-    const std::uint16_t code = pairs[cp];
-    all &= shaped & (code != 0);
-    std::uint64_t inOrder = code;
-    if constexpr (std::endian::native != std::endian::little) {
-      unsigned char bytes[2];
-      std::memcpy(bytes, &code, 2);
-      inOrder = bytes[0] | (std::uint64_t(bytes[1]) << 8);
-    }
-    codes |= inOrder << (16 * k);
-  }
-  return all;
-}
-
-// The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
-// source[from, to) to out (four ordinary three-byte characters, eight ASCII
-// bytes, one ASCII byte, a character with a code, a character without one) until the end or the
-// first ill-formed sequence, records that sequence and any non-ASCII character in found, and
-// returns out. out is taken and kept by value so that its state stays in
-// registers while bytes are stored.
-template <class Out>
-Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const std::uint16_t* encode,
-             const std::uint16_t* pairs, CCp932Codec::SEncodeFindings& found, Out out) {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
-  const auto* const end = begin + to;
-  const unsigned char* p = begin + from;
-  bool nonAscii = false;
-  while (p < end) {
-    // Runs of ordinary three-byte characters, several at a time.
-    if ((*p & 0xF0) == 0xE0) {
-      std::uint64_t codes;
-      while (std::size_t(end - p) > 3 * kRunCharacters && OrdinaryRun(p, pairs, codes)) {
-        nonAscii = true;
-        out.Pairs(codes);
-        p += 3 * kRunCharacters;
-      }
-      if (p == end) break;
-    }
-    // Most characters of Japanese text take three bytes: those first.
-    if (const char32_t cp = utf8::ThreeByteAt(p, end); cp != 0) {
-      nonAscii = true;
-      const unsigned code = encode[cp];
-      if (code != kNoCode) {
-        out.Code(code);
-      } else {
-        out.Unmapped(std::size_t(p - begin), cp);
-      }
-      p += 3;
-      continue;
-    }
-    if (end - p >= 8 && utf8::IsAsciiWord(p)) {
-      out.AsciiWord(p);
-      p += 8;
-      continue;
-    }
-    if (*p < 0x80) {
-      out.Ascii(*p++);
-      continue;
-    }
-    char32_t cp;
-    const std::size_t length = utf8::Decode(p, end, cp);
-    if (length == 0) {
-      found.nInvalid = std::size_t(p - begin);
-      break;
-    }
-    nonAscii = true;
-    const unsigned code = cp < 0x10000 ? encode[cp] : kNoCode;
-    if (code != kNoCode) {
-      out.Code(code);
-    } else {
-      out.Unmapped(std::size_t(p - begin), cp);
-    }
-    p += length;
-  }
-  found.bNonAscii |= nonAscii;
-  return out;
-}
-
-// Counts the bytes that the conversion writes.
-struct CByteCounter {
-  std::size_t nBytes = 0;
-  void AsciiWord(const unsigned char*) { nBytes += 8; }
-  void Pairs(std::uint64_t) { nBytes += 2 * kRunCharacters; }
-  void Ascii(unsigned char) { ++nBytes; }
-  void Code(unsigned code) { nBytes += code < 0x100 ? 1 : 2; }
-  void Unmapped(std::size_t, char32_t) { nBytes += 2; }
-};
-
-// Writes the conversion at pOut on, listing what EncodeUtf8 lists in *pFound
-// with offsets from pText.
-struct CByteWriter {
-  char* pOut;
-  const char* pText;
-  CCp932Codec::SEncodeFindings* pFound;
-
-  void AsciiWord(const unsigned char* p) {
-    std::memcpy(pOut, p, 8);
-    pOut += 8;
-  }
-  // The codes of OrdinaryRun, the first character's lowest.
-  void Pairs(std::uint64_t codes) {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(pOut, &codes, 8);
-    } else {
-      for (std::size_t i = 0; i < 8; ++i) pOut[i] = static_cast<char>(codes >> (8 * i));
-    }
-    pOut += 8;
-  }
-  void Ascii(unsigned char c) { *pOut++ = static_cast<char>(c); }
-  void Code(unsigned code) {
-    if (code < 0x100) {
-      *pOut++ = static_cast<char>(code);
-      return;
-    }
-    if (code - CCp932Codec::kUserAreaFirst < pFound->usedCodes.size()) {
-      pFound->usedCodes.set(code - CCp932Codec::kUserAreaFirst);
-    }
-    pOut[0] = static_cast<char>(code >> 8);
-    pOut[1] = static_cast<char>(code);
-    pOut += 2;
-  }
-  void Unmapped(std::size_t sourceOffset, char32_t cp) {
-    pFound->unmapped.push_back({std::size_t(pOut - pText), sourceOffset, cp});
-    pOut[0] = static_cast<char>(kPlaceholder[0]);
-    pOut[1] = static_cast<char>(kPlaceholder[1]);
-    pOut += 2;
-  }
-};
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-
-// Tallies of the bytes of a piece of UTF-8 by their top bits, eight bytes at
-// a time, each byte in its own lane of a word: at most kMaxWords words, then
-// Sum() adds up the lanes of each tally.
-struct CByteTally {
-  static constexpr std::size_t kMaxWords = 127;  // no lane gains more than 2 a word
-
-  std::uint64_t leads = 0;   // bytes that start one of two bytes or more
-  std::uint64_t tails = 0;   // continuation bytes
-  std::uint64_t longer = 0;  // continuation bytes wanted past one per lead byte
-  std::uint64_t bad = 0;     // non-zero after a byte of 0xF8 or more
-
-  void Add(std::uint64_t word) {
-    const std::uint64_t high = word & kHighBits;
-    const std::uint64_t lead = high & (word << 1);    // 11xxxxxx
-    const std::uint64_t lead3 = lead & (word << 2);   // 111xxxxx
-    const std::uint64_t lead4 = lead3 & (word << 3);  // 1111xxxx
-    leads += lead >> 7;
-    tails += (high & ~(word << 1)) >> 7;  // 10xxxxxx
-    longer += (lead3 >> 7) + (lead4 >> 7);
-    bad |= lead4 & (word << 4);
-  }
-
-  // The sum of the eight lanes of lanes.
-  static std::size_t Sum(std::uint64_t lanes) {
-    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFULL;
-    const std::uint64_t pairs = (lanes & kEven) + ((lanes >> 8) & kEven);
-    return std::size_t((pairs * 0x0001000100010001ULL) >> 48);
-  }
-};
-
-// True when one of the bytes of word is the byte repeated in pattern.
-bool HasByte(std::uint64_t word, std::uint64_t pattern) {
-  const std::uint64_t x = word ^ pattern;
-  return ((x - kLowBits) & ~x & kHighBits) != 0;
-}
-
-}  // namespace
-
-std::size_t CCp932Codec::SingleByteCharacters(const unsigned char* p, const unsigned char* end,
-                                              unsigned char lead) const {
-  std::size_t count = 0;
-  for (const unsigned char* q = p; q < p + 8 && q < end; ++q) {
-    char32_t cp;
-    if (*q == lead && utf8::Decode(q, end, cp) != 0 && cp < 0x10000 && m_pEncode[cp] < 0x100) {
-      ++count;
-    }
-  }
-  return count;
-}
-
-bool CCp932Codec::CountUtf8(std::string_view source, std::size_t from, std::size_t to,
-                            std::size_t& bytes) const {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(source.data());
-  const auto* const end = begin + to;
-  std::size_t leads = 0, tails = 0, wanted = 0, singles = 0;
-  bool bad = false;
-  const auto addWord = [&](const unsigned char* p, std::uint64_t word, CByteTally& tally) {
-    tally.Add(word);
-    for (const std::uint64_t pattern : m_pTables->singleByteLeads) {
-      if (HasByte(word, pattern)) singles += SingleByteCharacters(p, end, pattern & 0xFF);
-    }
-  };
-  for (const unsigned char* p = begin + from; p < end;) {
-    CByteTally tally;
-    const unsigned char* const stop = p + std::min<std::size_t>(end - p, CByteTally::kMaxWords * 8);
-    for (; stop - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      addWord(p, word, tally);
-    }
-    if (p < stop) {  // the last few bytes, padded with zeros that count as nothing
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, std::size_t(stop - p));
-      addWord(p, word, tally);
-      p = stop;
-    }
-    leads += CByteTally::Sum(tally.leads);
-    tails += CByteTally::Sum(tally.tails);
-    wanted += CByteTally::Sum(tally.leads) + CByteTally::Sum(tally.longer);
-    bad |= tally.bad != 0;
-  }
-  // One byte per character, one more per character past U+007F but those that
-  // take one byte.
-  bytes = (to - from) - tails + leads - singles;
-  return !bad && tails == wanted;
-}
-
-std::size_t CCp932Codec::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
-                                  SEncodeFindings& found) const {
-  return WalkUtf8(source, from, to, m_pEncode, m_pPairs, found, CByteCounter{}).nBytes;
-}
-
-std::size_t CCp932Codec::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,
-                                    char* text, std::size_t at, SEncodeFindings& found) const {
-  const CByteWriter writer =
-      WalkUtf8(source, from, to, m_pEncode, m_pPairs, found, CByteWriter{text + at, text, &found});
-  return std::size_t(writer.pOut - text);
-}
-
-namespace {
-
-// How many characters DecodeRun takes at once.
-constexpr std::size_t kDecodeRun = 4;
-
-// Writes the UTF-8 of the kDecodeRun double-byte characters at p (2 *
-// kDecodeRun bytes, all before the end) at o, where there is room for 4 *
-// kDecodeRun bytes, and moves both on; false, moving nothing, when those bytes
-// are not such characters, or when kStandIns and one is user-defined.
-template <bool kStandIns>
-inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* packedUtf8) {
-  using namespace cp932_detail;
-  bool all = true;
-  for (std::size_t k = 0; k < kDecodeRun; ++k) {
-    // Each test is folded in without a branch; && would branch after the first.
-    all &= (kByteClass[p[2 * k]] & kLeadClass) != 0;
-    all &= (kByteClass[p[2 * k + 1]] & kTrailClass) != 0;
-    if (kStandIns) all &= p[2 * k] < (CCp932Codec::kUserAreaFirst >> 8);
-  }
-  if (!all) return false;
-  for (std::size_t k = 0; k < kDecodeRun; ++k) {
-    const std::uint32_t packed = packedUtf8[(unsigned(p[2 * k]) << 8) | p[2 * k + 1]];
-    std::memcpy(o, &packed, 4);
-    o += packed >> 24;
-  }
-  p += 2 * kDecodeRun;
-  return true;
-}
-
-// The loop of DecodeToUtf8, made once for each way of calling it so that the
-// steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
-// user-area map.
-template <bool kOffsets, bool kStandIns>
-void DecodeLoop(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea,
-                const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
-  const auto* const end = begin + cp932.size();
-  // Japanese prose grows by half; the loop grows the buffer when it must.
-  std::size_t used = out.size();
-  out.resize(used + cp932.size() + cp932.size() / 2 + 16);
-  char* o = out.data() + used;
-  char* limit = out.data() + out.size() - 8;  // room for one step: 8 bytes
-  const unsigned char* p = begin;
-  while (p < end) {
-    if (o > limit) {
-      used = std::size_t(o - out.data());
-      out.resize(out.size() * 2);
-      o = out.data() + used;
-      limit = out.data() + out.size() - 8;
-    }
-    if (!kOffsets && *p < 0x80 && end - p >= 8 && utf8::IsAsciiWord(p)) {
-      std::memcpy(o, p, 8);
-      p += 8;
-      o += 8;
-      continue;
-    }
-    if (!kOffsets && *p >= 0x80) {
-      // Runs of double-byte characters while there is room for them.
-      const unsigned char* const was = p;
-      char* const roomEnd = limit + 8 - 4 * kDecodeRun;
-      while (std::size_t(end - p) >= 2 * kDecodeRun && o <= roomEnd &&
-             DecodeRun<kStandIns>(p, o, packedUtf8)) {
-      }
-      if (p != was) continue;
-    }
-    std::size_t length;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
-    if constexpr (kOffsets) {
-      const std::size_t at = std::size_t(p - begin);
-      offsets[at] = std::size_t(o - out.data());
-      if (length == 2) offsets[at + 1] = offsets[at];
-    }
-    const char32_t standFor = kStandIns ? CCp932Codec::StandInFor(userArea, code) : 0;
-    if (standFor != 0) {
-      o = utf8::Write(o, standFor);
-    } else {
-      const std::uint32_t packed = packedUtf8[code];
-      std::memcpy(o, &packed, 4);
-      o += packed >> 24;
-    }
-    p += length;
-  }
-  used = std::size_t(o - out.data());
-  out.resize(used);
-  if constexpr (kOffsets) offsets[cp932.size()] = used;
-}
-
-}  // namespace
-
-void CCp932Codec::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea,
-                               std::string& out, std::size_t* offsets) const {
-  if (offsets && userArea) {
-    DecodeLoop<true, true>(cp932, userArea, m_pUtf8, out, offsets);
-  } else if (offsets) {
-    DecodeLoop<true, false>(cp932, userArea, m_pUtf8, out, offsets);
-  } else if (userArea) {
-    DecodeLoop<false, true>(cp932, userArea, m_pUtf8, out, offsets);
-  } else {
-    DecodeLoop<false, false>(cp932, userArea, m_pUtf8, out, offsets);
-  }
-}
-
-void CCp932Codec::Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
-                              std::vector<std::size_t>& positions) const {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
-  const auto* const end = begin + cp932.size();
-  std::size_t written = 0;
-  std::size_t next = 0;  // the first position not yet replaced
-  for (const unsigned char* p = begin; next < positions.size() && p < end;) {
-    std::size_t length;
-    const unsigned code = CodeAt(p, end, length);
-    // Every byte of this character maps to where its UTF-8 starts.
-    const std::size_t after = std::size_t(p - begin) + length;
-    while (next < positions.size() && positions[next] < after) positions[next++] = written;
-    const char32_t standFor = StandInFor(userArea, code);
-    written += standFor != 0 ? utf8::Length(standFor) : m_pUtf8[code] >> 24;
-    p += length;
-  }
-  while (next < positions.size()) positions[next++] = written;  // the end of the text
 }
 
 }  // namespace grinmark

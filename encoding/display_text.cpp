@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "encoding/cp932_codec.h"
+#include "encoding/cp932_bulk.h"
 
 namespace grinmark {
 
 CDisplayText CDisplayText::Decode(std::string_view text,
                                   const std::map<std::uint16_t, char32_t>* standIns) {
-  const CCp932Codec& codec = CCp932Codec::Instance();
-  CCp932Codec::UserAreaMap userAreaMap;
-  const CCp932Codec::UserAreaMap* userArea = nullptr;
+  const CCp932Bulk& codec = CCp932Bulk::Instance();
+  CCp932Bulk::UserAreaMap userAreaMap;
+  const CCp932Bulk::UserAreaMap* userArea = nullptr;
   if (standIns && !standIns->empty()) {
-    CCp932Codec::FillUserAreaMap(*standIns, userAreaMap);
+    CCp932Bulk::FillUserAreaMap(*standIns, userAreaMap);
     userArea = &userAreaMap;
   }
 
@@ -31,10 +31,10 @@ CDisplayText CDisplayText::Decode(std::string_view text,
   for (const unsigned char* p = begin; p < end;) {
     const auto at = static_cast<std::uint32_t>(p - begin);
     std::size_t length;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
-    char32_t cp = CCp932Codec::StandInFor(userArea, code);
+    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
+    char32_t cp = CCp932Bulk::StandInFor(userArea, code);
     if (cp == 0) cp = codec.CharOf(code);
-    if (cp == CCp932Codec::kNoChar) cp = CCp932Codec::kReplacementChar;
+    if (cp == CCp932Bulk::kNoChar) cp = CCp932Bulk::kReplacementChar;
     byteToUnit[at] = unit;
     if (length == 2) byteToUnit[at + 1] = unit;
     if (cp < 0x10000) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "encoding/chunked_conversion.h"
+#include "encoding/cp932_bulk.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/utf8.h"
 #include "engine/parallel_chunks.h"
@@ -23,10 +24,10 @@ std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
 
 // The user-defined codes that a stand-in may take and used does not hold, in
 // ascending order.
-std::vector<std::uint16_t> FreeUserAreaCodes(const CCp932Codec::UserAreaSet& used) {
+std::vector<std::uint16_t> FreeUserAreaCodes(const CCp932Bulk::UserAreaSet& used) {
   std::vector<std::uint16_t> freeCodes;
   for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
-    if (!used[code - CCp932Codec::kUserAreaFirst]) freeCodes.push_back(code);
+    if (!used[code - CCp932Bulk::kUserAreaFirst]) freeCodes.push_back(code);
   }
   return freeCodes;
 }
@@ -41,12 +42,12 @@ void WriteCode(char* at, std::uint16_t code) {
 // user-defined codes that the text does not hold (used), in ascending order,
 // handed out by first appearance, one per distinct code point. sourceBase is
 // where the converted UTF-8 starts in the file, for the offset of the error.
-void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
-                   const CCp932Codec::UserAreaSet& used, std::size_t sourceBase, std::string& text,
+void PlaceStandIns(const std::vector<CCp932Bulk::SUnmapped>& unmapped,
+                   const CCp932Bulk::UserAreaSet& used, std::size_t sourceBase, std::string& text,
                    std::map<std::uint16_t, char32_t>& standIns) {
   const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(used);
   std::unordered_map<char32_t, std::uint16_t> codeOf;
-  const CCp932Codec::SUnmapped* firstWithoutCode = nullptr;
+  const CCp932Bulk::SUnmapped* firstWithoutCode = nullptr;
   for (const auto& character : unmapped) {
     if (codeOf.contains(character.cp)) continue;
     const std::size_t index = codeOf.size();
@@ -55,10 +56,10 @@ void PlaceStandIns(const std::vector<CCp932Codec::SUnmapped>& unmapped,
   }
   if (firstWithoutCode) {
     throw CEncodingError(TooManyStandInsMessage(codeOf.size(), freeCodes.size()),
-                         sourceBase + firstWithoutCode->nSourceOffset);
+                         sourceBase + firstWithoutCode->sourceOffset);
   }
   for (const auto& character : unmapped) {
-    WriteCode(text.data() + character.nTextOffset, codeOf[character.cp]);
+    WriteCode(text.data() + character.textOffset, codeOf[character.cp]);
   }
   for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
 }
@@ -72,14 +73,14 @@ void ForEachUserAreaCharacter(Byte* data, std::size_t size, Visit visit) {
   const auto* end = begin + size;
   for (const unsigned char* p = begin; p < end;) {
     std::size_t length = 1;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
-    if (code >= CCp932Codec::kUserAreaFirst && code < CCp932Codec::kUserAreaEnd)
-      visit(code - CCp932Codec::kUserAreaFirst, data + (p - begin));
+    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
+    if (code >= CCp932Bulk::kUserAreaFirst && code < CCp932Bulk::kUserAreaEnd)
+      visit(code - CCp932Bulk::kUserAreaFirst, data + (p - begin));
     p += length;
   }
 }
 
-void MarkUserAreaCodes(std::string_view cp932, CCp932Codec::UserAreaSet& codes) {
+void MarkUserAreaCodes(std::string_view cp932, CCp932Bulk::UserAreaSet& codes) {
   ForEachUserAreaCharacter(cp932.data(), cp932.size(),
                            [&](unsigned index, const char*) { codes.set(index); });
 }
@@ -92,8 +93,8 @@ void WithUserArea(const std::map<std::uint16_t, char32_t>& standIns, Convert con
     convert(nullptr);
     return;
   }
-  CCp932Codec::UserAreaMap userArea;
-  CCp932Codec::FillUserAreaMap(standIns, userArea);
+  CCp932Bulk::UserAreaMap userArea;
+  CCp932Bulk::FillUserAreaMap(standIns, userArea);
   convert(&userArea);
 }
 
@@ -101,50 +102,43 @@ std::string ToUtf8(std::string_view cp932Text, bool byteOrderMark,
                    const std::map<std::uint16_t, char32_t>& standIns, std::size_t* offsets) {
   std::string out;
   if (byteOrderMark) out.assign(utf8::kByteOrderMark);
-  WithUserArea(standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
-    CCp932Codec::Instance().DecodeToUtf8(cp932Text, userArea, out, offsets);
+  WithUserArea(standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    CCp932Bulk::Instance().DecodeToUtf8(cp932Text, userArea, out, offsets);
   });
   return out;
 }
 
-// About how many code page 932 bytes WriteFile converts into one buffer.
-constexpr std::size_t kWritePieceBytes = std::size_t(256) << 10;
-
 }  // namespace
 
 ETextEncoding DetectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(utf8::kByteOrderMark)) return ETextEncoding::Utf8;
+  if (bytes.starts_with(utf8::kByteOrderMark)) return ETextEncoding::kUtf8;
   bool hasHighByte;
   const bool valid = utf8::FindInvalid(bytes, hasHighByte) == std::string_view::npos;
-  return valid && hasHighByte ? ETextEncoding::Utf8 : ETextEncoding::Cp932;
+  return valid && hasHighByte ? ETextEncoding::kUtf8 : ETextEncoding::kCp932;
 }
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
-                                    std::size_t capacity) {
-  return FromFileInChunks(bytes, choice, capacity, PieceCount(bytes.size()));
-}
-
-CEncodedText CEncodedText::FromFileInChunks(std::string_view bytes, EEncodingChoice choice,
-                                            std::size_t capacity, std::size_t chunks) {
+                                    std::size_t capacity, std::size_t pieces) {
+  if (pieces == 0) pieces = PieceCount(bytes.size());
   CEncodedText text;
-  if (choice == EEncodingChoice::Cp932) {
-    CopyInChunks(bytes, text.m_strText, capacity, chunks);
+  if (choice == EEncodingChoice::kCp932) {
+    CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
   // Detection and conversion in one go: an unmarked text that turns out not
   // to be UTF-8 with a non-ASCII character is taken as code page 932.
   const bool byteOrderMark = bytes.starts_with(utf8::kByteOrderMark);
   const std::size_t skipped = byteOrderMark ? utf8::kByteOrderMark.size() : 0;
-  const CCp932Codec::SEncodeFindings found =
-      EncodeUtf8InChunks(bytes.substr(skipped), text.m_strText, capacity, chunks);
-  const std::size_t invalid = found.nInvalid;
-  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.bNonAscii);
-  if (choice == EEncodingChoice::Auto && !detected) {
+  const CCp932Bulk::SEncodeFindings found =
+      EncodeUtf8InPieces(bytes.substr(skipped), text.m_strText, capacity, pieces);
+  const std::size_t invalid = found.invalid;
+  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.nonAscii);
+  if (choice == EEncodingChoice::kAuto && !detected) {
     // Well-formed ASCII without a mark has converted to itself.
-    if (invalid != std::string_view::npos) CopyInChunks(bytes, text.m_strText, capacity, chunks);
+    if (invalid != std::string_view::npos) CopyInPieces(bytes, text.m_strText, capacity, pieces);
     return text;
   }
-  text.m_encoding = ETextEncoding::Utf8;
+  text.m_encoding = ETextEncoding::kUtf8;
   text.m_bByteOrderMark = byteOrderMark;
   if (invalid != std::string_view::npos) {
     throw CEncodingError(InvalidUtf8Message(skipped + invalid), skipped + invalid);
@@ -156,14 +150,14 @@ CEncodedText CEncodedText::FromFileInChunks(std::string_view bytes, EEncodingCho
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text) const {
-  if (m_encoding == ETextEncoding::Cp932) return std::string(cp932Text);
+  if (m_encoding == ETextEncoding::kCp932) return std::string(cp932Text);
   return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, nullptr);
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
                                  std::vector<std::size_t>& offsets) const {
   offsets.resize(cp932Text.size() + 1);
-  if (m_encoding == ETextEncoding::Cp932) {
+  if (m_encoding == ETextEncoding::kCp932) {
     for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = i;
     return std::string(cp932Text);
   }
@@ -172,45 +166,42 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
 
 void CEncodedText::FileOffsets(std::string_view cp932Text,
                                std::vector<std::size_t>& positions) const {
-  if (m_encoding == ETextEncoding::Cp932) return;
-  WithUserArea(m_standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
-    CCp932Codec::Instance().Utf8Offsets(cp932Text, userArea, positions);
+  if (m_encoding == ETextEncoding::kCp932) return;
+  WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    CCp932Bulk::Instance().Utf8Offsets(cp932Text, userArea, positions);
   });
   if (m_bByteOrderMark) {
     for (std::size_t& position : positions) position += utf8::kByteOrderMark.size();
   }
 }
 
-void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write) const {
-  WriteFileInPieces(cp932Text, write, (cp932Text.size() + kWritePieceBytes - 1) / kWritePieceBytes);
-}
-
-void CEncodedText::WriteFileInPieces(std::string_view cp932Text, const ByteSink& write,
-                                     std::size_t pieces) const {
-  if (m_encoding == ETextEncoding::Cp932) {
+void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write,
+                             std::size_t pieces) const {
+  if (m_encoding == ETextEncoding::kCp932) {
     write(cp932Text);
     return;
   }
   if (m_bByteOrderMark) write(utf8::kByteOrderMark);
-  WithUserArea(m_standIns, [&](const CCp932Codec::UserAreaMap* userArea) {
-    DecodeToUtf8InPieces(cp932Text, userArea, pieces, write);
+  WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    DecodeToUtf8InPieces(cp932Text, userArea,
+                         pieces > 0 ? pieces : OutputPieceCount(cp932Text.size()), write);
   });
 }
 
 bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& inserted,
                                          const std::vector<std::string*>& texts) {
   if (m_standIns.empty()) return false;
-  CCp932Codec::UserAreaSet reserved;
+  CCp932Bulk::UserAreaSet reserved;
   for (const std::string_view piece : inserted) MarkUserAreaCodes(piece, reserved);
   std::vector<std::uint16_t> moving;
   for (const auto& entry : m_standIns) {
-    if (reserved[entry.first - CCp932Codec::kUserAreaFirst]) moving.push_back(entry.first);
+    if (reserved[entry.first - CCp932Bulk::kUserAreaFirst]) moving.push_back(entry.first);
   }
   if (moving.empty()) return false;
 
-  CCp932Codec::UserAreaSet taken = reserved;
+  CCp932Bulk::UserAreaSet taken = reserved;
   for (const std::string* text : texts) MarkUserAreaCodes(*text, taken);
-  for (const auto& entry : m_standIns) taken.set(entry.first - CCp932Codec::kUserAreaFirst);
+  for (const auto& entry : m_standIns) taken.set(entry.first - CCp932Bulk::kUserAreaFirst);
   const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(taken);
   if (freeCodes.size() < moving.size()) {
     // Those that stay where they are, and those that could move.
@@ -218,9 +209,9 @@ bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& in
     throw CEncodingError(TooManyStandInsMessage(m_standIns.size(), available));
   }
 
-  std::array<std::uint16_t, CCp932Codec::kUserAreaEnd - CCp932Codec::kUserAreaFirst> newCode{};
+  std::array<std::uint16_t, CCp932Bulk::kUserAreaEnd - CCp932Bulk::kUserAreaFirst> newCode{};
   for (std::size_t k = 0; k < moving.size(); ++k) {
-    newCode[moving[k] - CCp932Codec::kUserAreaFirst] = freeCodes[k];
+    newCode[moving[k] - CCp932Bulk::kUserAreaFirst] = freeCodes[k];
     const char32_t cp = m_standIns.at(moving[k]);
     m_standIns.erase(moving[k]);
     m_standIns.emplace(freeCodes[k], cp);

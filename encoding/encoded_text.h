@@ -13,8 +13,8 @@
 
 namespace grinmark {
 
-enum class ETextEncoding { Cp932, Utf8 };
-enum class EEncodingChoice { Auto, Cp932, Utf8 };
+enum class ETextEncoding { kCp932, kUtf8 };
+enum class EEncodingChoice { kAuto, kCp932, kUtf8 };
 
 // A file whose bytes cannot be taken as the encoding it is read in. what() is
 // a UTF-8 message for the user; ByteOffset() the first offending byte, if any.
@@ -46,16 +46,12 @@ class CEncodedText {
   // (lead bytes 0xF0-0xF9) that ToFile turns back. Throws CEncodingError for
   // invalid UTF-8 (with its offset) or when the stand-ins run out. The text
   // gets room for capacity bytes at least, so that it can grow in place; that
-  // room is reserved, not written. A big input is worked on by one thread per
-  // hardware thread.
+  // room is reserved, not written. The work is cut into pieces pieces at
+  // character starts (0: as many as PieceCount picks for its size), shared by
+  // the threads of RunChunks; the result is the same for any count.
   static CEncodedText FromFile(std::string_view bytes,
-                               EEncodingChoice choice = EEncodingChoice::Auto,
-                               std::size_t capacity = 0);
-  // FromFile with the work cut into exactly chunks chunks at character starts,
-  // shared by up to one thread per hardware thread; the result is the same for
-  // any count.
-  static CEncodedText FromFileInChunks(std::string_view bytes, EEncodingChoice choice,
-                                       std::size_t capacity, std::size_t chunks);
+                               EEncodingChoice choice = EEncodingChoice::kAuto,
+                               std::size_t capacity = 0, std::size_t pieces = 0);
 
   ETextEncoding Encoding() const { return m_encoding; }
   bool HasByteOrderMark() const { return m_bByteOrderMark; }
@@ -76,13 +72,11 @@ class CEncodedText {
   void FileOffsets(std::string_view cp932Text, std::vector<std::size_t>& positions) const;
   // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
   // time, without making them all at once: code page 932 text as it is, a
-  // UTF-8 file converted piece by piece on several threads, any of which may
-  // make the call.
-  void WriteFile(std::string_view cp932Text, const ByteSink& write) const;
-  // WriteFile with the text cut into exactly pieces pieces at character starts;
-  // the bytes are the same for any count.
-  void WriteFileInPieces(std::string_view cp932Text, const ByteSink& write,
-                         std::size_t pieces) const;
+  // UTF-8 file converted piece by piece on several threads, the calls made
+  // from the calling thread. The text is cut into pieces pieces at character starts (0:
+  // as many as OutputPieceCount picks for its size); the bytes are the same
+  // for any count.
+  void WriteFile(std::string_view cp932Text, const ByteSink& write, std::size_t pieces = 0) const;
 
   // Stand-ins in use: the 2-byte code page 932 code (lead << 8 | trail) to the
   // Unicode code point it stands for. Shared with the display decoding.
@@ -99,7 +93,7 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
-  ETextEncoding m_encoding = ETextEncoding::Cp932;
+  ETextEncoding m_encoding = ETextEncoding::kCp932;
   bool m_bByteOrderMark = false;
   std::string m_strText;
   std::map<std::uint16_t, char32_t> m_standIns;

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "engine/byte_words.h"
 
 namespace grinmark::utf8 {
 
@@ -95,13 +96,6 @@ inline std::size_t Length(char32_t cp) {
   return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
-// True when the 8 bytes at p are all below 0x80.
-inline bool IsAsciiWord(const unsigned char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080ULL) == 0;
-}
-
 // Where bytes stop being well-formed UTF-8 (npos when they never do); sets
 // hasHighByte when a byte of 0x80 or more comes before that point.
 inline std::size_t FindInvalid(std::string_view bytes, bool& hasHighByte) {
@@ -110,7 +104,7 @@ inline std::size_t FindInvalid(std::string_view bytes, bool& hasHighByte) {
   const auto* p = begin;
   hasHighByte = false;
   while (p < end) {
-    if (end - p >= 8 && IsAsciiWord(p)) {
+    if (end - p >= 8 && byte_words::IsAsciiWord(p)) {
       p += 8;
       continue;
     }

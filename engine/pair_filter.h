@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/byte_words.h"
 #include "engine/candidate_index.h"
-#include "engine/shift_jis_mask.h"
 
 namespace grinmark {
 
@@ -45,8 +45,8 @@ class CPairFilter {
     }
     std::uint64_t mask = 0;
     for (int j = 0; j < 8; ++j) {
-      const std::uint64_t word = sjis_mask::Load8(hits.data() + 8 * j);
-      mask |= sjis_mask::Gather(word & (0x80 * sjis_mask::kOnes)) << (8 * j);
+      const std::uint64_t word = byte_words::Load8(hits.data() + 8 * j);
+      mask |= byte_words::GatherHighBits(word & byte_words::kHighBits) << (8 * j);
     }
     return mask;
   }

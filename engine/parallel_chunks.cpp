@@ -1,5 +1,9 @@
 #include "engine/parallel_chunks.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -130,13 +134,29 @@ thread_local bool CWorkerPool::t_bInPool = false;
 
 std::atomic<std::size_t> g_threadLimit{0};
 
+// How many processors this process may run on; the hardware threads where the
+// system does not tell.
+std::size_t AvailableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// About how many code page 932 bytes go into one piece of an output.
+constexpr std::size_t kOutputPieceBytes = std::size_t(256) << 10;
+
 }  // namespace
 
 void SetThreadLimit(std::size_t threads) { g_threadLimit = threads; }
 
 std::size_t ThreadLimit() {
+  static const std::size_t kProcessors = AvailableProcessors();
   const std::size_t limit = g_threadLimit;
-  return limit > 0 ? limit : std::max(1u, std::thread::hardware_concurrency());
+  return limit > 0 ? limit : kProcessors;
 }
 
 std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk) {
@@ -148,6 +168,10 @@ std::size_t PieceCount(std::size_t bytes) {
   constexpr std::size_t kPiecesPerThread = 4;
   const std::size_t threads = ChunkCount(bytes);
   return threads > 1 ? threads * kPiecesPerThread : 1;
+}
+
+std::size_t OutputPieceCount(std::size_t bytes) {
+  return (bytes + kOutputPieceBytes - 1) / kOutputPieceBytes;
 }
 
 void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work) {

@@ -1,5 +1,6 @@
-// Runs the pieces of a long job on several threads at once: the conversions and
-// the smile pass cut big texts into chunks that are worked on independently.
+// The thread policy of long jobs, decided here for every layer: how many
+// threads a job may use, how many pieces a text is worth cutting into, and the
+// pool of worker threads that runs the pieces of the conversions and the pass.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,10 @@
 
 namespace grinmark {
 
-// The threads that jobs may use at once: one per hardware thread, unless the
-// program knows it may use fewer (a process bound to some processors); call
-// before the first job. 0 restores the default.
+// The threads that jobs may use at once: by default one per processor that
+// this process may run on (which can be fewer than the machine has: a process
+// bound to some of them, a container's share). SetThreadLimit sets another
+// count for the jobs that follow; 0 restores the default.
 void SetThreadLimit(std::size_t threads);
 std::size_t ThreadLimit();
 
@@ -21,6 +23,10 @@ std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) 
 // worth cutting into: 1 when it is worth only one thread, else a few per
 // thread, so that threads that start late or run slowly take fewer.
 std::size_t PieceCount(std::size_t bytes);
+
+// How many pieces an output of bytes bytes is handed over in: a few hundred
+// KiB each, so that a few buffers of that size serve the whole output.
+std::size_t OutputPieceCount(std::size_t bytes);
 
 // Calls work(k) for every k in [0, count) and returns when all calls have
 // ended. The calls are spread over the calling thread and a pool of worker

@@ -6,22 +6,18 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "engine/byte_words.h"
 
 namespace grinmark {
 namespace byte_scan {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-// The high bit of every lane of w that is 0, and possibly of lanes above the
-// first such lane (a borrow); the lowest bit set always marks a 0 lane.
-constexpr std::uint64_t ZeroLanes(std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; }
-
+// The high bit of the lanes of word equal to kByte, and possibly of lanes
+// above the first such lane; the lowest bit set always marks one.
 template <char kByte>
-constexpr std::uint64_t LanesEqual(std::uint64_t w) {
-  return ZeroLanes(w ^ (kOnes * static_cast<unsigned char>(kByte)));
+constexpr std::uint64_t LanesEqual(std::uint64_t word) {
+  return byte_words::ZeroLanes(word ^ byte_words::Repeated(static_cast<unsigned char>(kByte)));
 }
 
 // The high bits that are clear in every byte of the set: a word with no lane
@@ -39,17 +35,15 @@ constexpr unsigned char ClearHighBits() {
 template <char... kBytes>
 std::size_t FindFirstOfBytes(std::string_view text, std::size_t from) {
   using namespace byte_scan;
-  constexpr std::uint64_t kFilter = kOnes * ClearHighBits<kBytes...>();
+  using namespace byte_words;
+  constexpr std::uint64_t kFilter = Repeated(ClearHighBits<kBytes...>());
   const char* const bytes = text.data();
   std::size_t i = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if (kFilter != 0 && ZeroLanes(word & kFilter) == 0) continue;
-      const std::uint64_t hits = (LanesEqual<kBytes>(word) | ...);
-      if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits) / 8);
-    }
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = Load8(bytes + i);
+    if (kFilter != 0 && ZeroLanes(word & kFilter) == 0) continue;
+    const std::uint64_t hits = (LanesEqual<kBytes>(word) | ...);
+    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits) / 8);
   }
   for (; i < text.size(); ++i) {
     if (((bytes[i] == kBytes) || ...)) return i;

@@ -95,7 +95,7 @@ bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
 // stepped over two bytes at a lead byte and one otherwise; UTF-8 at every byte
 // that is not a continuation byte (a byte-order mark is one character).
 std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding encoding) {
-  if (encoding != grinmark::ETextEncoding::Utf8) return grinmark::fuzz::Cp932Boundaries(file);
+  if (encoding != grinmark::ETextEncoding::kUtf8) return grinmark::fuzz::Cp932Boundaries(file);
   std::vector<bool> at(file.size() + 1, true);
   for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
   return at;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp932_bulk.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "fuzz/fuzz_check.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using grinmark::CCp932Bulk;
 using grinmark::CCp932Codec;
 using grinmark::CEncodedText;
 using grinmark::fuzz::Check;
@@ -97,8 +99,8 @@ void CheckCodec(std::string_view cp932, std::string_view file) {
   const auto* end = p + cp932.size();
   while (p < end) {
     std::size_t length = 0;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
-    const char32_t cp = codec.DecodeCode(code).value_or(CCp932Codec::kReplacementChar);
+    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
+    const char32_t cp = codec.DecodeCode(code).value_or(CCp932Bulk::kReplacementChar);
     AppendUtf8(cp, utf8);
     const std::optional<unsigned> encoded = codec.EncodeCodePoint(cp);
     if (!encoded) back.reset();
@@ -198,14 +200,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<CEncodedText> text;
   try {
-    text = CEncodedText::FromFile(file, grinmark::EEncodingChoice::Utf8);
+    text = CEncodedText::FromFile(file, grinmark::EEncodingChoice::kUtf8);
   } catch (const grinmark::CEncodingError& error) {
     Check(!points || firstWithoutStandIn);
     Check(error.ByteOffset() == (points ? *firstWithoutStandIn : bom + invalidAt));
     return 0;
   }
   Check(points && !firstWithoutStandIn);
-  Check(text->Encoding() == grinmark::ETextEncoding::Utf8 && text->HasByteOrderMark() == (bom > 0));
+  Check(text->Encoding() == grinmark::ETextEncoding::kUtf8 &&
+        text->HasByteOrderMark() == (bom > 0));
   Check(text->StandIns().size() == unmapped.size());
 
   // As the programs do before they insert, the stand-ins move off every code
@@ -232,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const SCodePoint& point : *points) {
     Check(p < end);
     std::size_t length = 0;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
+    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
     const std::optional<unsigned> own = codec.EncodeCodePoint(point.cp);
     if (own) {
       Check(code == *own);
@@ -280,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t b = 0; b < pieces[k].strBytes.size(); ++b) Check(offsets[byte++] == starts[k]);
   }
   std::string written;
-  text->WriteFileInPieces(
+  text->WriteFile(
       changed, [&](std::string_view piece) { written.append(piece); }, 1 + flags % 5);
   Check(written == expected);
   return 0;

@@ -109,7 +109,7 @@ class CSession {
       // Undo right after opening shows the file as read, with no smiled places.
       if (m_doc->OnUpdateUndo()) {
         const std::string file = ReadAll(path);
-        Check(grinmark::DetectEncoding(file) != grinmark::ETextEncoding::Cp932 ||
+        Check(grinmark::DetectEncoding(file) != grinmark::ETextEncoding::kCp932 ||
               m_doc->UndoText() == file);
         Remember(m_doc->UndoText(), {});
       }

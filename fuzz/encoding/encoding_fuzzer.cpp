@@ -63,17 +63,16 @@ void CheckChunked(std::string_view bytes, std::size_t chunks) {
   std::optional<CEncodedText> whole;
   std::optional<std::size_t> wholeError;
   try {
-    whole = CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, 1);
+    whole = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, 1);
   } catch (const grinmark::CEncodingError& error) {
     wholeError = error.ByteOffset();
   }
   try {
-    const CEncodedText chunked =
-        CEncodedText::FromFileInChunks(bytes, EEncodingChoice::Auto, 0, chunks);
+    const CEncodedText chunked = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, chunks);
     Check(whole && chunked.Text() == whole->Text() && chunked.StandIns() == whole->StandIns() &&
           chunked.Encoding() == whole->Encoding());
     std::string written;
-    chunked.WriteFileInPieces(
+    chunked.WriteFile(
         chunked.Text(), [&](std::string_view piece) { written.append(piece); }, chunks);
     Check(written == bytes);
   } catch (const grinmark::CEncodingError& error) {
@@ -87,21 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   grinmark::fuzz::UseOneThread();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const CEncodedText cp932 = CEncodedText::FromFile(bytes, EEncodingChoice::Cp932);
+  const CEncodedText cp932 = CEncodedText::FromFile(bytes, EEncodingChoice::kCp932);
   Check(cp932.Text() == bytes);
   CheckWritesBack(bytes, cp932);
   CheckDisplay(cp932);
 
   try {
-    const CEncodedText text = CEncodedText::FromFile(bytes, EEncodingChoice::Auto);
+    const CEncodedText text = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto);
     Check(text.Encoding() == grinmark::DetectEncoding(bytes));
     CheckWritesBack(bytes, text);
     CheckDisplay(text);
-    if (text.Encoding() == ETextEncoding::Utf8 && !text.HasByteOrderMark()) {
+    if (text.Encoding() == ETextEncoding::kUtf8 && !text.HasByteOrderMark()) {
       CheckDisplayMatchesIcu(bytes, text);
     }
   } catch (const grinmark::CEncodingError& error) {
-    Check(grinmark::DetectEncoding(bytes) == ETextEncoding::Utf8 && error.ByteOffset() < size);
+    Check(grinmark::DetectEncoding(bytes) == ETextEncoding::kUtf8 && error.ByteOffset() < size);
   }
   CheckChunked(bytes, 2 + size % 7);
   return 0;

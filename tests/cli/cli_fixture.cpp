@@ -157,9 +157,9 @@ std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
 
 std::string EncodingArg(EEncodingChoice choice) {
   switch (choice) {
-    case EEncodingChoice::Cp932:
+    case EEncodingChoice::kCp932:
       return "cp932";
-    case EEncodingChoice::Utf8:
+    case EEncodingChoice::kUtf8:
       return "utf-8";
     default:
       return "auto";

@@ -32,7 +32,7 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
     EXPECT_EQ(o.command, ECommand::kSmile);
     EXPECT_EQ(o.nSeed, 7u);
     EXPECT_EQ(o.strOutput, "out");
-    EXPECT_EQ(o.encoding, EEncodingChoice::Utf8);
+    EXPECT_EQ(o.encoding, EEncodingChoice::kUtf8);
     EXPECT_EQ(o.nLimit, 100u);
     EXPECT_EQ(o.nFrequency, 5);
     EXPECT_EQ(o.strModeFile, "m.sml");

@@ -158,10 +158,10 @@ TEST_F(CliTest, InputErrorsExitWithOne) {
       {{"smile", "--limit=0"}, "a", texts::kFileTooLarge},
       {{"reverse", "--encoding", "utf-8"},
        invalidUtf8,
-       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, EEncodingChoice::Utf8)},
+       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, EEncodingChoice::kUtf8)},
       {{"reverse"},
        standInsRunOut,
-       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::Auto)},
+       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::kAuto)},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args, c.input);
@@ -241,20 +241,23 @@ TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
     std::string prefix;  // put in front of the file's bytes
   };
   const Case cases[] = {
-      {"sjis/127_rashomon.txt", EEncodingChoice::Auto, {.nSeed = 1}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::Utf8, {.nSeed = 2}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::Auto, {.nSeed = 3}, kBom},
+      {"sjis/127_rashomon.txt", EEncodingChoice::kAuto, {.nSeed = 1}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kUtf8, {.nSeed = 2}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kAuto, {.nSeed = 3}, kBom},
       {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
-       EEncodingChoice::Auto,
+       EEncodingChoice::kAuto,
        {.nSeed = 4, .nFrequency = 100},
        ""},
-      {"utf8/emoji-ja_README.md", EEncodingChoice::Auto, {.nSeed = 5, .nFrequency = 100}, ""},
-      {"html/53613_44255_reichi.html", EEncodingChoice::Auto, {.nSeed = 6, .bHTMLCut = true}, ""},
+      {"utf8/emoji-ja_README.md", EEncodingChoice::kAuto, {.nSeed = 5, .nFrequency = 100}, ""},
+      {"html/53613_44255_reichi.html", EEncodingChoice::kAuto, {.nSeed = 6, .bHTMLCut = true}, ""},
       {"csrc/xyzzy_lisp.crlf.h",
-       EEncodingChoice::Cp932,
+       EEncodingChoice::kCp932,
        {.nSeed = 7, .bCPPCut = true, .bReturnCode = false},
        ""},
-      {"sjis/773_kokoro.txt", EEncodingChoice::Auto, {.nSeed = 4000000000u, .nFrequency = 100}, ""},
+      {"sjis/773_kokoro.txt",
+       EEncodingChoice::kAuto,
+       {.nSeed = 4000000000u, .nFrequency = 100},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -284,7 +287,7 @@ TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
   WriteFile("in.txt", input);
   const SmileSettings settings{.nSeed = 3, .nFrequency = 100, .nLimit = 4 * input.size()};
   std::string places;
-  const std::string expected = EngineSmile(input, EEncodingChoice::Auto, settings, &places);
+  const std::string expected = EngineSmile(input, EEncodingChoice::kAuto, settings, &places);
 
   std::vector<std::string> args = SmileArgs(settings);
   args.insert(args.end(), {"-o", "out.txt", "in.txt"});
@@ -328,7 +331,7 @@ TEST_F(CliTest, MemoryFollowsTheInputNotTheLimit) {
   const CliRun run = RunShell(command + " < in.txt");
   EXPECT_EQ(run.nExit, 0);
   EXPECT_EQ(run.strErr, "");
-  EXPECT_TRUE(run.strOut == EngineSmile(text, EEncodingChoice::Auto, settings));
+  EXPECT_TRUE(run.strOut == EngineSmile(text, EEncodingChoice::kAuto, settings));
 }
 
 TEST_F(CliTest, TheSeedReproducesASmileRun) {
@@ -346,7 +349,7 @@ TEST_F(CliTest, TheSeedReproducesASmileRun) {
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
   bool bMatched = false;
   for (std::uint32_t seed = before; seed <= after && !bMatched; ++seed) {
-    bMatched = clocked.strOut == EngineSmile(input, EEncodingChoice::Auto, {.nSeed = seed});
+    bMatched = clocked.strOut == EngineSmile(input, EEncodingChoice::kAuto, {.nSeed = seed});
   }
   EXPECT_TRUE(bMatched);
 }
@@ -533,7 +536,7 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string input = CorpusFile("utf8/127_rashomon.utf8.txt");
   for (const std::string command : {"mask", "delete"}) {
-    CEncodedText encoded = CEncodedText::FromFile(input, EEncodingChoice::Auto);
+    CEncodedText encoded = CEncodedText::FromFile(input, EEncodingChoice::kAuto);
     CSmileMode mode;
     mode.SetFrequency(50);
     CRandomSource::Shared().SetClock([] { return 9u; });

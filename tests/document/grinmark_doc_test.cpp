@@ -145,7 +145,7 @@ TEST_F(Doc, SmiledUtf8FileKeepsEveryEmoji) {
   ASSERT_TRUE(m_doc->OnSaveDocument(Path("smiled.md")));
   const std::string saved = ReadBytes(Path("smiled.md"));
   EXPECT_NE(saved, original);
-  EXPECT_EQ(DetectEncoding(saved), ETextEncoding::Utf8);
+  EXPECT_EQ(DetectEncoding(saved), ETextEncoding::kUtf8);
   const auto occurrences = [](const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "encoding/cp932_codec.h"
@@ -26,7 +27,7 @@ constexpr std::size_t kChunkCounts[] = {2, 3, 5, 16, 61};
 struct Outcome {
   std::string error;
   std::size_t nOffset = CEncodingError::kNoOffset;
-  ETextEncoding encoding = ETextEncoding::Cp932;
+  ETextEncoding encoding = ETextEncoding::kCp932;
   bool bByteOrderMark = false;
   std::string text;
   std::map<std::uint16_t, char32_t> standIns;
@@ -39,7 +40,7 @@ Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
              std::size_t capacity = 0) {
   Outcome outcome;
   try {
-    const CEncodedText text = CEncodedText::FromFileInChunks(bytes, choice, capacity, chunks);
+    const CEncodedText text = CEncodedText::FromFile(bytes, choice, capacity, chunks);
     outcome.encoding = text.Encoding();
     outcome.bByteOrderMark = text.HasByteOrderMark();
     outcome.text = text.Text();
@@ -52,10 +53,10 @@ Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
   return outcome;
 }
 
-// The bytes that WriteFileInPieces hands over, joined.
+// The bytes that WriteFile hands over, joined.
 std::string Written(const CEncodedText& file, std::string_view cp932, std::size_t pieces) {
   std::string joined;
-  file.WriteFileInPieces(
+  file.WriteFile(
       cp932, [&](std::string_view bytes) { joined += bytes; }, pieces);
   return joined;
 }
@@ -121,7 +122,7 @@ TEST(ChunkedReadTest, RandomTextsReadAsInOnePiece) {
   for (int round = 0; round < 150; ++round) {
     const bool flaws = round % 3 == 0;
     const std::string bytes = RandomUtf8(random, 1 + random() % 200, flaws);
-    for (const EEncodingChoice choice : {EEncodingChoice::Auto, EEncodingChoice::Utf8}) {
+    for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
       const Outcome whole = Read(bytes, choice, 1);
       for (const std::size_t chunks : kChunkCounts) {
         ASSERT_TRUE(Read(bytes, choice, chunks) == whole)
@@ -147,8 +148,8 @@ TEST(ChunkedReadTest, FlawsAndStandInsInLaterChunksKeepTheirPlaceAndOrder) {
       {"code page 932", filler + "\x82\xA0\x82\xA2" + filler},
   };
   for (const auto& c : cases) {
-    for (const EEncodingChoice choice : {EEncodingChoice::Auto, EEncodingChoice::Utf8}) {
-      SCOPED_TRACE(std::string(c.name) + (choice == EEncodingChoice::Auto ? ", auto" : ", UTF-8"));
+    for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
+      SCOPED_TRACE(std::string(c.name) + (choice == EEncodingChoice::kAuto ? ", auto" : ", UTF-8"));
       const Outcome whole = Read(c.bytes, choice, 1);
       for (const std::size_t chunks : kChunkCounts) {
         EXPECT_TRUE(Read(c.bytes, choice, chunks) == whole) << chunks << " chunks";
@@ -161,10 +162,10 @@ TEST(ChunkedReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
   const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
   std::string bytes;
   for (std::size_t i = 0; i <= kSlots; ++i) bytes += Utf8Of(char32_t(0x20000 + i)) + "abc";
-  const Outcome whole = Read(bytes, EEncodingChoice::Auto, 1);
+  const Outcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
   ASSERT_EQ(whole.nOffset, kSlots * 7);
   for (const std::size_t chunks : kChunkCounts) {
-    EXPECT_TRUE(Read(bytes, EEncodingChoice::Auto, chunks) == whole) << chunks << " chunks";
+    EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, chunks) == whole) << chunks << " chunks";
   }
 }
 
@@ -175,9 +176,9 @@ TEST(ChunkedReadTest, CorpusTextsReadAsInOnePiece) {
         "utf8/emoji-ja_emoji_ja.json", "sjis/127_rashomon.txt"}) {
     SCOPED_TRACE(name);
     const std::string bytes = CorpusFile(name);
-    const Outcome whole = Read(bytes, EEncodingChoice::Auto, 1);
+    const Outcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
     for (const std::size_t chunks : {std::size_t(2), std::size_t(15), std::size_t(257)}) {
-      EXPECT_TRUE(Read(bytes, EEncodingChoice::Auto, chunks) == whole) << chunks << " chunks";
+      EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, chunks) == whole) << chunks << " chunks";
     }
   }
 }
@@ -187,10 +188,10 @@ TEST(ChunkedReadTest, TheTextGetsTheCapacityAskedFor) {
     std::string bytes;
     EEncodingChoice choice;
   } cases[] = {
-      {"あい" + std::string(500, 'a'), EEncodingChoice::Auto},
-      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::Auto},  // taken as code page 932
-      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::Cp932},
-      {std::string(500, 'a'), EEncodingChoice::Auto},
+      {"あい" + std::string(500, 'a'), EEncodingChoice::kAuto},
+      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::kAuto},  // taken as code page 932
+      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::kCp932},
+      {std::string(500, 'a'), EEncodingChoice::kAuto},
   };
   for (const auto& c : cases) {
     for (const std::size_t chunks : {std::size_t(1), std::size_t(7)}) {
@@ -245,7 +246,7 @@ TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
   const CEncodedText file = CEncodedText::FromFile("\x82\xA0");
   const std::string cp932 = "\x82\xA0\x82";
   std::vector<std::string_view> pieces;
-  file.WriteFileInPieces(
+  file.WriteFile(
       cp932, [&](std::string_view bytes) { pieces.push_back(bytes); }, 4);
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].data(), cp932.data());
@@ -260,9 +261,26 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
     const auto sink = [&](std::string_view) {
       if (++calls == failAt) throw std::runtime_error("disk full");
     };
-    EXPECT_THROW(file.WriteFileInPieces(cp932, sink, 50), std::runtime_error);
+    EXPECT_THROW(file.WriteFile(cp932, sink, 50), std::runtime_error);
     EXPECT_EQ(calls, failAt);
   }
+}
+
+TEST(ChunkedWriteTest, EveryPieceIsHandedOverOnTheCallingThreadInOrder) {
+  const CEncodedText file = CEncodedText::FromFile("あ");
+  std::string cp932;
+  for (int k = 0; k < 4000; ++k) cp932 += std::to_string(k) + "\x82\xA0";
+  std::vector<std::thread::id> threads;
+  std::string joined;
+  file.WriteFile(
+      cp932,
+      [&](std::string_view bytes) {
+        threads.push_back(std::this_thread::get_id());
+        joined += bytes;
+      },
+      97);
+  EXPECT_EQ(threads, std::vector<std::thread::id>(97, std::this_thread::get_id()));
+  EXPECT_TRUE(joined == file.ToFile(cp932));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932_bulk.h"
 #include "encoding/utf8.h"
 
 namespace grinmark {
@@ -162,7 +163,7 @@ std::string RandomRunsUtf8(std::mt19937& random, std::size_t characters, bool fl
 }
 
 // What EncodeUtf8 must give, one character at a time.
-std::string ReferenceEncode(std::string_view utf8, CCp932Codec::SEncodeFindings& found) {
+std::string ReferenceEncode(std::string_view utf8, CCp932Bulk::SEncodeFindings& found) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = begin + utf8.size();
   std::string out;
@@ -170,10 +171,10 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Codec::SEncodeFindings&
     char32_t cp;
     const std::size_t length = utf8::Decode(p, end, cp);
     if (length == 0) {
-      found.nInvalid = std::size_t(p - begin);
+      found.invalid = std::size_t(p - begin);
       break;
     }
-    found.bNonAscii |= cp >= 0x80;
+    found.nonAscii |= cp >= 0x80;
     const auto code = Codec().EncodeCodePoint(cp);
     if (!code) {
       found.unmapped.push_back({out.size(), std::size_t(p - begin), cp});
@@ -181,8 +182,8 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Codec::SEncodeFindings&
     } else if (*code < 0x100) {
       out += static_cast<char>(*code);
     } else {
-      if (*code >= CCp932Codec::kUserAreaFirst && *code < CCp932Codec::kUserAreaEnd) {
-        found.usedCodes.set(*code - CCp932Codec::kUserAreaFirst);
+      if (*code >= CCp932Bulk::kUserAreaFirst && *code < CCp932Bulk::kUserAreaEnd) {
+        found.usedCodes.set(*code - CCp932Bulk::kUserAreaFirst);
       }
       out += static_cast<char>(*code >> 8);
       out += static_cast<char>(*code & 0xFF);
@@ -192,15 +193,15 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Codec::SEncodeFindings&
   return out;
 }
 
-void ExpectSameFindings(const CCp932Codec::SEncodeFindings& got,
-                        const CCp932Codec::SEncodeFindings& want) {
-  EXPECT_EQ(got.nInvalid, want.nInvalid);
-  EXPECT_EQ(got.bNonAscii, want.bNonAscii);
+void ExpectSameFindings(const CCp932Bulk::SEncodeFindings& got,
+                        const CCp932Bulk::SEncodeFindings& want) {
+  EXPECT_EQ(got.invalid, want.invalid);
+  EXPECT_EQ(got.nonAscii, want.nonAscii);
   EXPECT_EQ(got.usedCodes, want.usedCodes);
   ASSERT_EQ(got.unmapped.size(), want.unmapped.size());
   for (std::size_t i = 0; i < got.unmapped.size(); ++i) {
-    EXPECT_EQ(got.unmapped[i].nTextOffset, want.unmapped[i].nTextOffset) << i;
-    EXPECT_EQ(got.unmapped[i].nSourceOffset, want.unmapped[i].nSourceOffset) << i;
+    EXPECT_EQ(got.unmapped[i].textOffset, want.unmapped[i].textOffset) << i;
+    EXPECT_EQ(got.unmapped[i].sourceOffset, want.unmapped[i].sourceOffset) << i;
     EXPECT_EQ(got.unmapped[i].cp, want.unmapped[i].cp) << i;
   }
 }
@@ -213,23 +214,23 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
     // In a buffer of exactly its size, so that a read past the end shows.
     const std::vector<char> exact(text.begin(), text.end());
     const std::string_view utf8(exact.data(), exact.size());
-    CCp932Codec::SEncodeFindings want;
+    CCp932Bulk::SEncodeFindings want;
     const std::string reference = ReferenceEncode(utf8, want);
 
-    CCp932Codec::SEncodeFindings found;
+    CCp932Bulk::SEncodeFindings found;
     std::string out(utf8.size(), '\0');
-    out.resize(Codec().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
-    if (want.nInvalid == std::string_view::npos) {
+    out.resize(CCp932Bulk::Instance().EncodeUtf8(utf8, 0, utf8.size(), out.data(), 0, found));
+    if (want.invalid == std::string_view::npos) {
       EXPECT_EQ(out, reference);
     }
     EXPECT_EQ(out, reference.substr(0, out.size()));
     ExpectSameFindings(found, want);
 
-    CCp932Codec::SEncodeFindings scanned;
-    const std::size_t counted = Codec().ScanUtf8(utf8, 0, utf8.size(), scanned);
-    EXPECT_EQ(scanned.nInvalid, want.nInvalid);
-    EXPECT_EQ(scanned.bNonAscii, want.bNonAscii);
-    if (want.nInvalid == std::string_view::npos) {
+    CCp932Bulk::SEncodeFindings scanned;
+    const std::size_t counted = CCp932Bulk::Instance().ScanUtf8(utf8, 0, utf8.size(), scanned);
+    EXPECT_EQ(scanned.invalid, want.invalid);
+    EXPECT_EQ(scanned.nonAscii, want.nonAscii);
+    if (want.invalid == std::string_view::npos) {
       EXPECT_EQ(counted, reference.size());
     }
   }
@@ -250,14 +251,14 @@ std::string RandomRunsCp932(std::mt19937& random, std::size_t characters) {
 }
 
 // What DecodeToUtf8 must give, one character at a time.
-std::string ReferenceDecode(std::string_view cp932, const CCp932Codec::UserAreaMap* userArea) {
+std::string ReferenceDecode(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* const end = begin + cp932.size();
   std::string out;
   for (const unsigned char* p = begin; p < end;) {
     std::size_t length;
-    const unsigned code = CCp932Codec::CodeAt(p, end, length);
-    const char32_t standIn = CCp932Codec::StandInFor(userArea, code);
+    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
+    const char32_t standIn = CCp932Bulk::StandInFor(userArea, code);
     out += Utf8Of(standIn ? standIn : Codec().DecodeCode(code).value_or(0xFFFD));
     p += length;
   }
@@ -265,18 +266,18 @@ std::string ReferenceDecode(std::string_view cp932, const CCp932Codec::UserAreaM
 }
 
 TEST(Cp932CodecTest, DecodingRandomRunsMatchesTheReference) {
-  CCp932Codec::UserAreaMap userArea;
-  CCp932Codec::FillUserAreaMap({{0xF040, U'📙'}, {0xF9FC, U'〜'}}, userArea);
+  CCp932Bulk::UserAreaMap userArea;
+  CCp932Bulk::FillUserAreaMap({{0xF040, U'📙'}, {0xF9FC, U'〜'}}, userArea);
   std::mt19937 random(17);
   for (int round = 0; round < 400; ++round) {
     const std::string text = RandomRunsCp932(random, random() % 120);
     SCOPED_TRACE(testing::PrintToString(text));
     const std::vector<char> exact(text.begin(), text.end());
     const std::string_view cp932(exact.data(), exact.size());
-    for (const CCp932Codec::UserAreaMap* map :
-         {static_cast<CCp932Codec::UserAreaMap*>(nullptr), &userArea}) {
+    for (const CCp932Bulk::UserAreaMap* map :
+         {static_cast<CCp932Bulk::UserAreaMap*>(nullptr), &userArea}) {
       std::string out = "kept";
-      Codec().DecodeToUtf8(cp932, map, out, nullptr);
+      CCp932Bulk::Instance().DecodeToUtf8(cp932, map, out, nullptr);
       EXPECT_EQ(out, "kept" + ReferenceDecode(cp932, map));
     }
   }

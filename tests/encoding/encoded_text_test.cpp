@@ -43,24 +43,24 @@ TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
     std::string bytes;
     ETextEncoding expected;
   } cases[] = {
-      {"", ETextEncoding::Cp932},
-      {"plain ASCII\r\n", ETextEncoding::Cp932},
-      {BOM, ETextEncoding::Utf8},
-      {BOM "abc", ETextEncoding::Utf8},
-      {BOM "\x82\xA0", ETextEncoding::Utf8},  // marked, though not valid
-      {"あいう", ETextEncoding::Utf8},
-      {"0123456789abcdefあ", ETextEncoding::Utf8},
-      {"\x82\xA0\x82\xA2", ETextEncoding::Cp932},
-      {"\x82\xA0", ETextEncoding::Cp932},
-      {"あ\xE3\x81", ETextEncoding::Cp932},        // truncated at the end
-      {"\xC0\xAF", ETextEncoding::Cp932},          // overlong
-      {"\xED\xA0\x80", ETextEncoding::Cp932},      // surrogate
-      {"\xF4\x90\x80\x80", ETextEncoding::Cp932},  // past U+10FFFF
-      {"\xF0\x9F\x93\x99", ETextEncoding::Utf8},
+      {"", ETextEncoding::kCp932},
+      {"plain ASCII\r\n", ETextEncoding::kCp932},
+      {BOM, ETextEncoding::kUtf8},
+      {BOM "abc", ETextEncoding::kUtf8},
+      {BOM "\x82\xA0", ETextEncoding::kUtf8},  // marked, though not valid
+      {"あいう", ETextEncoding::kUtf8},
+      {"0123456789abcdefあ", ETextEncoding::kUtf8},
+      {"\x82\xA0\x82\xA2", ETextEncoding::kCp932},
+      {"\x82\xA0", ETextEncoding::kCp932},
+      {"あ\xE3\x81", ETextEncoding::kCp932},        // truncated at the end
+      {"\xC0\xAF", ETextEncoding::kCp932},          // overlong
+      {"\xED\xA0\x80", ETextEncoding::kCp932},      // surrogate
+      {"\xF4\x90\x80\x80", ETextEncoding::kCp932},  // past U+10FFFF
+      {"\xF0\x9F\x93\x99", ETextEncoding::kUtf8},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::Utf8);
+    EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::kUtf8);
   }
 }
 
@@ -71,15 +71,15 @@ TEST(EncodedTextTest, Cp932PassesEveryByteThrough) {
     std::string bytes;
     EEncodingChoice choice;
   } cases[] = {
-      {"\x82\xA0\x82\xA2\r\n", EEncodingChoice::Auto},
-      {"\x82", EEncodingChoice::Auto},
-      {std::string("a\0\xFF\x80", 4), EEncodingChoice::Auto},
-      {"あ", EEncodingChoice::Cp932},
-      {BOM "\x82\xA0", EEncodingChoice::Cp932},
+      {"\x82\xA0\x82\xA2\r\n", EEncodingChoice::kAuto},
+      {"\x82", EEncodingChoice::kAuto},
+      {std::string("a\0\xFF\x80", 4), EEncodingChoice::kAuto},
+      {"あ", EEncodingChoice::kCp932},
+      {BOM "\x82\xA0", EEncodingChoice::kCp932},
   };
   for (const auto& c : cases) {
     const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::Cp932);
+    EXPECT_EQ(text.Encoding(), ETextEncoding::kCp932);
     EXPECT_EQ(text.Text(), c.bytes);
     EXPECT_FALSE(text.HasByteOrderMark());
     EXPECT_EQ(text.ToFile(text.Text()), c.bytes);
@@ -93,17 +93,17 @@ TEST(EncodedTextTest, Utf8IsConvertedAndWrittenBackAsItWas) {
     std::string cp932;
     bool byteOrderMark;
   } cases[] = {
-      {"あい。", EEncodingChoice::Auto, "\x82\xA0\x82\xA2\x81\x42", false},
-      {BOM "ｱ\r\n", EEncodingChoice::Auto, "\xB1\r\n", true},
-      {BOM, EEncodingChoice::Auto, "", true},
-      {"abc", EEncodingChoice::Utf8, "abc", false},
-      {"～－＼", EEncodingChoice::Auto, "\x81\x60\x81\x7C\x81\x5F", false},
-      {"\xEE\x80\x80", EEncodingChoice::Auto, "\xF0\x40", false},  // U+E000 is not a stand-in
+      {"あい。", EEncodingChoice::kAuto, "\x82\xA0\x82\xA2\x81\x42", false},
+      {BOM "ｱ\r\n", EEncodingChoice::kAuto, "\xB1\r\n", true},
+      {BOM, EEncodingChoice::kAuto, "", true},
+      {"abc", EEncodingChoice::kUtf8, "abc", false},
+      {"～－＼", EEncodingChoice::kAuto, "\x81\x60\x81\x7C\x81\x5F", false},
+      {"\xEE\x80\x80", EEncodingChoice::kAuto, "\xF0\x40", false},  // U+E000 is not a stand-in
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::Utf8);
+    EXPECT_EQ(text.Encoding(), ETextEncoding::kUtf8);
     EXPECT_EQ(text.Text(), c.cp932);
     EXPECT_EQ(text.HasByteOrderMark(), c.byteOrderMark);
     EXPECT_TRUE(text.StandIns().empty());
@@ -117,10 +117,13 @@ TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffset) {
     EEncodingChoice choice;
     std::size_t offset;
   } cases[] = {
-      {"ab\xFF", EEncodingChoice::Utf8, 2},           {"\x82\xA0", EEncodingChoice::Utf8, 0},
-      {BOM "\x82\xA0", EEncodingChoice::Auto, 3},     {BOM "あ\xE3\x81", EEncodingChoice::Auto, 6},
-      {"a\xC0\xAF", EEncodingChoice::Utf8, 1},        {"あ\xED\xA0\x80", EEncodingChoice::Utf8, 3},
-      {"\xF4\x90\x80\x80", EEncodingChoice::Utf8, 0},
+      {"ab\xFF", EEncodingChoice::kUtf8, 2},
+      {"\x82\xA0", EEncodingChoice::kUtf8, 0},
+      {BOM "\x82\xA0", EEncodingChoice::kAuto, 3},
+      {BOM "あ\xE3\x81", EEncodingChoice::kAuto, 6},
+      {"a\xC0\xAF", EEncodingChoice::kUtf8, 1},
+      {"あ\xED\xA0\x80", EEncodingChoice::kUtf8, 3},
+      {"\xF4\x90\x80\x80", EEncodingChoice::kUtf8, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -176,7 +179,7 @@ TEST(EncodedTextTest, TooManyDistinctCharactersWithoutCodeAreRefused) {
       {distinctAstral(kSlots, U"\uE757"), kSlots, kSlots - 1, 3 + (kSlots - 1) * 4},
   };
   for (const auto& c : cases) {
-    const auto refusal = RefusalOf(Utf8Of(c.cps), EEncodingChoice::Auto);
+    const auto refusal = RefusalOf(Utf8Of(c.cps), EEncodingChoice::kAuto);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, "Shift_JIS で表せない文字が多すぎます（" +
                                     std::to_string(c.needed) + " 種類。外字で代わりに表せるのは " +

@@ -1,8 +1,12 @@
 #include "engine/parallel_chunks.h"
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -59,6 +63,27 @@ TEST(ParallelChunksTest, ChunkCountFollowsTheThreadLimit) {
   SetThreadLimit(0);
   EXPECT_GE(ThreadLimit(), 1u);
 }
+
+#if defined(__linux__)
+// A process bound to one processor: the default limit is that one thread. (In
+// a process of its own, so that the limit is worked out there for the first time.)
+TEST(ParallelChunksDeathTest, TheDefaultLimitIsTheProcessorsThisProcessMayRunOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) != 0) std::_Exit(90);
+        int first = 0;
+        while (!CPU_ISSET(first, &set)) ++first;
+        CPU_ZERO(&set);
+        CPU_SET(first, &set);
+        if (::sched_setaffinity(0, sizeof set, &set) != 0) std::_Exit(91);
+        std::_Exit(static_cast<int>(ThreadLimit()));
+      },
+      testing::ExitedWithCode(1), "");
+}
+#endif
 
 TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
   EXPECT_EQ(ChunkCount(0), 1u);

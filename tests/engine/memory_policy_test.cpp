@@ -1,0 +1,100 @@
+#include "engine/memory_policy.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace grinmark {
+namespace {
+
+// A fresh anonymous mapping of some pages, none of them touched yet.
+class CFreshPages {
+ public:
+  explicit CFreshPages(std::size_t pages)
+      : m_nSize(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))),
+        m_pData(
+            ::mmap(nullptr, m_nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+  ~CFreshPages() {
+    if (m_pData != MAP_FAILED) ::munmap(m_pData, m_nSize);
+  }
+  CFreshPages(const CFreshPages&) = delete;
+  CFreshPages& operator=(const CFreshPages&) = delete;
+
+  bool Mapped() const { return m_pData != MAP_FAILED; }
+  char* Begin() const { return static_cast<char*>(m_pData); }
+  std::size_t Size() const { return m_nSize; }
+  // Which of its pages the system holds in memory.
+  std::vector<bool> Resident() const {
+    std::vector<unsigned char> flags(m_nSize / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    if (::mincore(m_pData, m_nSize, flags.data()) != 0) return {};
+    std::vector<bool> resident;
+    for (const unsigned char flag : flags) resident.push_back((flag & 1) != 0);
+    return resident;
+  }
+
+ private:
+  std::size_t m_nSize;
+  void* m_pData;
+};
+
+// True when the system can be asked to map in pages ahead of their use.
+bool CanMapInAhead() {
+#ifdef MADV_POPULATE_WRITE
+  const CFreshPages probe(1);
+  return probe.Mapped() && ::madvise(probe.Begin(), probe.Size(), MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
+}
+
+TEST(MemoryPolicyTest, AJobOfSeveralPiecesMapsInEveryWholePageOfTheRangeAndNoOther) {
+  if (!CanMapInAhead()) GTEST_SKIP() << "the system maps pages in only as they are written";
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  struct SCase {
+    std::size_t pieces;
+    std::size_t firstPage, endPage;  // the whole pages that the range covers
+  };
+  for (const SCase c : {SCase{2, 1, 4}, SCase{4, 1, 30}, SCase{16, 3, 5}, SCase{3, 2, 3}}) {
+    CFreshPages pages(32);
+    ASSERT_TRUE(pages.Mapped());
+    // From inside the page before the first whole one to inside the page after the last.
+    MapIn(pages.Begin() + c.firstPage * page - 10, pages.Begin() + c.endPage * page + 10, c.pieces);
+    const std::vector<bool> resident = pages.Resident();
+    ASSERT_EQ(resident.size(), 32u);
+    for (std::size_t k = 0; k < resident.size(); ++k) {
+      EXPECT_EQ(resident[k], k >= c.firstPage && k < c.endPage)
+          << "page " << k << " of a job of " << c.pieces << " pieces";
+    }
+  }
+}
+
+TEST(MemoryPolicyTest, AJobOfOnePieceMapsInNothingAhead) {
+  CFreshPages pages(8);
+  ASSERT_TRUE(pages.Mapped());
+  MapIn(pages.Begin(), pages.Begin() + pages.Size(), 1);
+  EXPECT_EQ(pages.Resident(), std::vector<bool>(8, false));
+  EXPECT_LT(MapInThreads(1), 2u);
+}
+
+TEST(MemoryPolicyTest, ReservingEmptiesTheTextAndGivesItTheRoomAsked) {
+  for (const std::size_t pieces : {1, 2, 8}) {
+    for (const auto& [size, capacity] : {std::pair<std::size_t, std::size_t>{0, 0},
+                                         {100, 10},
+                                         {10, 100},
+                                         {std::size_t(3) << 20, std::size_t(5) << 20}}) {
+      std::string text = "old";
+      ReserveMappedIn(text, size, capacity, pieces);
+      EXPECT_TRUE(text.empty());
+      EXPECT_GE(text.capacity(), std::max(size, capacity)) << size << " " << capacity;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace grinmark
