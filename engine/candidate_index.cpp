@@ -8,7 +8,7 @@
 
 namespace grinmark {
 
-CCandidateIndex::CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups)
+CCandidateIndex::CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& groups)
     : m_filters(256, kNone) {
   std::array<std::size_t, 256> rowOf{};
   for (int first = 0; first < 256; ++first) {
@@ -62,11 +62,11 @@ std::uint32_t CCandidateIndex::Filter(const SThirds& candidates) {
   return kThird | candidates.third;
 }
 
-std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode::RuleGroup& rules,
-                                                                     std::uint32_t* filters) {
+std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(
+    const CSmileMode::RuleGroup& rules, std::uint32_t* filters) {
   // The rules that name a second byte, sorted by it (group order within a
   // byte), and those that take any second byte.
-  std::vector<CSmileRule*> any;
+  std::vector<const CSmileRule*> any;
   std::array<std::size_t, 257> start{};
   for (const CSmileRule& rule : rules) {
     const int second = SecondOf(rule);
@@ -74,11 +74,11 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
     ++start[second + 1];
   }
   for (int second = 0; second < 256; ++second) start[second + 1] += start[second];
-  std::vector<CSmileRule*> named(start[256]);
+  std::vector<const CSmileRule*> named(start[256]);
   std::array<std::size_t, 256> fill{};
   std::copy_n(start.begin(), 256, fill.begin());
   SThirds anyThirds;
-  for (CSmileRule& rule : rules) {
+  for (const CSmileRule& rule : rules) {
     const int second = SecondOf(rule);
     if (second == kAnySecond) {
       any.push_back(&rule);
@@ -96,7 +96,7 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
   }
 
   auto group = std::make_unique<SGroup>();
-  std::vector<CSmileRule*>& lists = group->rules;
+  std::vector<const CSmileRule*>& lists = group->rules;
   std::size_t namedSeconds = 0;
   for (int second = 0; second < 256; ++second) namedSeconds += start[second + 1] > start[second];
   if (any.empty()) {
@@ -111,7 +111,7 @@ std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(CSmileMode:
     const std::pair<std::size_t, std::size_t> anySpan{0, any.size()};
     std::pair<std::size_t, std::size_t> whole{lists.size(), lists.size() + rules.size()};
     if (!merge) {
-      for (CSmileRule& rule : rules) lists.push_back(&rule);
+      for (const CSmileRule& rule : rules) lists.push_back(&rule);
     }
     for (int second = 0; second < 256; ++second) {
       if (start[second + 1] == start[second]) {

@@ -36,11 +36,12 @@ inline unsigned ThirdAt(const char* at) {
 // are still the same).
 class CCandidateIndex {
  public:
-  using Span = std::pair<CSmileRule* const*, CSmileRule* const*>;
+  using Span = std::pair<const CSmileRule* const*, const CSmileRule* const*>;
 
   // Every first byte without rules shares one row of kNone, so that the
-  // filter stays small enough for the first-level cache.
-  explicit CCandidateIndex(std::array<CSmileMode::RuleGroup, 256>& groups);
+  // filter stays small enough for the first-level cache. The index points
+  // into groups: they must outlive it and keep their rules unchanged.
+  explicit CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& groups);
 
   // False when no rule can match where the text holds first, second, then the
   // two bytes of third (third byte in the low half; 0 past the text's end).
@@ -100,7 +101,7 @@ class CCandidateIndex {
   // Requires a group under first.
   Span Candidates(int first, int second) const {
     const SGroup& group = *m_groups[first];
-    CSmileRule* const* base = group.rules.data();
+    const CSmileRule* const* base = group.rules.data();
     const auto [begin, end] = group.spans[second];
     return {base + begin, base + end};
   }
@@ -123,7 +124,7 @@ class CCandidateIndex {
     std::uint32_t bits;
   };
   struct SGroup {
-    std::vector<CSmileRule*> rules;  // the candidate lists, one after the other
+    std::vector<const CSmileRule*> rules;  // the candidate lists, one after the other
     // The different patterns of each list of at most 31 candidates, with the
     // candidates that have them as bits, by second byte.
     std::vector<SPattern> patterns;
@@ -158,7 +159,8 @@ class CCandidateIndex {
   static void Describe(SGroup& group);
 
   // Builds the group's lists and its row of filters.
-  static std::unique_ptr<SGroup> BuildGroup(CSmileMode::RuleGroup& rules, std::uint32_t* filters);
+  static std::unique_ptr<SGroup> BuildGroup(const CSmileMode::RuleGroup& rules,
+                                            std::uint32_t* filters);
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
   std::array<bool, 256> m_hasGroup{};

@@ -8,6 +8,14 @@
 
 namespace grinmark {
 
+// What a rule matched at a position: whether it did, how many bytes of the text
+// the match takes, and how many of its wildcards stood for one-byte characters.
+struct SRuleMatch {
+  bool matched = false;
+  std::size_t length = 0;
+  int singleByteWildcards = 0;
+};
+
 class CSmileRule {
  public:
   CSmileRule() = default;
@@ -16,16 +24,19 @@ class CSmileRule {
   // Decodes the '#' escapes of both raw texts (code page 932 bytes) and keeps the results.
   void SetRule(std::string_view rawPattern, std::string_view rawReplacement);
 
-  // True when the pattern matches text from byte pos on. The byte at text.size()
-  // counts as the 0 end marker, and a 0 byte inside the text ends a match too.
-  // Sets the single-byte wildcard count; a match is Pattern().size() -
-  // SingleByteWildcards() bytes long. Requires pos <= text.size().
-  bool MatchAt(std::string_view text, std::size_t pos) {
-    m_nSingleWildcards = 0;
-    return Matches(text, pos, m_nSingleWildcards);
+  // Whether the pattern matches text from byte pos on, and what it takes. The
+  // byte at text.size() counts as the 0 end marker, and a 0 byte inside the
+  // text ends a match too. A match is Pattern().size() minus its single-byte
+  // wildcards long. Requires pos <= text.size().
+  SRuleMatch MatchAt(std::string_view text, std::size_t pos) const {
+    SRuleMatch match;
+    match.matched = Matches(text, pos, match.singleByteWildcards);
+    if (match.matched)
+      match.length = m_strPattern.size() - static_cast<std::size_t>(match.singleByteWildcards);
+    return match;
   }
-  // The same test without changing the rule: adds the single-byte wildcards
-  // of a match to singleWildcards. Safe to call from several threads at once.
+  // The same test that adds the single-byte wildcards of a match to
+  // singleWildcards. Both are safe to call from several threads at once.
   bool Matches(std::string_view text, std::size_t pos, int& singleWildcards) const {
     if (!m_bLiteral) return MatchWithWildcards(text, pos, singleWildcards);
     // A pattern without wildcards and 0 bytes matches exactly its own bytes.
@@ -44,8 +55,6 @@ class CSmileRule {
   // False for a pattern that matches exactly its own bytes (no "#w", no 0 byte).
   bool HasWildcards() const { return !m_bLiteral; }
   const std::string& Replacement() const { return m_strReplacement; }
-  int SingleByteWildcards() const { return m_nSingleWildcards; }
-  std::size_t MatchedLength() const { return m_strPattern.size() - m_nSingleWildcards; }
 
   // Decoding of one raw text; a wildcard "#w" is kept only when isPattern.
   static std::string Decode(std::string_view raw, bool isPattern);
@@ -55,7 +64,6 @@ class CSmileRule {
 
   std::string m_strReplacement;
   std::string m_strPattern;
-  int m_nSingleWildcards = 0;
   bool m_bLiteral = true;  // no "#w" and no 0 byte in the pattern
 };
 

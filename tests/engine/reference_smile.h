@@ -20,8 +20,7 @@ struct ReferenceResult {
 };
 
 // Walks text in place exactly as described for the pass: moves the rest of the
-// buffer for every replacement. Uses mode's rules and frequency (via a copy of
-// its rule groups; wildcard counts are the only state MatchAt changes).
+// buffer for every replacement. Uses mode's rules and frequency.
 inline ReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
                                       std::size_t capacity) {
   ReferenceResult result;
@@ -48,24 +47,24 @@ inline ReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
       b = stepOver(b);
       continue;
     }
-    CSmileRule chosen;
-    bool hasChosen = false;
+    const CSmileRule* chosen = nullptr;
+    std::size_t m = 0;
     int d = 1;
-    for (CSmileRule rule : *group) {
+    for (const CSmileRule& rule : *group) {
       if (b + rule.Pattern().size() / 2 > a) continue;
-      if (!rule.MatchAt(std::string_view(buffer.data(), a), b)) continue;
+      const SRuleMatch match = rule.MatchAt(std::string_view(buffer.data(), a), b);
+      if (!match.matched) continue;
       if (random.Draw() % d == 0) {
-        chosen = rule;
-        hasChosen = true;
+        chosen = &rule;
+        m = match.length;
       }
       ++d;
     }
-    if (!hasChosen) {
+    if (!chosen) {
       b = stepOver(b);
       continue;
     }
-    const std::size_t m = chosen.MatchedLength();
-    const std::string& replacement = chosen.Replacement();
+    const std::string& replacement = chosen->Replacement();
     const std::size_t r = replacement.size();
     if (m == 0 && r == 0) {
       b = stepOver(b);

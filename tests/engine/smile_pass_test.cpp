@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 
 #include "engine/smile_mode.h"
@@ -333,6 +334,35 @@ TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
   for (const std::size_t pieceSize : {0, 700}) {
     mode.SetScanPieceSize(pieceSize);
     EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 100u);
+  }
+}
+
+// Runs out of memory at its calls-th position report.
+class CExhaustingProgressSink final : public CProgressSink {
+ public:
+  explicit CExhaustingProgressSink(int calls) : m_nLeft(calls) {}
+  void SetCaption(const std::string&) override {}
+  void SetPos(int) override {
+    if (--m_nLeft == 0) throw std::bad_alloc();
+  }
+
+ private:
+  int m_nLeft;
+};
+
+// Memory running out anywhere in the pass, at its start or deep in the walk,
+// is told once and passed on.
+TEST_F(SmilePassTest, RunningOutOfMemoryIsToldOnceAndPassedOn) {
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  std::string prose;
+  for (int k = 0; k < 50; ++k) prose += kHare + kMa + kSu + kMaru;
+  for (const int calls : {1, 30}) {
+    messages.messages.clear();
+    std::string text = prose;
+    CExhaustingProgressSink exhausting(calls);
+    EXPECT_THROW(mode.Smile(text, 524287, exhausting), std::bad_alloc) << calls;
+    EXPECT_EQ(messages.messages, std::vector<std::string>{texts::kOutOfMemory}) << calls;
   }
 }
 

@@ -51,10 +51,11 @@ TEST_P(MatchTest, MatchesAtPosition) {
   const MatchCase& c = GetParam();
   CSmileRule rule;
   rule.SetRule(c.pattern, "X");
-  ASSERT_EQ(rule.MatchAt(c.text, c.pos), c.matches);
+  const SRuleMatch match = rule.MatchAt(c.text, c.pos);
+  ASSERT_EQ(match.matched, c.matches);
   if (c.matches) {
-    EXPECT_EQ(rule.SingleByteWildcards(), c.singleWildcards);
-    EXPECT_EQ(rule.MatchedLength(), c.length);
+    EXPECT_EQ(match.singleByteWildcards, c.singleWildcards);
+    EXPECT_EQ(match.length, c.length);
   }
 }
 
@@ -80,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
   CSmileRule rule;
   rule.SetRule("##w", "");
-  ASSERT_TRUE(rule.MatchAt("z", 0));
-  EXPECT_EQ(rule.SingleByteWildcards(), 1);
-  EXPECT_EQ(rule.MatchedLength(), 1u);
+  const SRuleMatch match = rule.MatchAt("z", 0);
+  ASSERT_TRUE(match.matched);
+  EXPECT_EQ(match.singleByteWildcards, 1);
+  EXPECT_EQ(match.length, 1u);
 }
 
 }  // namespace

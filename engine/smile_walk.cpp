@@ -1,0 +1,250 @@
+#include "engine/smile_walk.h"
+
+#include <bit>
+
+#include "engine/shift_jis.h"
+
+namespace grinmark {
+
+CSmileWalk::CSmileWalk(std::string_view text, const CCandidateIndex& candidates,
+                       const CStopScan& scan, int frequency, std::size_t capacity,
+                       CProgressSink& sink, std::vector<SReplacement>& replacements,
+                       std::vector<SmiledPlace>& places)
+    : m_text(text),
+      m_pData(text.data()),
+      m_nEnd(text.size()),
+      m_candidates(candidates),
+      m_scan(scan),
+      m_stops(scan),
+      m_random(CRandomSource::Shared()),
+      m_progress(sink),
+      m_modulo(CSmallModulo::Shared()),
+      m_replacements(replacements),
+      m_places(places),
+      m_nFrequencyBound(m_modulo.Bound(100, frequency)),
+      m_bReporting(sink.WantsPositions()),
+      m_nCapacity(capacity),
+      m_nLength(text.size()) {
+  // Room for a replacement at every stop, which is seldom exceeded; memory
+  // reserved but not used is never touched.
+  m_replacements.reserve(m_replacements.size() + scan.StopCount());
+  m_places.reserve(m_places.size() + scan.StopCount());
+}
+
+bool CSmileWalk::Walk() {
+  while (m_nPos <= m_nEnd) {
+    if (m_bInStep && !m_bReporting && !WalkStops()) return false;
+    std::size_t skipped = 0;  // quiet positions before this one, whose draws are due
+    if (m_bInStep) {
+      skipped = ToNextStop();
+      if (m_nPos > m_nEnd) {
+        m_random.Skip(skipped);
+        break;
+      }
+    }
+    if (!StepAt(skipped)) return false;
+  }
+  return true;
+}
+
+void CSmileWalk::StepOver(std::size_t step) {
+  m_nPos += step;
+  if (m_bInStep) {
+    ++m_nIndex;
+    return;
+  }
+  CatchUp();
+  if (m_ahead.pos == m_nPos) {
+    m_bInStep = true;
+    m_nIndex = m_ahead.index;
+  }
+}
+
+std::size_t CSmileWalk::Choose(std::uint32_t matches) {
+  // The first candidate's draw is always divisible by 1; the later ones are
+  // picked without branches, since the draws make them unpredictable.
+  std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+  unsigned d = 2;
+  for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
+    const std::size_t pick = m_modulo.Divides(static_cast<unsigned>(m_random.DrawAhead(d)), d);
+    const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+    chosen ^= (chosen ^ candidate) & (0 - pick);
+  }
+  m_random.Skip(d - 1);
+  return chosen;
+}
+
+std::size_t CSmileWalk::ChooseAmongAll(CCandidateIndex::Span span) {
+  std::size_t chosen = 0;
+  std::size_t d = 1;  // a group may hold more rules than 32 bits count
+  for (auto [rule, end] = span; rule != end; ++rule) {
+    int singleWildcards = 0;
+    if (m_nPos + (*rule)->Pattern().size() / 2 > m_nEnd) continue;
+    if (!(*rule)->Matches(m_text, m_nPos, singleWildcards)) continue;
+    if (m_modulo.Mod(static_cast<unsigned>(m_random.Draw()), d) == 0)
+      chosen = static_cast<std::size_t>(rule - span.first) + 1;
+    ++d;
+  }
+  return chosen;
+}
+
+bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_t matches,
+                               std::size_t step) {
+  const std::size_t pick = matches == 0 ? 0
+                           : matches == CCandidateIndex::kUnresolved
+                               ? ChooseAmongAll(m_candidates.Candidates(c, next))
+                               : Choose(matches);
+  if (pick == 0) {
+    StepOver(step);
+    return true;
+  }
+  const CSmileRule* const chosen = m_candidates.Candidates(c, next).first[pick - 1];
+  const CCandidateIndex::SFacts& facts = m_candidates.Facts(c, next)[pick - 1];
+  const std::size_t m = facts.literal ? facts.length : chosen->MatchAt(m_text, m_nPos).length;
+  const std::size_t r = facts.replacement;
+  if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
+    StepOver(step);
+    return true;
+  }
+  const std::size_t newLength = m_nLength - m + r;
+  if (newLength > m_nCapacity) return false;
+  Record(chosen, m, r, m_nPos, m_nShift);
+  m_nLength = newLength;
+  // Past the match: in step again if it ends at a character start. The
+  // characters of a match without wildcards are the pattern's own.
+  if (m_bInStep) {
+    m_ahead = facts.literal ? SCharStart{m_nPos + facts.steps, m_nIndex + facts.chars}
+                            : SCharStart{m_nPos, m_nIndex};
+  }
+  m_nPos += m;
+  CatchUp();
+  m_bInStep = m_ahead.pos == m_nPos;
+  m_nIndex = m_ahead.index;
+  return true;
+}
+
+bool CSmileWalk::WalkStops() {
+  const CSmallModulo& modulo = m_modulo;
+  const std::size_t n = m_nEnd;
+  const std::size_t capacity = m_nCapacity;
+  std::uint32_t state = m_random.State();
+  std::size_t pos = m_nPos;
+  std::size_t atIndex = m_nIndex;
+  std::ptrdiff_t outShift = m_nShift;
+  std::size_t length = m_nLength;
+  bool ok = true;
+  for (;;) {
+    const SStop at = m_stops.AtOrAfter(pos);
+    if (at.pos > n) break;
+    CRandomSource::Skip(state, at.index - atIndex + 1);
+    const unsigned draw = static_cast<unsigned>(CRandomSource::DrawOf(state));
+    pos = at.pos;
+    atIndex = at.index;
+    const std::size_t step = CharLength(at.c);
+    if (!Passes(draw) || at.matches == 0) {
+      pos += step;  // in step: the character at the stop is stepped over
+      ++atIndex;
+      continue;
+    }
+    if (at.matches != CCandidateIndex::kUnresolved) {
+      // The draws choose as in the shared step, from a copy of the state; a
+      // literal candidate that ends at a character start is replaced here
+      // from its facts alone. Else the shared step chooses again from the
+      // state as it was.
+      std::uint32_t matches = at.matches;
+      std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches));
+      unsigned d = 2;
+      for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
+        const random_detail::SJump& jump = random_detail::kShortJumps[d];
+        const unsigned ahead =
+            static_cast<unsigned>(CRandomSource::DrawOf(state * jump.a + jump.c));
+        const std::size_t pick = modulo.Divides(ahead, d);
+        const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches));
+        chosen ^= (chosen ^ candidate) & (0 - pick);
+      }
+      const CCandidateIndex::SFacts& facts = m_candidates.Facts(at.c, at.next)[chosen];
+      const std::size_t m = facts.length;
+      const std::size_t r = facts.replacement;
+      if (facts.literal && (m != 0 || r != 0) && facts.steps == m) {
+        CRandomSource::Skip(state, d - 1);  // the draws of the choice are taken
+        const std::size_t newLength = length - m + r;
+        if (newLength > capacity) {
+          ok = false;
+          break;
+        }
+        Record(m_candidates.Candidates(at.c, at.next).first[chosen], m, r, pos, outShift);
+        length = newLength;
+        // The match ends at a character start: still in step.
+        pos += m;
+        atIndex += facts.chars;
+        continue;
+      }
+    }
+    m_random.SetState(state);
+    m_nPos = pos;
+    m_nIndex = atIndex;
+    m_nShift = outShift;
+    m_nLength = length;
+    if (!TryCandidates(at.c, at.next, at.matches, step)) return false;
+    if (!m_bInStep) return true;
+    state = m_random.State();
+    pos = m_nPos;
+    atIndex = m_nIndex;
+    outShift = m_nShift;
+    length = m_nLength;
+  }
+  m_random.SetState(state);
+  m_nPos = pos;
+  m_nIndex = atIndex;
+  m_nShift = outShift;
+  m_nLength = length;
+  return ok;
+}
+
+std::size_t CSmileWalk::ToNextStop() {
+  m_stop = m_stops.AtOrAfter(m_nPos);
+  while (m_bReporting && m_nPos < m_stop.pos) {
+    const std::ptrdiff_t reportAt =
+        static_cast<std::ptrdiff_t>(m_progress.NextChange(m_nLength)) - m_nShift;
+    if (reportAt >= static_cast<std::ptrdiff_t>(m_stop.pos)) break;
+    const SCharStart due = reportAt <= static_cast<std::ptrdiff_t>(m_nPos)
+                               ? SCharStart{m_nPos, m_nIndex}
+                               : m_scan.StartAtOrAfter(static_cast<std::size_t>(reportAt),
+                                                       SCharStart{m_nPos, m_nIndex});
+    if (due.pos >= m_stop.pos) break;
+    m_progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(due.pos) + m_nShift),
+                    m_nLength);
+    m_random.Skip(due.index + 1 - m_nIndex);
+    m_nPos = due.pos + CharLength(static_cast<unsigned char>(m_pData[due.pos]));
+    m_nIndex = due.index + 1;
+  }
+  const std::size_t skipped = m_stop.index - m_nIndex;
+  m_nPos = m_stop.pos;
+  m_nIndex = m_stop.index;
+  return skipped;
+}
+
+bool CSmileWalk::StepAt(std::size_t skipped) {
+  const bool atStop = m_bInStep;
+  if (m_bReporting)
+    m_progress.Step(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_nPos) + m_nShift),
+                    m_nLength);
+  // The byte at m_nPos and the one after it (both 0 at the end position); at
+  // a stop, with its match set, from the scan.
+  unsigned char c = m_stop.c;
+  unsigned char next = m_stop.next;
+  if (!atStop) {
+    c = m_nPos < m_nEnd ? static_cast<unsigned char>(m_pData[m_nPos]) : 0;
+    next = m_nPos < m_nEnd ? static_cast<unsigned char>(m_pData[m_nPos + 1]) : 0;
+  }
+  const std::size_t step = CharLength(c);
+  // One draw at every position; the rules are tried only when it passes.
+  // Where no candidate matches, trying them draws nothing.
+  const bool tried = Passes(static_cast<unsigned>(m_random.DrawAfter(skipped)));
+  const std::uint32_t matches = !tried   ? 0
+                                : atStop ? m_stop.matches
+                                         : m_candidates.Matches(m_text, m_nPos, c, next);
+  return TryCandidates(c, next, matches, step);
+}
+
+}  // namespace grinmark

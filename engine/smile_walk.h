@@ -1,0 +1,127 @@
+// The walk of the smile pass: through the text from stop to stop of its scan,
+// taking every position's frequency draw, and listing the replacements it
+// makes with their places.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/candidate_index.h"
+#include "engine/progress_meter.h"
+#include "engine/progress_sink.h"
+#include "engine/random_source.h"
+#include "engine/replacement_writer.h"
+#include "engine/shift_jis.h"
+#include "engine/small_modulo.h"
+#include "engine/smiled_place.h"
+#include "engine/stop_scan.h"
+
+namespace grinmark {
+
+// The walk never looks behind itself, so every match is tried on the text as
+// it was scanned; the places are where the replacements land in the result.
+// Draws come from the shared random source, whose state the walk takes over
+// while it lives and hands back when it ends.
+class CSmileWalk {
+ public:
+  // text must end in a readable 0 byte (a std::string's). The walk keeps
+  // references to text, candidates, scan, sink, replacements and places: all
+  // must outlive it. Replacements and places get room for one at every stop.
+  CSmileWalk(std::string_view text, const CCandidateIndex& candidates, const CStopScan& scan,
+             int frequency, std::size_t capacity, CProgressSink& sink,
+             std::vector<SReplacement>& replacements, std::vector<SmiledPlace>& places);
+  CSmileWalk(const CSmileWalk&) = delete;
+  CSmileWalk& operator=(const CSmileWalk&) = delete;
+
+  // Walks the whole text, appending to the replacements and places; false
+  // when a replacement would make the result longer than capacity (the walk
+  // ends before it).
+  bool Walk();
+
+  // The length of the result of the replacements listed.
+  std::size_t ResultLength() const { return m_nLength; }
+
+ private:
+  // Whether a position's draw passes: its draw % 100 is below the frequency.
+  bool Passes(unsigned draw) const { return m_modulo.Below(draw, 100, m_nFrequencyBound); }
+
+  // Moves m_ahead to the first character start at or after m_nPos.
+  void CatchUp() {
+    while (m_ahead.pos < m_nPos) {
+      m_ahead.pos += CharLength(static_cast<unsigned char>(m_pData[m_ahead.pos]));
+      ++m_ahead.index;
+    }
+  }
+  // Steps over the character at m_nPos; back in step once it meets a start.
+  void StepOver(std::size_t step);
+
+  // The rule that the draws choose among the matching candidates: each takes
+  // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
+  // The draws of a match set are independent steps from one state. Both give
+  // the index + 1 of the chosen candidate, 0 for none.
+  std::size_t Choose(std::uint32_t matches);
+  // The same for a group too large for a match set.
+  std::size_t ChooseAmongAll(CCandidateIndex::Span span);
+
+  // Lists the replacement of m bytes at pos of the input by rule's r bytes;
+  // outShift, the output position minus the input position, moves past it.
+  void Record(const CSmileRule* rule, std::size_t m, std::size_t r, std::size_t pos,
+              std::ptrdiff_t& outShift) {
+    m_replacements.push_back({rule, m});
+    m_places.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(pos) + outShift), r});
+    outShift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
+  }
+
+  // The step at m_nPos once its draw is taken: the draws choose among the
+  // candidates of c, next that match (matches; 0 when the draw did not pass
+  // or none match), the chosen one is replaced and the walk goes on past it,
+  // or past the character at m_nPos when none is. False when the text would
+  // outgrow the capacity.
+  bool TryCandidates(unsigned char c, unsigned char next, std::uint32_t matches, std::size_t step);
+
+  // In step and without a progress window, the walk goes from stop to stop
+  // with nothing else to look after: each takes the draws of the quiet
+  // positions before it and its own in one jump. Returns where a position
+  // needs the whole step (the end, out of step); false when the text would
+  // outgrow the capacity. The walk's state is kept in locals there, which the
+  // shared step cannot reach, and handed over only around that step.
+  bool WalkStops();
+
+  // In step: goes on to the next stop, m_stop. The positions before it are
+  // quiet: each takes its draw, and only those where a new percentage is due
+  // are visited. Returns how many quiet positions before the stop still owe
+  // their draws.
+  std::size_t ToNextStop();
+
+  // The step at m_nPos, after skipped draws: takes its draw and, when it
+  // passes, tries the candidates there. False when the text would outgrow
+  // the capacity.
+  bool StepAt(std::size_t skipped);
+
+  std::string_view m_text;
+  const char* m_pData;  // m_pData[n] is the 0 end marker
+  std::size_t m_nEnd;   // the text's length, n
+  const CCandidateIndex& m_candidates;
+  const CStopScan& m_scan;
+  CStopScan::CCursor m_stops;
+  CRandomSource::CLocalState m_random;
+  CProgressMeter m_progress;
+  const CSmallModulo& m_modulo;
+  std::vector<SReplacement>& m_replacements;
+  std::vector<SmiledPlace>& m_places;
+  const std::uint64_t m_nFrequencyBound;
+  const bool m_bReporting;
+  const std::size_t m_nCapacity;
+
+  std::size_t m_nPos = 0;       // walk position in the input
+  std::size_t m_nIndex = 0;     // index of m_nPos among the character starts, while in step
+  bool m_bInStep = true;        // m_nPos is a character start of the text as scanned
+  SCharStart m_ahead{0, 0};     // out of step: the first character start at or after m_nPos
+  std::ptrdiff_t m_nShift = 0;  // output position minus input position
+  std::size_t m_nLength;        // length of the text as the walk sees it
+  SStop m_stop{0, 0, 0, 0, 0};  // the stop at or after m_nPos, while in step
+};
+
+}  // namespace grinmark
