@@ -108,8 +108,6 @@ class CSmileMode {
   // Sets the mode's name and file path as it loads a file.
   friend class CModeFileLoader;
 
-  void AppendPlace(std::size_t start, std::size_t length) { m_places.push_back({start, length}); }
-
   std::string m_strZenkaku;
   std::string m_strHankaku;
   std::string m_strModeFilePath;
