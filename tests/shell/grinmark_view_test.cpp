@@ -836,4 +836,4 @@ class TestGrinmarkView : public QObject {
 };
 
 QTEST_MAIN(TestGrinmarkView)
-#include "test_grinmark_view.moc"
+#include "grinmark_view_test.moc"

@@ -211,4 +211,4 @@ class TestQtSettingsStore : public QObject {
 };
 
 QTEST_MAIN(TestQtSettingsStore)
-#include "test_qt_settings_store.moc"
+#include "qt_settings_store_test.moc"

@@ -327,4 +327,4 @@ class TestGrinmarkApp : public QObject {
 };
 
 QTEST_MAIN(TestGrinmarkApp)
-#include "test_grinmark_app.moc"
+#include "grinmark_app_test.moc"

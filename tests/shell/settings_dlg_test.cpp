@@ -390,4 +390,4 @@ class TestSettingsDlg : public QObject {
 };
 
 QTEST_MAIN(TestSettingsDlg)
-#include "test_settings_dlg.moc"
+#include "settings_dlg_test.moc"

@@ -204,4 +204,4 @@ class TestFixedTexts : public QObject {
 };
 
 QTEST_MAIN(TestFixedTexts)
-#include "test_fixed_texts.moc"
+#include "fixed_texts_test.moc"

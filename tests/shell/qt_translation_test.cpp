@@ -66,4 +66,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_qt_translation.moc"
+#include "qt_translation_test.moc"

@@ -61,4 +61,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_guarded_application.moc"
+#include "guarded_application_test.moc"

@@ -67,4 +67,4 @@ class TestQtProgressWindow : public QObject {
 };
 
 QTEST_MAIN(TestQtProgressWindow)
-#include "test_qt_progress_window.moc"
+#include "qt_progress_window_test.moc"

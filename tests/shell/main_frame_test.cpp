@@ -579,4 +579,4 @@ class TestMainFrame : public QObject {
 };
 
 QTEST_MAIN(TestMainFrame)
-#include "test_main_frame.moc"
+#include "main_frame_test.moc"
