@@ -4,7 +4,7 @@
 
 #include "engine/parallel_chunks.h"
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
 // Call at the start of LLVMFuzzerTestOneInput; sets the limit on the first call only.
 inline void UseOneThread() {
@@ -12,4 +12,4 @@ inline void UseOneThread() {
   (void)once;
 }
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

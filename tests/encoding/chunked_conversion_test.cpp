@@ -16,7 +16,7 @@
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 constexpr std::size_t kChunkCounts[] = {2, 3, 5, 16, 61};
@@ -125,7 +125,7 @@ TEST(ChunkedReadTest, RandomTextsReadAsInOnePiece) {
       const Outcome whole = Read(bytes, choice, 1);
       for (const std::size_t chunks : kChunkCounts) {
         ASSERT_TRUE(Read(bytes, choice, chunks) == whole)
-            << testing::PrintToString(bytes) << " in " << chunks << " chunks";
+            << ::testing::PrintToString(bytes) << " in " << chunks << " chunks";
       }
     }
   }
@@ -214,7 +214,7 @@ TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
       for (const std::size_t pieces :
            {std::size_t(1), std::size_t(2), std::size_t(9), std::size_t(64), cp932.size() + 3}) {
         ASSERT_TRUE(Written(file, cp932, pieces) == whole)
-            << testing::PrintToString(cp932) << " in " << pieces << " pieces";
+            << ::testing::PrintToString(cp932) << " in " << pieces << " pieces";
       }
     }
   }
@@ -235,7 +235,7 @@ TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
       file->FileOffsets(cp932, offsets);
       for (std::size_t k = 0; k < positions.size(); ++k) {
         ASSERT_EQ(offsets[k], all[positions[k]])
-            << testing::PrintToString(cp932) << " at " << positions[k];
+            << ::testing::PrintToString(cp932) << " at " << positions[k];
       }
     }
   }
@@ -266,4 +266,4 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,7 +8,7 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/utf8.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 #define BOM "\xEF\xBB\xBF"
@@ -59,7 +59,7 @@ TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
       {"\xF0\x9F\x93\x99", ETextEncoding::Utf8},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::Utf8);
   }
 }
@@ -123,7 +123,7 @@ TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffset) {
       {"\xF4\x90\x80\x80", EEncodingChoice::Utf8, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     const auto refusal = RefusalOf(c.bytes, c.choice);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, "UTF-8 として正しくないバイトがあります（オフセット " +
@@ -257,7 +257,7 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
       {"\x82\xA0", "\x82\xA0\x85", "\x82\xA0\x85", {0, 1, 2, 3}},  // code page 932: unchanged
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.cp932));
+    SCOPED_TRACE(::testing::PrintToString(c.cp932));
     const CEncodedText text = CEncodedText::FromFile(c.file);
     std::vector<std::size_t> offsets;
     EXPECT_EQ(text.ToFile(c.cp932, offsets), c.out);
@@ -275,4 +275,4 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -12,10 +12,8 @@
 #include "engine/texts.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using namespace test;
 
 // The rules of a mode as (pattern, replacement) pairs, group by group in byte order.
 std::vector<std::pair<std::string, std::string>> RulesOf(const CSmileMode& mode) {
@@ -36,7 +34,7 @@ struct LineCase {
   Rules rules;
 };
 
-class ParseLineTest : public testing::TestWithParam<LineCase> {};
+class ParseLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
@@ -48,7 +46,7 @@ TEST_P(ParseLineTest, ParsesOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseLineTest,
-    testing::Values(
+    ::testing::Values(
         LineCase{"", true, {}}, LineCase{"cat", true, {}}, LineCase{"c", true, {}},
         LineCase{"r", false, {}}, LineCase{"rx a b", false, {}}, LineCase{"R a b", false, {}},
         LineCase{"e a b", false, {}}, LineCase{"r a b c", true, {{"a", "b c"}}},
@@ -94,12 +92,12 @@ TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
 
 // --- Whole files.
 
-class ModeFileTest : public testing::Test {
+class ModeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
           ("grinmark-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     mode.SetMessageSink(&messages);
   }
@@ -243,4 +241,4 @@ TEST_F(ModeFileTest, BuiltInPathKeepsTheModePath) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded) {
@@ -69,4 +69,4 @@ TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,12 +8,10 @@
 #include "tests/engine/reference_smile.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
-using namespace test;
-
-class SmilePassTest : public testing::Test {
+class SmilePassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mode.SetMessageSink(&messages);
@@ -221,7 +219,7 @@ struct RandomRun {
   std::size_t pieceSize;
 };
 
-class SmilePassReferenceTest : public testing::TestWithParam<RandomRun> {};
+class SmilePassReferenceTest : public ::testing::TestWithParam<RandomRun> {};
 
 TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
   std::mt19937 gen(20261220 + GetParam().maxLength);
@@ -262,8 +260,9 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
-                         testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
-                                         RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
+                         ::testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
+                                           RandomRun{3000, 60, 0, 5},
+                                           RandomRun{300, 9000, 95, 701}));
 
 // Smiles text with mode and with the in-place walk, from the same seed, and
 // expects the same text, places and random state, with and without a progress
@@ -385,4 +384,4 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -4,10 +4,8 @@
 
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using test::kA;
 
 struct DecodeCase {
   std::string raw;
@@ -15,7 +13,7 @@ struct DecodeCase {
   std::string decoded;
 };
 
-class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, DecodesEscapes) {
   EXPECT_EQ(CSmileRule::Decode(GetParam().raw, GetParam().isPattern), GetParam().decoded);
@@ -23,18 +21,18 @@ TEST_P(DecodeTest, DecodesEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, DecodeTest,
-    testing::Values(DecodeCase{"a##b", true, "a#b"}, DecodeCase{"a#nb", true, "a\r\nb"},
-                    DecodeCase{"a#wb", true, "a#wb"}, DecodeCase{"#wab", true, "ab"},
-                    DecodeCase{"a#w#wb", true, "a#wb"}, DecodeCase{"a#n#wb", true, "a\r\nb"},
-                    DecodeCase{"a#xb", true, "ab"}, DecodeCase{"ab#", true, "ab"},
-                    DecodeCase{"##w", true, "#w"}, DecodeCase{"#x", true, ""},
-                    DecodeCase{"x#wy", false, "xy"}, DecodeCase{"x##wy", false, "x#wy"},
-                    // '#' before a double-byte character drops the '#' and the lead byte only.
-                    DecodeCase{"a#" + kA + "b", true,
-                               "a\xA0"
-                               "b"},
-                    // A '#' is never searched for inside a double-byte character.
-                    DecodeCase{"\x81#w", true, "\x81#w"}));
+    ::testing::Values(DecodeCase{"a##b", true, "a#b"}, DecodeCase{"a#nb", true, "a\r\nb"},
+                      DecodeCase{"a#wb", true, "a#wb"}, DecodeCase{"#wab", true, "ab"},
+                      DecodeCase{"a#w#wb", true, "a#wb"}, DecodeCase{"a#n#wb", true, "a\r\nb"},
+                      DecodeCase{"a#xb", true, "ab"}, DecodeCase{"ab#", true, "ab"},
+                      DecodeCase{"##w", true, "#w"}, DecodeCase{"#x", true, ""},
+                      DecodeCase{"x#wy", false, "xy"}, DecodeCase{"x##wy", false, "x#wy"},
+                      // '#' before a double-byte character drops the '#' and the lead byte only.
+                      DecodeCase{"a#" + kA + "b", true,
+                                 "a\xA0"
+                                 "b"},
+                      // A '#' is never searched for inside a double-byte character.
+                      DecodeCase{"\x81#w", true, "\x81#w"}));
 
 struct MatchCase {
   std::string pattern;
@@ -45,7 +43,7 @@ struct MatchCase {
   std::size_t length;
 };
 
-class MatchTest : public testing::TestWithParam<MatchCase> {};
+class MatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTest, MatchesAtPosition) {
   const MatchCase& c = GetParam();
@@ -60,7 +58,7 @@ TEST_P(MatchTest, MatchesAtPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, MatchTest,
-    testing::Values(
+    ::testing::Values(
         MatchCase{"A#wC", "ABC", 0, true, 1, 3}, MatchCase{"A#wC", "A" + kA + "C", 0, true, 0, 4},
         MatchCase{"A#wC", "A\rC", 0, false, 0, 0}, MatchCase{"A#wC", "A\nC", 0, false, 0, 0},
         MatchCase{"A#wC", "AB", 0, false, 0, 0}, MatchCase{"A#wC", "A\tC", 0, true, 1, 3},
@@ -86,4 +84,4 @@ TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -35,7 +35,7 @@
 #include "shell/recent_file_list.h"
 #include "tests/shell/recording_message_box.h"
 
-using namespace grinmark;
+namespace grinmark::testing {
 
 namespace {
 
@@ -578,5 +578,7 @@ class TestMainFrame : public QObject {
   }
 };
 
-QTEST_MAIN(TestMainFrame)
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestMainFrame)
 #include "main_frame_test.moc"
