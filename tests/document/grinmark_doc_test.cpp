@@ -7,6 +7,7 @@
 #include "encoding/encoded_text.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
 namespace {
@@ -96,12 +97,9 @@ TEST_F(Doc, UndecodableFileIsRefusedWithTheEncodingMessage) {
     utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     utf8 += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  std::string reason;
-  try {
-    CEncodedText::FromFile(utf8);
-  } catch (const CEncodingError& error) {
-    reason = error.what();
-  }
+  const auto error = ExpectThrows<CEncodingError>([&] { CEncodedText::FromFile(utf8); });
+  ASSERT_TRUE(error.has_value());
+  const std::string reason = error->what();
   ASSERT_FALSE(reason.empty());
   const std::string path = WriteFile("rare.txt", utf8);
   EXPECT_FALSE(Open(path));

@@ -15,6 +15,7 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
 namespace {
@@ -260,7 +261,8 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
     const auto sink = [&](std::string_view) {
       if (++calls == failAt) throw std::runtime_error("disk full");
     };
-    EXPECT_THROW(file.WriteFileInPieces(cp932, sink, 50), std::runtime_error);
+    ExpectThrowsWithMessage<std::runtime_error>([&] { file.WriteFileInPieces(cp932, sink, 50); },
+                                                "disk full");
     EXPECT_EQ(calls, failAt);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "encoding/cp932_codec.h"
 #include "encoding/utf8.h"
+#include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
 namespace {
@@ -227,15 +228,10 @@ TEST(EncodedTextTest, StandInsWithoutFreeCodesRefuseAndChangeNothing) {
   for (std::size_t i = 0; i < kSlots; ++i) cps += char32_t(0x20000 + i);
   CEncodedText text = CEncodedText::FromFile(Utf8Of(cps));
   const std::string before = text.Text();
-  try {
-    text.KeepStandInsApartFrom({"\xF0\x40"}, {&text.Text()});
-    ADD_FAILURE() << "no refusal";
-  } catch (const CEncodingError& error) {
-    EXPECT_EQ(std::string(error.what()), "Shift_JIS で表せない文字が多すぎます（" +
-                                             std::to_string(kSlots) +
-                                             " 種類。外字で代わりに表せるのは " +
-                                             std::to_string(kSlots - 1) + " 種類までです）。");
-  }
+  ExpectThrowsWithMessage<CEncodingError>(
+      [&] { text.KeepStandInsApartFrom({"\xF0\x40"}, {&text.Text()}); },
+      "Shift_JIS で表せない文字が多すぎます（" + std::to_string(kSlots) +
+          " 種類。外字で代わりに表せるのは " + std::to_string(kSlots - 1) + " 種類までです）。");
   EXPECT_EQ(text.Text(), before);
   EXPECT_EQ(text.StandIns().size(), kSlots);
   EXPECT_EQ(text.StandIns().at(0xF040), char32_t(0x20000));
