@@ -2,6 +2,8 @@
 // whole text.
 #include <cerrno>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "document/document_texts.h"
 #include "encoding/encoded_text.h"
@@ -49,6 +51,10 @@ struct SSizeCase {
   bool opens;
 };
 
+void PrintTo(const SSizeCase& c, std::ostream* os) {
+  *os << c.bytes << " bytes, " << (c.opens ? "opens" : "refused");
+}
+
 class DocOpenSize : public DocumentTest, public ::testing::WithParamInterface<SSizeCase> {};
 
 TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
@@ -68,7 +74,11 @@ TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocOpenSize,
                          ::testing::Values(SSizeCase{0, true}, SSizeCase{16, true},
-                                           SSizeCase{17, false}, SSizeCase{4096, false}));
+                                           SSizeCase{17, false}, SSizeCase{4096, false}),
+                         [](const auto& info) {
+                           return "Bytes" + std::to_string(info.param.bytes) +
+                                  (info.param.opens ? "Open" : "AreRefused");
+                         });
 
 TEST_F(Doc, OpenErrorsNameTheFileAndTheReason) {
   ReadyDoc();

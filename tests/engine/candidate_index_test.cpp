@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct SGroupShape {
   int anySecond;     // rules that match after any second byte
   int namedSeconds;  // rules for as many different second bytes
 };
+
+void PrintTo(const SGroupShape& shape, std::ostream* os) {
+  *os << shape.name << ": " << shape.anySecond << " rules after any second byte, "
+      << shape.namedSeconds << " after one";
+}
 
 class CandidateIndexSize : public CandidateIndexTest,
                            public ::testing::WithParamInterface<SGroupShape> {};

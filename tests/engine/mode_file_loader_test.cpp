@@ -11,6 +11,7 @@
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
 namespace grinmark::testing {
 namespace {
@@ -33,6 +34,11 @@ struct LineCase {
   bool accepted;
   Rules rules;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << Quoted(c.line) << (c.accepted ? " accepted, rules " : " refused, rules ")
+      << Quoted(c.rules);
+}
 
 class ParseLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -57,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"w A B", true, {{"A", "B"}, {"B", "A"}}},
         LineCase{"w A", true, {{"", "A"}, {"A", ""}}}, LineCase{"r a#w b#w", true, {{"a#w", "b"}}},
         // For "a" the fields are joined before decoding: the wildcard leaves the replacement.
-        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}));
+        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}),
+    [](const auto& info) { return NameOf(info.param.line); });
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;

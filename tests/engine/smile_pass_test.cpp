@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+#include <string>
 
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
@@ -219,6 +221,11 @@ struct RandomRun {
   std::size_t pieceSize;
 };
 
+void PrintTo(const RandomRun& run, std::ostream* os) {
+  *os << run.rounds << " rounds of up to " << run.maxLength << " bytes, " << run.quietPercent
+      << "% quiet, scan pieces of " << run.pieceSize;
+}
+
 class SmilePassReferenceTest : public ::testing::TestWithParam<RandomRun> {};
 
 TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
@@ -262,7 +269,12 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                          ::testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
                                            RandomRun{3000, 60, 0, 5},
-                                           RandomRun{300, 9000, 95, 701}));
+                                           RandomRun{300, 9000, 95, 701}),
+                         [](const auto& info) {
+                           return "Length" + std::to_string(info.param.maxLength) + "Quiet" +
+                                  std::to_string(info.param.quietPercent) + "Piece" +
+                                  std::to_string(info.param.pieceSize);
+                         });
 
 // Smiles text with mode and with the in-place walk, from the same seed, and
 // expects the same text, places and random state, with and without a progress

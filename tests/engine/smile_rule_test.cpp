@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
 namespace grinmark::testing {
 namespace {
@@ -12,6 +16,11 @@ struct DecodeCase {
   bool isPattern;
   std::string decoded;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << Quoted(c.raw) << (c.isPattern ? " as a pattern" : " as a replacement") << " decodes to "
+      << Quoted(c.decoded);
+}
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -32,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a\xA0"
                                  "b"},
                       // A '#' is never searched for inside a double-byte character.
-                      DecodeCase{"\x81#w", true, "\x81#w"}));
+                      DecodeCase{"\x81#w", true, "\x81#w"}),
+    [](const auto& info) {
+      return NameOf(info.param.raw) + (info.param.isPattern ? "_AsPattern" : "_AsReplacement");
+    });
 
 struct MatchCase {
   std::string pattern;
@@ -42,6 +54,15 @@ struct MatchCase {
   int singleWildcards;
   std::size_t length;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << Quoted(c.pattern) << " in " << Quoted(c.text) << " at " << c.pos;
+  if (c.matches) {
+    *os << " matches " << c.length << " bytes, " << c.singleWildcards << " by one-byte wildcards";
+  } else {
+    *os << " does not match";
+  }
+}
 
 class MatchTest : public ::testing::TestWithParam<MatchCase> {};
 
@@ -68,12 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                   0, true, 1, 3},  // half-width katakana
         MatchCase{"A#wC", "xABCy", 1, true, 1, 3},
         // A wildcard that reaches a lead byte at the very end does not match.
-        MatchCase{"A#w", "A\x82", 0, false, 0, 0}, MatchCase{"A#w", "A\x82\x00", 0, false, 0, 0},
+        MatchCase{"A#w", "A\x82", 0, false, 0, 0},
+        MatchCase{"A#w", std::string("A\x82\x00", 3), 0, false, 0, 0},
         // A 0 byte inside the text ends every match.
         MatchCase{"AB", std::string("A\0B", 3), 0, false, 0, 0},
         MatchCase{"#x", "abc", 1, true, 0, 0},  // empty pattern: at once, length 0
         MatchCase{"ab", "aB", 0, false, 0, 0},  // no case folding
-        MatchCase{"abc", "ab", 0, false, 0, 0}));
+        MatchCase{"abc", "ab", 0, false, 0, 0}),
+    [](const auto& info) {
+      return NameOf(info.param.pattern) + "_In_" + NameOf(info.param.text) + "_At" +
+             std::to_string(info.param.pos);
+    });
 
 TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
   CSmileRule rule;
