@@ -36,7 +36,6 @@
 #include "tests/shell/recording_message_box.h"
 
 namespace grinmark::testing {
-
 namespace {
 
 // Answers each dialog with the next queued path; cancels when none is queued.

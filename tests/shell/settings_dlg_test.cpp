@@ -21,7 +21,6 @@
 #include "tests/document/document_fakes.h"
 
 namespace grinmark::testing {
-
 namespace {
 
 SSettingsValues StartValues() {
