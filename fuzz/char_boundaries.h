@@ -8,7 +8,7 @@
 
 #include "engine/shift_jis.h"
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
 // True at every offset of text where a character starts, and at its end.
 inline std::vector<bool> Cp932Boundaries(std::string_view text) {
@@ -18,4 +18,4 @@ inline std::vector<bool> Cp932Boundaries(std::string_view text) {
   return at;
 }
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
 inline void Check(bool condition, const char* file = __builtin_FILE(),
                   int line = __builtin_LINE()) {
@@ -15,4 +15,4 @@ inline void Check(bool condition, const char* file = __builtin_FILE(),
   std::abort();
 }
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

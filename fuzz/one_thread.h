@@ -4,12 +4,12 @@
 
 #include "engine/parallel_chunks.h"
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
-// Call at the start of LLVMFuzzerTestOneInput; sets the limit on the first call only.
+// Call at the start of a target's TestOneInput; sets the limit on the first call only.
 inline void UseOneThread() {
   static const bool once = (SetThreadLimit(1), true);
   (void)once;
 }
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+namespace grinmark::testing {
 namespace {
 
 int Replay(const std::filesystem::path& file) {
@@ -25,6 +26,7 @@ int Replay(const std::filesystem::path& file) {
 }
 
 }  // namespace
+}  // namespace grinmark::testing
 
 int main(int argc, char** argv) {
   int failures = 0;
@@ -34,12 +36,12 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_directory(arg)) {
       for (const auto& entry : std::filesystem::directory_iterator(arg)) {
         if (entry.is_regular_file()) {
-          failures += Replay(entry.path());
+          failures += grinmark::testing::Replay(entry.path());
           ++replayed;
         }
       }
     } else {
-      failures += Replay(arg);
+      failures += grinmark::testing::Replay(arg);
       ++replayed;
     }
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
 class CScratchFolder {
  public:
@@ -43,4 +43,4 @@ class CScratchFolder {
   std::filesystem::path m_path;
 };
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

@@ -6,11 +6,11 @@
 
 #include "engine/message_sink.h"
 
-namespace grinmark::fuzz {
+namespace grinmark::testing {
 
 class CSilentMessages final : public CMessageSink {
  public:
   void ShowMessage(const std::string&) override {}
 };
 
-}  // namespace grinmark::fuzz
+}  // namespace grinmark::testing

@@ -22,12 +22,8 @@
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"
 
+namespace grinmark::testing {
 namespace {
-
-using grinmark::ECommand;
-using grinmark::SCliOptions;
-using grinmark::fuzz::Check;
-using grinmark::fuzz::CSilentMessages;
 
 std::optional<SCliOptions> Parse(const std::vector<std::string>& args,
                                  const grinmark::CTerminalEncoding& terminal) {
@@ -95,7 +91,7 @@ bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
 // stepped over two bytes at a lead byte and one otherwise; UTF-8 at every byte
 // that is not a continuation byte (a byte-order mark is one character).
 std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding encoding) {
-  if (encoding != grinmark::ETextEncoding::kUtf8) return grinmark::fuzz::Cp932Boundaries(file);
+  if (encoding != grinmark::ETextEncoding::kUtf8) return Cp932Boundaries(file);
   std::vector<bool> at(file.size() + 1, true);
   for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
   return at;
@@ -171,13 +167,11 @@ void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
   }
 }
 
-}  // namespace
-
 // Input: a byte whose low four bits count the arguments and whose bit 4 picks a
 // terminal in EUC-JP instead of UTF-8, then the arguments, each ended by a 0
 // byte, then the bytes of the input file for --range.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  grinmark::fuzz::UseOneThread();
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseOneThread();
   static const grinmark::CTerminalEncoding utf8Terminal("UTF-8");
   static const grinmark::CTerminalEncoding eucTerminal("EUC-JP");
   if (size < 1) return 0;
@@ -208,4 +202,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSmileOrHtml(*options, file);
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

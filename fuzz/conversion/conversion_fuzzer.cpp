@@ -20,12 +20,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 
+namespace grinmark::testing {
 namespace {
-
-using grinmark::CCp932Bulk;
-using grinmark::CCp932Codec;
-using grinmark::CEncodedText;
-using grinmark::fuzz::Check;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -133,8 +129,6 @@ void CheckCodec(std::string_view cp932, std::string_view file) {
   Check(codec.IsUtf8(file) == (file.starts_with(kByteOrderMark) || (points && nonAscii)));
 }
 
-}  // namespace
-
 // Input: a flags byte, the UTF-8 file up to the first 0xFF byte (a byte never
 // in UTF-8), then the changes, three bytes each (kind, where, what). Flags: bit
 // 0 a byte-order mark in front; bits 4 to 7 times 128 distinct characters
@@ -160,8 +154,8 @@ std::optional<std::string> Insertion(unsigned char kind, unsigned char where, un
   }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  grinmark::fuzz::UseOneThread();
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseOneThread();
   if (size < 1) return 0;
   const unsigned flags = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -287,4 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       changed, [&](std::string_view piece) { written.append(piece); }, 1 + flags % 5);
   Check(written == expected);
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

@@ -28,12 +28,8 @@
 #include "fuzz/scratch_folder.h"
 #include "tests/document/document_fakes.h"
 
+namespace grinmark::testing {
 namespace {
-
-using grinmark::CGrinmarkDoc;
-using grinmark::SmiledPlace;
-using grinmark::fuzz::Check;
-using grinmark::fuzz::Cp932Boundaries;
 
 // True when every lead byte of text has a trail byte behind it.
 bool WholeCharacters(std::string_view text) {
@@ -91,7 +87,7 @@ class CSession {
       end = shown.UnitToByte(shown.ByteToUnit(std::min(end, Text().size())));
       if (start > end) std::swap(start, end);
     };
-    m_host.m_fileDialogs.m_savePath = grinmark::fuzz::CScratchFolder::File("page.html");
+    m_host.m_fileDialogs.m_savePath = CScratchFolder::File("page.html");
     m_doc = std::make_unique<CGrinmarkDoc>(m_host);
     m_doc->SetViewReady();
     m_doc->SmileMode().SetFrequency(static_cast<int>(clock % 101));
@@ -249,7 +245,7 @@ class CSession {
   const std::vector<SmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
 
-  grinmark::testing::CFakeHost m_host;
+  CFakeHost m_host;
   std::unique_ptr<CGrinmarkDoc> m_doc;
   std::string m_strSnapshot;
   std::vector<SmiledPlace> m_snapshotPlaces;
@@ -257,15 +253,13 @@ class CSession {
   bool m_bFresh = true;  // the places were made for the text shown (no effect since)
 };
 
-}  // namespace
-
 // Input: a flags byte, four bytes of clock, the number of command bytes, the
 // commands, then the file. Flags: bit 0 the file is written in UTF-8, bit 1
 // with a character beyond code page 932 in front (a stand-in), bit 2 and 3 the
 // HTML and comment filters, bits 4 to 7 the view's limit (64 + 32 n bytes).
 // Commands: low 4 bits the command, high 4 bits its argument.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  grinmark::fuzz::UseOneThread();
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseOneThread();
   if (size < 6) return 0;
   const unsigned flags = data[0];
   const std::uint32_t clock = data[1] | data[2] << 8 | data[3] << 16 | std::uint32_t(data[4]) << 24;
@@ -278,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file = (flags & 2 ? "\xF0\xA0\x80\x8B" : "") +
            grinmark::CCp932Codec::Instance().Cp932ToUtf8(cp932);
   }
-  const std::string path = grinmark::fuzz::CScratchFolder::File("text.txt");
+  const std::string path = CScratchFolder::File("text.txt");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
 
   CSession session(flags, clock);
@@ -319,4 +313,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.CheckState();
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

@@ -14,13 +14,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 
+namespace grinmark::testing {
 namespace {
-
-using grinmark::CDisplayText;
-using grinmark::CEncodedText;
-using grinmark::EEncodingChoice;
-using grinmark::ETextEncoding;
-using grinmark::fuzz::Check;
 
 void CheckWritesBack(std::string_view bytes, const CEncodedText& text) {
   Check(text.ToFile(text.Text()) == bytes);
@@ -80,10 +75,8 @@ void CheckChunked(std::string_view bytes, std::size_t chunks) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  grinmark::fuzz::UseOneThread();
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseOneThread();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const CEncodedText cp932 = CEncodedText::FromFile(bytes, EEncodingChoice::kCp932);
@@ -104,4 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckChunked(bytes, 2 + size % 7);
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

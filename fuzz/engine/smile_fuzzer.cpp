@@ -15,13 +15,14 @@
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/reference_smile.h"
 
-using grinmark::fuzz::CSilentMessages;
+namespace grinmark::testing {
+namespace {
 
 // Input: frequency byte, capacity byte (its low three bits also choose the
 // size of the pass's scan pieces, and whether the text has room to grow in
 // place), then smile-mode lines (LF-separated) up to the first 0xFF byte, then the text.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  grinmark::fuzz::UseOneThread();
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  UseOneThread();
   if (size < 2) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const int frequency = static_cast<int>(data[0]) - 10;
@@ -48,14 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t capacity = text.size() + slack * 4;
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
-  const grinmark::test::ReferenceResult expected =
-      grinmark::test::ReferenceSmile(mode, text, capacity);
+  const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
   const std::uint32_t expectedState = grinmark::CRandomSource::Shared().State();
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
   std::string actual = text;
   if (slack & 1) actual.reserve(capacity);
-  grinmark::CRecordingProgressSink progress;
+  CRecordingProgressSink progress;
   const bool succeeded = mode.Smile(actual, capacity, progress);
 
   if (succeeded != expected.succeeded || actual != expected.text ||
@@ -64,4 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

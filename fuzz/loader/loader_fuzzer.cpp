@@ -20,12 +20,8 @@
 #include "fuzz/scratch_folder.h"
 #include "tests/engine/test_support.h"
 
+namespace grinmark::testing {
 namespace {
-
-using grinmark::CCp932Codec;
-using grinmark::CSmileMode;
-using grinmark::fuzz::Check;
-using grinmark::test::CRecordingMessages;
 
 // What loading a file must give, read the plain way.
 struct SExpectedLoad {
@@ -143,15 +139,13 @@ std::string LineErrorMessage(int line) {
   return buffer;
 }
 
-}  // namespace
-
 // Input: a form byte, then the file. Form & 3: 0 the bytes as they are, read
 // with the codec (which takes them as UTF-8 when they are); 1 and 2 the bytes
 // taken as code page 932 and written as UTF-8, 2 with a byte-order mark; 3 the
 // bytes as they are, loaded without a codec (code page 932 only). Form & 4: the
 // path names a folder instead, which must load as a file that cannot be opened;
 // form & 8: the path is "????", the built-in rules.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const unsigned form = data[0];
   const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -162,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((form & 3) == 1 || (form & 3) == 2) {
     content = ((form & 3) == 2 ? "\xEF\xBB\xBF" : "") + codec.Cp932ToUtf8(body);
   }
-  const std::string path = grinmark::fuzz::CScratchFolder::File("mode.sml");
+  const std::string path = CScratchFolder::File("mode.sml");
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -186,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (form & 4) {
-    Check(!static_cast<bool>(mode.LoadModeFile(grinmark::fuzz::CScratchFolder::Path().string())));
+    Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
     Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().strName);
     Check(mode.ModeFilePath().empty() && messages.messages.empty());
     return 0;
@@ -212,4 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.nErrorLine)});
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

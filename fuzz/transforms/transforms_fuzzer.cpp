@@ -15,10 +15,8 @@
 #include "transforms/input_filters.h"
 #include "transforms/selection_effects.h"
 
+namespace grinmark::testing {
 namespace {
-
-using namespace grinmark;
-using grinmark::fuzz::Check;
 
 // The inputs are small, so the quadratic references keep up.
 constexpr std::size_t kMaxInput = 4096;
@@ -61,17 +59,17 @@ std::string Filtered(const std::string& input, Fast fast, Literal literal) {
 void CheckFilters(const std::string& input, std::size_t capacity) {
   const std::string html = Filtered(
       input, [&](std::string& t, CProgressSink& s) { return CutHTML(t, capacity, s); },
-      [](std::string& t, CProgressSink& s) { return reference::CutHTML(t, s); });
+      [](std::string& t, CProgressSink& s) { return ReferenceCutHTML(t, s); });
   Check(html.size() <= input.size());
 
   const std::string comments = Filtered(
       input, [&](std::string& t, CProgressSink& s) { return CutCPPComments(t, capacity, s); },
-      [](std::string& t, CProgressSink& s) { return reference::CutCPPComments(t, s); });
+      [](std::string& t, CProgressSink& s) { return ReferenceCutCPPComments(t, s); });
   Check(comments.size() <= input.size());
 
   const std::string lines = Filtered(
       input, [&](std::string& t, CProgressSink& s) { return FixReturnCode(t, capacity, s); },
-      [&](std::string& t, CProgressSink& s) { return reference::FixReturnCode(t, capacity, s); });
+      [&](std::string& t, CProgressSink& s) { return ReferenceFixReturnCode(t, capacity, s); });
   if (input.size() >= capacity) {
     Check(lines == input);
   } else {
@@ -114,7 +112,7 @@ void CheckHTML(const std::string& input, std::size_t capacity) {
   std::string page = input, expected = input;
   CNullProgressSink sink;
   const bool converted = ConvertToHTML(page, capacity, sink);
-  Check(converted == reference::ConvertToHTML(expected, capacity, sink));
+  Check(converted == ReferenceConvertToHTML(expected, capacity, sink));
   if (!converted) return;
   Check(page == expected);
   Check(page.size() <= 3 * capacity);
@@ -143,13 +141,13 @@ void CheckEffects(const std::string& input, int frequency) {
     mode.RepairMasks();
   }
   Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, CRandomSource::Shared()));
-  reference::Mask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
+  ReferenceMask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
   Check(masked == expectedMask);
   Check(masked.size() == input.size());
 
   std::string deleted = input, expectedDelete = input;
   Check(RandomDelete(deleted, frequency, CRandomSource::Shared()));
-  reference::RandomDelete(expectedDelete, frequency, second);
+  ReferenceRandomDelete(expectedDelete, frequency, second);
   Check(deleted == expectedDelete);
   // A lead byte takes any byte after it, even a blank, into its character.
   if (WholeCharacters(input)) {
@@ -167,9 +165,7 @@ void CheckEffects(const std::string& input, int frequency) {
   CRandomSource::Shared().SetClock({});
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
   const std::uint8_t control = data[0];
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -180,4 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHTML(input, std::max<std::size_t>(capacity, 51));
   CheckEffects(input, control % 101);
   return 0;
+}
+
+}  // namespace
+}  // namespace grinmark::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return grinmark::testing::TestOneInput(data, size);
 }

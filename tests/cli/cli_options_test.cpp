@@ -9,7 +9,7 @@
 #include "encoding/cp932_codec.h"
 #include "engine/texts.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 SCliOptions Parse(std::vector<const char*> args) {
@@ -101,4 +101,4 @@ TEST(TerminalEncodingTest, Utf8AndPlainAsciiLocalesPassTextUnchanged) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

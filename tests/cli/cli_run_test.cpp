@@ -15,6 +15,7 @@
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/expect_throw_message.h"
 #include "transforms/selection_effects.h"
 
 namespace grinmark::testing {
@@ -38,13 +39,8 @@ std::string Utf8OfCodePoint(char32_t cp) {
 
 // The message that decoding bytes as choice fails with.
 std::string DecodeFailure(const std::string& bytes, EEncodingChoice choice) {
-  try {
-    CEncodedText::FromFile(bytes, choice);
-  } catch (const CEncodingError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "the bytes decode";
-  return {};
+  const auto error = ExpectThrows<CEncodingError>([&] { CEncodedText::FromFile(bytes, choice); });
+  return error ? error->what() : std::string();
 }
 
 // --- Command line

@@ -10,7 +10,7 @@
 
 #include "cli/mapped_file.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // A file mapped whole, then cut to nothing by "another program": reading its
@@ -40,9 +40,9 @@ TEST(ReadGuardDeathTest, ShortenedMappedFileEndsTheRunWithItsMessage) {
     for (const char c : mapped.Bytes()) sum = static_cast<char>(sum + c);
     std::exit(0);  // not reached: the bytes are gone
   };
-  EXPECT_EXIT(readAll(), testing::ExitedWithCode(1), "input shortened");
+  EXPECT_EXIT(readAll(), ::testing::ExitedWithCode(1), "input shortened");
   std::filesystem::remove(path);
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

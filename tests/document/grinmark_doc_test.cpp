@@ -2,11 +2,14 @@
 // whole text.
 #include <cerrno>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "document/document_texts.h"
 #include "encoding/encoded_text.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
 namespace {
@@ -48,6 +51,10 @@ struct SSizeCase {
   bool opens;
 };
 
+void PrintTo(const SSizeCase& c, std::ostream* os) {
+  *os << c.bytes << " bytes, " << (c.opens ? "opens" : "refused");
+}
+
 class DocOpenSize : public DocumentTest, public ::testing::WithParamInterface<SSizeCase> {};
 
 TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
@@ -67,7 +74,11 @@ TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocOpenSize,
                          ::testing::Values(SSizeCase{0, true}, SSizeCase{16, true},
-                                           SSizeCase{17, false}, SSizeCase{4096, false}));
+                                           SSizeCase{17, false}, SSizeCase{4096, false}),
+                         [](const auto& info) {
+                           return "Bytes" + std::to_string(info.param.bytes) +
+                                  (info.param.opens ? "Open" : "AreRefused");
+                         });
 
 TEST_F(Doc, OpenErrorsNameTheFileAndTheReason) {
   ReadyDoc();
@@ -96,12 +107,9 @@ TEST_F(Doc, UndecodableFileIsRefusedWithTheEncodingMessage) {
     utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     utf8 += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  std::string reason;
-  try {
-    CEncodedText::FromFile(utf8);
-  } catch (const CEncodingError& error) {
-    reason = error.what();
-  }
+  const auto error = ExpectThrows<CEncodingError>([&] { CEncodedText::FromFile(utf8); });
+  ASSERT_TRUE(error.has_value());
+  const std::string reason = error->what();
   ASSERT_FALSE(reason.empty());
   const std::string path = WriteFile("rare.txt", utf8);
   EXPECT_FALSE(Open(path));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/document/document_fakes.h"
@@ -21,6 +23,11 @@ struct SThrottleCase {
   std::vector<int> reported;
   std::vector<int> sent;
 };
+
+void PrintTo(const SThrottleCase& c, std::ostream* os) {
+  *os << c.name << ": reported " << ::testing::PrintToString(c.reported) << ", sent "
+      << ::testing::PrintToString(c.sent);
+}
 
 class ProgressThrottle : public ::testing::TestWithParam<SThrottleCase> {};
 
@@ -61,10 +68,16 @@ TEST(ProgressDlg, CaptionSetsTitleWithoutMovingTheBar) {
 // --- Placement: left edge 100 left of the main window's centre, top at its middle.
 
 struct SPlacementCase {
+  const char* name;
   SScreenRect main;
   int x;
   int y;
 };
+
+void PrintTo(const SPlacementCase& c, std::ostream* os) {
+  *os << c.name << ": main window (" << c.main.left << ", " << c.main.top << ")-(" << c.main.right
+      << ", " << c.main.bottom << "), shown at (" << c.x << ", " << c.y << ")";
+}
 
 class ProgressPlacement : public ::testing::TestWithParam<SPlacementCase> {};
 
@@ -79,11 +92,13 @@ TEST_P(ProgressPlacement, ShownOnceAtTheMainWindowsCentre) {
   EXPECT_EQ(log.nOpen, 0) << "the window goes with the dialog";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgressPlacement,
-                         ::testing::Values(SPlacementCase{{0, 0, 801, 600}, 300, 300},
-                                           SPlacementCase{{-801, 0, 0, 600}, -500, 300},
-                                           SPlacementCase{{-801, -601, 0, 0}, -500, -300},
-                                           SPlacementCase{{100, 50, 1380, 1050}, 640, 550}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressPlacement,
+    ::testing::Values(SPlacementCase{"AtTheOrigin", {0, 0, 801, 600}, 300, 300},
+                      SPlacementCase{"LeftOfTheOrigin", {-801, 0, 0, 600}, -500, 300},
+                      SPlacementCase{"AboveAndLeftOfTheOrigin", {-801, -601, 0, 0}, -500, -300},
+                      SPlacementCase{"AwayFromTheOrigin", {100, 50, 1380, 1050}, 640, 550}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace grinmark::testing

@@ -1,6 +1,11 @@
 // The commands on the selection: effects, their enabling, and the searches.
+
+#include <ostream>
+#include <string>
+
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "tests/param_names.h"
 
 namespace grinmark::testing {
 namespace {
@@ -30,6 +35,11 @@ struct SEffectCase {
   std::size_t end;
   const char* expected;  // UTF-8
 };
+
+void PrintTo(const SEffectCase& c, std::ostream* os) {
+  *os << c.name << " of [" << c.start << ", " << c.end << ") in " << Quoted(c.text) << " gives "
+      << Quoted(c.expected);
+}
 
 class SelectionEffect : public TextCommands, public ::testing::WithParamInterface<SEffectCase> {};
 
@@ -108,6 +118,12 @@ struct SSearchCase {
   const char* message;  // nullptr: none
 };
 
+void PrintTo(const SSearchCase& c, std::ostream* os) {
+  *os << "caret " << c.caret << (c.down ? " down" : " up") << ": selects [" << c.selStart << ", "
+      << c.selEnd << ")";
+  if (c.message) *os << ", tells " << Quoted(c.message);
+}
+
 class SmiledPlaceSearch : public TextCommands, public ::testing::WithParamInterface<SSearchCase> {};
 
 TEST_P(SmiledPlaceSearch, SelectsTheNeighbouringPlace) {
@@ -125,14 +141,16 @@ TEST_P(SmiledPlaceSearch, SelectsTheNeighbouringPlace) {
   EXPECT_EQ(m_host.m_view.m_nScrolls, c.message ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SmiledPlaceSearch,
-                         ::testing::Values(SSearchCase{0, true, 1, 3, nullptr},
-                                           SSearchCase{1, true, 4, 6, nullptr},
-                                           SSearchCase{4, false, 1, 3, nullptr},
-                                           SSearchCase{5, false, 4, 6, nullptr},
-                                           SSearchCase{12, false, 10, 12, nullptr},
-                                           SSearchCase{10, true, 10, 10, texts::kNoNextPlace},
-                                           SSearchCase{1, false, 1, 1, texts::kNoPrevPlace}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmiledPlaceSearch,
+    ::testing::Values(SSearchCase{0, true, 1, 3, nullptr}, SSearchCase{1, true, 4, 6, nullptr},
+                      SSearchCase{4, false, 1, 3, nullptr}, SSearchCase{5, false, 4, 6, nullptr},
+                      SSearchCase{12, false, 10, 12, nullptr},
+                      SSearchCase{10, true, 10, 10, texts::kNoNextPlace},
+                      SSearchCase{1, false, 1, 1, texts::kNoPrevPlace}),
+    [](const auto& info) {
+      return "Caret" + std::to_string(info.param.caret) + (info.param.down ? "Down" : "Up");
+    });
 
 TEST_F(TextCommands, SearchesWalkThePlacesOneByOne) {
   ShowSmiledText();

@@ -16,8 +16,9 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "tests/expect_throw_message.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 constexpr std::size_t kChunkCounts[] = {2, 3, 5, 16, 61};
@@ -126,7 +127,7 @@ TEST(ChunkedReadTest, RandomTextsReadAsInOnePiece) {
       const Outcome whole = Read(bytes, choice, 1);
       for (const std::size_t chunks : kChunkCounts) {
         ASSERT_TRUE(Read(bytes, choice, chunks) == whole)
-            << testing::PrintToString(bytes) << " in " << chunks << " chunks";
+            << ::testing::PrintToString(bytes) << " in " << chunks << " chunks";
       }
     }
   }
@@ -215,7 +216,7 @@ TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
       for (const std::size_t pieces :
            {std::size_t(1), std::size_t(2), std::size_t(9), std::size_t(64), cp932.size() + 3}) {
         ASSERT_TRUE(Written(file, cp932, pieces) == whole)
-            << testing::PrintToString(cp932) << " in " << pieces << " pieces";
+            << ::testing::PrintToString(cp932) << " in " << pieces << " pieces";
       }
     }
   }
@@ -236,7 +237,7 @@ TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
       file->FileOffsets(cp932, offsets);
       for (std::size_t k = 0; k < positions.size(); ++k) {
         ASSERT_EQ(offsets[k], all[positions[k]])
-            << testing::PrintToString(cp932) << " at " << positions[k];
+            << ::testing::PrintToString(cp932) << " at " << positions[k];
       }
     }
   }
@@ -261,7 +262,8 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
     const auto sink = [&](std::string_view) {
       if (++calls == failAt) throw std::runtime_error("disk full");
     };
-    EXPECT_THROW(file.WriteFile(cp932, sink, 50), std::runtime_error);
+    ExpectThrowsWithMessage<std::runtime_error>([&] { file.WriteFile(cp932, sink, 50); },
+                                                "disk full");
     EXPECT_EQ(calls, failAt);
   }
 }
@@ -284,4 +286,4 @@ TEST(ChunkedWriteTest, EveryPieceIsHandedOverOnTheCallingThreadInOrder) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -14,10 +14,10 @@
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
-class CorpusTest : public testing::Test {
+class CorpusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::is_directory(m_dir)) GTEST_SKIP() << "no corpus at " << m_dir;
@@ -103,4 +103,4 @@ TEST_F(CorpusTest, Utf8TextsWithoutCodePage932FormsComeBackThroughStandIns) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -10,7 +10,7 @@
 #include "encoding/cp932_bulk.h"
 #include "encoding/utf8.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 const CCp932Codec& Codec() { return CCp932Codec::Instance(); }
@@ -30,7 +30,7 @@ TEST(Cp932CodecTest, RoundTripCodesDecodeAndEncode) {
       {0xF040, 0xE000}, {0xF9FC, 0xE757},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << "code 0x" << c.code);
+    SCOPED_TRACE(::testing::Message() << std::hex << "code 0x" << c.code);
     EXPECT_EQ(Codec().DecodeCode(c.code), std::optional<char32_t>(c.cp));
     EXPECT_EQ(Codec().EncodeCodePoint(c.cp), std::optional<unsigned>(c.code));
   }
@@ -106,7 +106,7 @@ TEST(Cp932CodecTest, Cp932ToUtf8ReplacesWhatDoesNotDecode) {
       {"\xF0\x40", "\xEE\x80\x80"},  // user-defined area decodes as private use
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Codec().Cp932ToUtf8(c.cp932), c.utf8) << testing::PrintToString(c.cp932);
+    EXPECT_EQ(Codec().Cp932ToUtf8(c.cp932), c.utf8) << ::testing::PrintToString(c.cp932);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(Cp932CodecTest, EncodingRandomRunsMatchesTheReference) {
   std::mt19937 random(13);
   for (int round = 0; round < 400; ++round) {
     const std::string text = RandomRunsUtf8(random, random() % 120, round % 2 == 1);
-    SCOPED_TRACE(testing::PrintToString(text));
+    SCOPED_TRACE(::testing::PrintToString(text));
     // In a buffer of exactly its size, so that a read past the end shows.
     const std::vector<char> exact(text.begin(), text.end());
     const std::string_view utf8(exact.data(), exact.size());
@@ -271,7 +271,7 @@ TEST(Cp932CodecTest, DecodingRandomRunsMatchesTheReference) {
   std::mt19937 random(17);
   for (int round = 0; round < 400; ++round) {
     const std::string text = RandomRunsCp932(random, random() % 120);
-    SCOPED_TRACE(testing::PrintToString(text));
+    SCOPED_TRACE(::testing::PrintToString(text));
     const std::vector<char> exact(text.begin(), text.end());
     const std::string_view cp932(exact.data(), exact.size());
     for (const CCp932Bulk::UserAreaMap* map :
@@ -284,4 +284,4 @@ TEST(Cp932CodecTest, DecodingRandomRunsMatchesTheReference) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 using StandIns = std::map<std::uint16_t, char32_t>;
@@ -71,4 +71,4 @@ TEST(DisplayTextTest, NullStandInsShowTheUserAreaAsPrivateUse) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

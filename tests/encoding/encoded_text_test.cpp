@@ -7,8 +7,9 @@
 
 #include "encoding/cp932_codec.h"
 #include "encoding/utf8.h"
+#include "tests/expect_throw_message.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 #define BOM "\xEF\xBB\xBF"
@@ -59,7 +60,7 @@ TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
       {"\xF0\x9F\x93\x99", ETextEncoding::kUtf8},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::kUtf8);
   }
 }
@@ -126,7 +127,7 @@ TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffset) {
       {"\xF4\x90\x80\x80", EEncodingChoice::kUtf8, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     const auto refusal = RefusalOf(c.bytes, c.choice);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, "UTF-8 として正しくないバイトがあります（オフセット " +
@@ -230,15 +231,10 @@ TEST(EncodedTextTest, StandInsWithoutFreeCodesRefuseAndChangeNothing) {
   for (std::size_t i = 0; i < kSlots; ++i) cps += char32_t(0x20000 + i);
   CEncodedText text = CEncodedText::FromFile(Utf8Of(cps));
   const std::string before = text.Text();
-  try {
-    text.KeepStandInsApartFrom({"\xF0\x40"}, {&text.Text()});
-    ADD_FAILURE() << "no refusal";
-  } catch (const CEncodingError& error) {
-    EXPECT_EQ(std::string(error.what()), "Shift_JIS で表せない文字が多すぎます（" +
-                                             std::to_string(kSlots) +
-                                             " 種類。外字で代わりに表せるのは " +
-                                             std::to_string(kSlots - 1) + " 種類までです）。");
-  }
+  ExpectThrowsWithMessage<CEncodingError>(
+      [&] { text.KeepStandInsApartFrom({"\xF0\x40"}, {&text.Text()}); },
+      "Shift_JIS で表せない文字が多すぎます（" + std::to_string(kSlots) +
+          " 種類。外字で代わりに表せるのは " + std::to_string(kSlots - 1) + " 種類までです）。");
   EXPECT_EQ(text.Text(), before);
   EXPECT_EQ(text.StandIns().size(), kSlots);
   EXPECT_EQ(text.StandIns().at(0xF040), char32_t(0x20000));
@@ -260,7 +256,7 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
       {"\x82\xA0", "\x82\xA0\x85", "\x82\xA0\x85", {0, 1, 2, 3}},  // code page 932: unchanged
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.cp932));
+    SCOPED_TRACE(::testing::PrintToString(c.cp932));
     const CEncodedText text = CEncodedText::FromFile(c.file);
     std::vector<std::size_t> offsets;
     EXPECT_EQ(text.ToFile(c.cp932, offsets), c.out);
@@ -278,4 +274,4 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/smile_mode.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using namespace test;
 
 // The rules of the index's candidates at (first, second), as patterns.
 std::vector<std::string> CandidatePatterns(const CCandidateIndex& index, int first, int second) {
@@ -23,10 +22,10 @@ std::vector<std::string> CandidatePatterns(const CCandidateIndex& index, int fir
 
 // A mode's groups as the pass hands them to the index (the index files
 // pointers into them, so they must stay where they are).
-class CandidateIndexTest : public testing::Test {
+class CandidateIndexTest : public ::testing::Test {
  protected:
   std::array<CSmileMode::RuleGroup, 256> groups;
-  void Add(const std::string& pattern) { test::FileRule(groups, pattern); }
+  void Add(const std::string& pattern) { FileRule(groups, pattern); }
 };
 
 // --- Memory in proportion to the rules.
@@ -37,8 +36,13 @@ struct SGroupShape {
   int namedSeconds;  // rules for as many different second bytes
 };
 
+void PrintTo(const SGroupShape& shape, std::ostream* os) {
+  *os << shape.name << ": " << shape.anySecond << " rules after any second byte, "
+      << shape.namedSeconds << " after one";
+}
+
 class CandidateIndexSize : public CandidateIndexTest,
-                           public testing::WithParamInterface<SGroupShape> {};
+                           public ::testing::WithParamInterface<SGroupShape> {};
 
 TEST_P(CandidateIndexSize, ListsStayWithinTheirBudget) {
   for (int k = 0; k < GetParam().anySecond; ++k) Add(k % 2 ? "a" : "a#wb");
@@ -53,10 +57,10 @@ TEST_P(CandidateIndexSize, ListsStayWithinTheirBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CandidateIndexSize,
-                         testing::Values(SGroupShape{"OneByteRules", 100000, 0},
-                                         SGroupShape{"NamedOnly", 0, 50000},
-                                         SGroupShape{"FewAnyManySeconds", 3, 200},
-                                         SGroupShape{"ManyAnyManySeconds", 3000, 200}),
+                         ::testing::Values(SGroupShape{"OneByteRules", 100000, 0},
+                                           SGroupShape{"NamedOnly", 0, 50000},
+                                           SGroupShape{"FewAnyManySeconds", 3, 200},
+                                           SGroupShape{"ManyAnyManySeconds", 3000, 200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Candidates keep group order and leave out only rules that cannot match.
@@ -80,4 +84,4 @@ TEST_F(CandidateIndexTest, PastTheBudgetNamedSecondsShareTheWholeGroup) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

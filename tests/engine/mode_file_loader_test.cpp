@@ -11,11 +11,10 @@
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using namespace test;
 
 // The rules of a mode as (pattern, replacement) pairs, group by group in byte order.
 std::vector<std::pair<std::string, std::string>> RulesOf(const CSmileMode& mode) {
@@ -36,7 +35,12 @@ struct LineCase {
   Rules rules;
 };
 
-class ParseLineTest : public testing::TestWithParam<LineCase> {};
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << Quoted(c.line) << (c.accepted ? " accepted, rules " : " refused, rules ")
+      << Quoted(c.rules);
+}
+
+class ParseLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
@@ -48,7 +52,7 @@ TEST_P(ParseLineTest, ParsesOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseLineTest,
-    testing::Values(
+    ::testing::Values(
         LineCase{"", true, {}}, LineCase{"cat", true, {}}, LineCase{"c", true, {}},
         LineCase{"r", false, {}}, LineCase{"rx a b", false, {}}, LineCase{"R a b", false, {}},
         LineCase{"e a b", false, {}}, LineCase{"r a b c", true, {{"a", "b c"}}},
@@ -59,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"w A B", true, {{"A", "B"}, {"B", "A"}}},
         LineCase{"w A", true, {{"", "A"}, {"A", ""}}}, LineCase{"r a#w b#w", true, {{"a#w", "b"}}},
         // For "a" the fields are joined before decoding: the wildcard leaves the replacement.
-        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}));
+        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}),
+    [](const auto& info) { return NameOf(info.param.line); });
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;
@@ -94,12 +99,12 @@ TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
 
 // --- Whole files.
 
-class ModeFileTest : public testing::Test {
+class ModeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
           ("grinmark-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     mode.SetMessageSink(&messages);
   }
@@ -243,4 +248,4 @@ TEST_F(ModeFileTest, BuiltInPathKeepsTheModePath) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

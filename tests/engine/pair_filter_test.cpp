@@ -10,14 +10,14 @@
 #include "engine/smile_mode.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // Rules by their patterns, filed as a mode files them, and the index over them.
-class PairFilterTest : public testing::Test {
+class PairFilterTest : public ::testing::Test {
  protected:
   std::array<CSmileMode::RuleGroup, 256> groups;
-  void Add(const std::string& pattern) { test::FileRule(groups, pattern); }
+  void Add(const std::string& pattern) { FileRule(groups, pattern); }
 
   // Every position of text (a multiple of 64 long, plus 4 bytes) where the
   // index may match is marked by the filter; returns the marked positions.
@@ -108,4 +108,4 @@ TEST_F(PairFilterTest, TooManyFirstBytesOrPairsLeaveTheFilterUnused) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
-namespace grinmark {
+#include "tests/expect_throw_message.h"
+
+namespace grinmark::testing {
 namespace {
 
 TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded) {
@@ -20,12 +23,14 @@ TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded)
   for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
 
   std::atomic<int> ended{0};
-  EXPECT_THROW(RunChunks(6,
-                         [&](std::size_t k) {
-                           ++ended;
-                           if (k == 3) throw std::runtime_error("chunk 3");
-                         }),
-               std::runtime_error);
+  ExpectThrowsWithMessage<std::runtime_error>(
+      [&] {
+        RunChunks(6, [&](std::size_t k) {
+          ++ended;
+          if (k == 3) throw std::runtime_error("chunk 3");
+        });
+      },
+      "chunk 3");
   EXPECT_EQ(ended.load(), 6);
   RunChunks(0, [](std::size_t) { FAIL(); });
 }
@@ -44,13 +49,15 @@ TEST(ParallelChunksTest, UnderALimitOfOneThreadEveryChunkRunsOnTheCallingThreadI
   SetThreadLimit(1);
   std::vector<std::size_t> order;
   std::vector<std::thread::id> threads;
-  EXPECT_THROW(RunChunks(7,
-                         [&](std::size_t k) {
-                           order.push_back(k);
-                           threads.push_back(std::this_thread::get_id());
-                           if (k == 2 || k == 4) throw std::runtime_error("chunk");
-                         }),
-               std::runtime_error);
+  ExpectThrowsWithMessage<std::runtime_error>(
+      [&] {
+        RunChunks(7, [&](std::size_t k) {
+          order.push_back(k);
+          threads.push_back(std::this_thread::get_id());
+          if (k == 2 || k == 4) throw std::runtime_error("chunk " + std::to_string(k));
+        });
+      },
+      "chunk 2");
   SetThreadLimit(0);
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(threads, std::vector<std::thread::id>(7, std::this_thread::get_id()));
@@ -81,7 +88,7 @@ TEST(ParallelChunksDeathTest, TheDefaultLimitIsTheProcessorsThisProcessMayRunOn)
         if (::sched_setaffinity(0, sizeof set, &set) != 0) std::_Exit(91);
         std::_Exit(static_cast<int>(ThreadLimit()));
       },
-      testing::ExitedWithCode(1), "");
+      ::testing::ExitedWithCode(1), "");
 }
 #endif
 
@@ -94,4 +101,4 @@ TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 TEST(RandomSourceTest, FollowsTheLinearCongruentialSequence) {
@@ -30,9 +30,9 @@ TEST(RandomSourceTest, InstalledClockSeedsReproducibly) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 TEST(RandomSourceTest, SkipEqualsThatManyDraws) {
@@ -47,4 +47,4 @@ TEST(RandomSourceTest, SkipEqualsThatManyDraws) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

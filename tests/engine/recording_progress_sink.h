@@ -6,7 +6,7 @@
 
 #include "engine/progress_sink.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 
 class CRecordingProgressSink final : public CProgressSink {
  public:
@@ -30,4 +30,4 @@ class CRecordingProgressSink final : public CProgressSink {
   std::vector<int> m_positions;
 };
 
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -10,7 +10,7 @@
 #include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 
-namespace grinmark::test {
+namespace grinmark::testing {
 
 struct ReferenceResult {
   std::string text;
@@ -85,4 +85,4 @@ inline ReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
   return result;
 }
 
-}  // namespace grinmark::test
+}  // namespace grinmark::testing

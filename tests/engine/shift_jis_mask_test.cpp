@@ -7,7 +7,7 @@
 
 #include "engine/shift_jis.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // The masks against the character-by-character walk, on random bytes and on
@@ -48,4 +48,4 @@ TEST(ShiftJisMaskTest, MasksAgreeWithTheWalkOverTheText) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,10 +8,8 @@
 #include "engine/texts.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using namespace test;
 
 TEST(SmileModeTest, FreshModeUsesTheStoredDefaults) {
   CSmileMode mode;
@@ -133,4 +131,4 @@ TEST(SmileModeSettingsTest, UnopenableStoredFileLeavesNoRules) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

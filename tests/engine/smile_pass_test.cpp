@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <random>
+#include <string>
 
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
@@ -9,12 +11,10 @@
 #include "tests/engine/reference_smile.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
-using namespace test;
-
-class SmilePassTest : public testing::Test {
+class SmilePassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mode.SetMessageSink(&messages);
@@ -222,7 +222,12 @@ struct RandomRun {
   std::size_t pieceSize;
 };
 
-class SmilePassReferenceTest : public testing::TestWithParam<RandomRun> {};
+void PrintTo(const RandomRun& run, std::ostream* os) {
+  *os << run.rounds << " rounds of up to " << run.maxLength << " bytes, " << run.quietPercent
+      << "% quiet, scan pieces of " << run.pieceSize;
+}
+
+class SmilePassReferenceTest : public ::testing::TestWithParam<RandomRun> {};
 
 TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
   std::mt19937 gen(20261220 + GetParam().maxLength);
@@ -263,8 +268,14 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
-                         testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
-                                         RandomRun{3000, 60, 0, 5}, RandomRun{300, 9000, 95, 701}));
+                         ::testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
+                                           RandomRun{3000, 60, 0, 5},
+                                           RandomRun{300, 9000, 95, 701}),
+                         [](const auto& info) {
+                           return "Length" + std::to_string(info.param.maxLength) + "Quiet" +
+                                  std::to_string(info.param.quietPercent) + "Piece" +
+                                  std::to_string(info.param.pieceSize);
+                         });
 
 // Smiles text with mode and with the in-place walk, from the same seed, and
 // expects the same text, places and random state, with and without a progress
@@ -419,4 +430,4 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
-
-using test::kA;
 
 struct DecodeCase {
   std::string raw;
@@ -15,7 +17,12 @@ struct DecodeCase {
   std::string decoded;
 };
 
-class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << Quoted(c.raw) << (c.isPattern ? " as a pattern" : " as a replacement") << " decodes to "
+      << Quoted(c.decoded);
+}
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, DecodesEscapes) {
   EXPECT_EQ(CSmileRule::Decode(GetParam().raw, GetParam().isPattern), GetParam().decoded);
@@ -23,18 +30,21 @@ TEST_P(DecodeTest, DecodesEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, DecodeTest,
-    testing::Values(DecodeCase{"a##b", true, "a#b"}, DecodeCase{"a#nb", true, "a\r\nb"},
-                    DecodeCase{"a#wb", true, "a#wb"}, DecodeCase{"#wab", true, "ab"},
-                    DecodeCase{"a#w#wb", true, "a#wb"}, DecodeCase{"a#n#wb", true, "a\r\nb"},
-                    DecodeCase{"a#xb", true, "ab"}, DecodeCase{"ab#", true, "ab"},
-                    DecodeCase{"##w", true, "#w"}, DecodeCase{"#x", true, ""},
-                    DecodeCase{"x#wy", false, "xy"}, DecodeCase{"x##wy", false, "x#wy"},
-                    // '#' before a double-byte character drops the '#' and the lead byte only.
-                    DecodeCase{"a#" + kA + "b", true,
-                               "a\xA0"
-                               "b"},
-                    // A '#' is never searched for inside a double-byte character.
-                    DecodeCase{"\x81#w", true, "\x81#w"}));
+    ::testing::Values(DecodeCase{"a##b", true, "a#b"}, DecodeCase{"a#nb", true, "a\r\nb"},
+                      DecodeCase{"a#wb", true, "a#wb"}, DecodeCase{"#wab", true, "ab"},
+                      DecodeCase{"a#w#wb", true, "a#wb"}, DecodeCase{"a#n#wb", true, "a\r\nb"},
+                      DecodeCase{"a#xb", true, "ab"}, DecodeCase{"ab#", true, "ab"},
+                      DecodeCase{"##w", true, "#w"}, DecodeCase{"#x", true, ""},
+                      DecodeCase{"x#wy", false, "xy"}, DecodeCase{"x##wy", false, "x#wy"},
+                      // '#' before a double-byte character drops the '#' and the lead byte only.
+                      DecodeCase{"a#" + kA + "b", true,
+                                 "a\xA0"
+                                 "b"},
+                      // A '#' is never searched for inside a double-byte character.
+                      DecodeCase{"\x81#w", true, "\x81#w"}),
+    [](const auto& info) {
+      return NameOf(info.param.raw) + (info.param.isPattern ? "_AsPattern" : "_AsReplacement");
+    });
 
 struct MatchCase {
   std::string pattern;
@@ -45,7 +55,16 @@ struct MatchCase {
   std::size_t length;
 };
 
-class MatchTest : public testing::TestWithParam<MatchCase> {};
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << Quoted(c.pattern) << " in " << Quoted(c.text) << " at " << c.pos;
+  if (c.matches) {
+    *os << " matches " << c.length << " bytes, " << c.singleWildcards << " by one-byte wildcards";
+  } else {
+    *os << " does not match";
+  }
+}
+
+class MatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTest, MatchesAtPosition) {
   const MatchCase& c = GetParam();
@@ -61,7 +80,7 @@ TEST_P(MatchTest, MatchesAtPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, MatchTest,
-    testing::Values(
+    ::testing::Values(
         MatchCase{"A#wC", "ABC", 0, true, 1, 3}, MatchCase{"A#wC", "A" + kA + "C", 0, true, 0, 4},
         MatchCase{"A#wC", "A\rC", 0, false, 0, 0}, MatchCase{"A#wC", "A\nC", 0, false, 0, 0},
         MatchCase{"A#wC", "AB", 0, false, 0, 0}, MatchCase{"A#wC", "A\tC", 0, true, 1, 3},
@@ -71,12 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                   0, true, 1, 3},  // half-width katakana
         MatchCase{"A#wC", "xABCy", 1, true, 1, 3},
         // A wildcard that reaches a lead byte at the very end does not match.
-        MatchCase{"A#w", "A\x82", 0, false, 0, 0}, MatchCase{"A#w", "A\x82\x00", 0, false, 0, 0},
+        MatchCase{"A#w", "A\x82", 0, false, 0, 0},
+        MatchCase{"A#w", std::string("A\x82\x00", 3), 0, false, 0, 0},
         // A 0 byte inside the text ends every match.
         MatchCase{"AB", std::string("A\0B", 3), 0, false, 0, 0},
         MatchCase{"#x", "abc", 1, true, 0, 0},  // empty pattern: at once, length 0
         MatchCase{"ab", "aB", 0, false, 0, 0},  // no case folding
-        MatchCase{"abc", "ab", 0, false, 0, 0}));
+        MatchCase{"abc", "ab", 0, false, 0, 0}),
+    [](const auto& info) {
+      return NameOf(info.param.pattern) + "_In_" + NameOf(info.param.text) + "_At" +
+             std::to_string(info.param.pos);
+    });
 
 TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
   CSmileRule rule;
@@ -88,4 +112,4 @@ TEST(SmileRuleTest, WildcardFromDoubleHashMatchesOneCharacter) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

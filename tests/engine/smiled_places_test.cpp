@@ -5,11 +5,11 @@
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/test_support.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // Places are made only by the pass: build them from a text with one rule per byte.
-class SmiledPlacesTest : public testing::Test {
+class SmiledPlacesTest : public ::testing::Test {
  protected:
   void SetUp() override { mode.SetMessageSink(&messages); }
 
@@ -31,7 +31,7 @@ class SmiledPlacesTest : public testing::Test {
   }
 
   CSmileMode mode;
-  test::CRecordingMessages messages;
+  CRecordingMessages messages;
 };
 
 TEST_F(SmiledPlacesTest, EmptyListShowsBothMessages) {
@@ -86,4 +86,4 @@ TEST_F(SmiledPlacesTest, CopyPlacesFromCopiesExactlyAndEmpties) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,7 +8,7 @@
 #include "engine/message_sink.h"
 #include "engine/smile_mode.h"
 
-namespace grinmark::test {
+namespace grinmark::testing {
 
 // Code page 932 bytes of a few characters used throughout the tests.
 inline const std::string kMaru = "\x81\x42";          // 。
@@ -35,4 +35,4 @@ inline void FileRule(std::array<CSmileMode::RuleGroup, 256>& groups, const std::
   groups[key].push_back(rule);
 }
 
-}  // namespace grinmark::test
+}  // namespace grinmark::testing

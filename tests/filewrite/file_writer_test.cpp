@@ -23,6 +23,7 @@
 
 #include "filewrite/file_write_error.h"
 #include "filewrite/file_writer.h"
+#include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
 namespace {
@@ -419,14 +420,12 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
     SetUp();
     const std::string path = c.prepare(*this);
     const std::vector<std::string> entries = Entries();
-    try {
-      CFileWriter::WriteWhole(path, kNew);
-      ADD_FAILURE() << "written";
-    } catch (const CFileWriteError& error) {
-      EXPECT_EQ(error.Error(), c.error) << error.what();
-      EXPECT_EQ(error.Path(), path);
-      EXPECT_EQ(std::string(error.what()),
-                "cannot write '" + path + "': " + std::strerror(c.error));
+    const auto error = ExpectThrowsWithMessage<CFileWriteError>(
+        [&] { CFileWriter::WriteWhole(path, kNew); },
+        "cannot write '" + path + "': " + std::strerror(c.error));
+    if (error) {
+      EXPECT_EQ(error->Error(), c.error) << error->what();
+      EXPECT_EQ(error->Path(), path);
     }
     EXPECT_EQ(Entries(), entries);
     if (entries == std::vector<std::string>{"f"}) {
@@ -518,12 +517,11 @@ TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
     SmallDisk disk(m_dir / "small");
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
     const std::string path = Put("small/f", old, 0640);
-    try {
-      WriteTo(path, big, inPieces);
-      ADD_FAILURE() << "written";
-    } catch (const CFileWriteError& error) {
-      EXPECT_EQ(error.Error(), ENOSPC);
-      EXPECT_EQ(std::string(error.what()), "cannot write '" + path + "': " + std::strerror(ENOSPC));
+    const auto error = ExpectThrowsWithMessage<CFileWriteError>(
+        [&] { WriteTo(path, big, inPieces); },
+        "cannot write '" + path + "': " + std::strerror(ENOSPC));
+    if (error) {
+      EXPECT_EQ(error->Error(), ENOSPC);
     }
     EXPECT_TRUE(Read("small/f") == old);
     EXPECT_EQ(Status("small/f").st_mode & 07777, 0640u);

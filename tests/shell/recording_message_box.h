@@ -7,7 +7,7 @@
 
 #include "document/message_box.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 
 class CRecordingMessageBox final : public CMessageBox {
  public:
@@ -23,4 +23,4 @@ class CRecordingMessageBox final : public CMessageBox {
   std::vector<std::string>& m_log;
 };
 
-}  // namespace grinmark
+}  // namespace grinmark::testing

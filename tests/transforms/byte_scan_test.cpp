@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // Fillers one bit away from the searched bytes, in and out of the filter's range.
@@ -17,7 +17,7 @@ TEST(FindFirstOfBytesTest, FindsTheFirstOfTheSetAtEveryOffset) {
     for (const char wanted : {'\r', '\n'}) {
       std::string text = kNearMisses;
       text[at] = wanted;
-      SCOPED_TRACE(testing::Message() << "at " << at << " byte " << int(wanted));
+      SCOPED_TRACE(::testing::Message() << "at " << at << " byte " << int(wanted));
       for (std::size_t from = 0; from <= at; ++from) {
         ASSERT_EQ((FindFirstOfBytes<'\r', '\n'>(text, from)), at);
       }
@@ -38,4 +38,4 @@ TEST(FindFirstOfBytesTest, SetsWithHighBytesAndNoHit) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

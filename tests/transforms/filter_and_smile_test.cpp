@@ -9,11 +9,11 @@
 #include "engine/texts.h"
 #include "tests/engine/recording_progress_sink.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // The shared random source reads a fixed clock while a test runs.
-class FilterAndSmileTest : public testing::Test {
+class FilterAndSmileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CRandomSource::Shared().SetClock([this] { return m_nSeed; });
@@ -123,4 +123,4 @@ TEST_F(FilterAndSmileTest, EachRunSeedsTheSharedSourceFromItsClock) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -8,7 +8,7 @@
 #include "engine/texts.h"
 #include "tests/engine/recording_progress_sink.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 using namespace std::string_literals;
@@ -47,7 +47,7 @@ TEST(ConvertToHTMLTest, EscapesMarkupAndDropsTheCROfCRLF) {
       {"\0<\0"s, "\0&lt;\0"s},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text));
+    SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(PageOf(c.text), kHeader + c.body + kFooter);
   }
 }
@@ -71,7 +71,7 @@ TEST(ConvertToHTMLTest, PageMayReachButNotPassThreeTimesTheCapacity) {
       {"\r\n\r\n\r\n", 52, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 8)) + " capacity " +
+    SCOPED_TRACE(::testing::PrintToString(c.text.substr(0, 8)) + " capacity " +
                  std::to_string(c.capacity));
     std::string text = c.text;
     CNullProgressSink sink;
@@ -125,7 +125,7 @@ TEST(ToTextModeFileTest, WritesEveryLFAsCRLF) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.page));
+    SCOPED_TRACE(::testing::PrintToString(c.page));
     EXPECT_EQ(ToTextModeFile(c.page), c.file);
   }
   const std::string file = ToTextModeFile(PageOf("x\r"));
@@ -136,4 +136,4 @@ TEST(ToTextModeFileTest, WritesEveryLFAsCRLF) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

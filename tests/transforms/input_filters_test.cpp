@@ -14,7 +14,7 @@
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/transforms/reference_transforms.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 using namespace std::string_literals;
@@ -135,7 +135,7 @@ TEST(FixReturnCodeTest, PairsLoneLineEndsWithinCapacity) {
       {"\0\n"s, 100, "\0\r\n"s},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input) + " capacity " + std::to_string(c.capacity));
+    SCOPED_TRACE(::testing::PrintToString(c.input) + " capacity " + std::to_string(c.capacity));
     EXPECT_EQ(FixReturnCodeOf(c.input, c.capacity), c.expected);
   }
 }
@@ -168,7 +168,7 @@ TEST(FilterProgressTest, CaptionOnceThenPositionsFromZero) {
         {"abcd", 4, !lineEnds}, {"abcde", 4, !lineEnds},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(filter.name) + " on " + testing::PrintToString(c.text));
+      SCOPED_TRACE(std::string(filter.name) + " on " + ::testing::PrintToString(c.text));
       std::string text = c.text;
       CRecordingProgressSink sink;
       EXPECT_TRUE(filter.run(text, c.capacity, sink));
@@ -208,7 +208,7 @@ TEST(FilterProgressTest, PositionFollowsTheChangingLength) {
 
 // --- Real files
 
-class CorpusFilterTest : public testing::Test {
+class CorpusFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) {
@@ -242,7 +242,7 @@ TEST_F(CorpusFilterTest, CommentsOfCSourcesGoToTheKnownSizes) {
     std::string expected = text;
     CRecordingProgressSink sink, referenceSink;
     CutCPPComments(text, kViewLimit, sink);
-    reference::CutCPPComments(expected, referenceSink);
+    ReferenceCutCPPComments(expected, referenceSink);
     EXPECT_EQ(text.size(), c.after);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(sink.DistinctRuns(), referenceSink.DistinctRuns());
@@ -265,7 +265,7 @@ TEST_F(CorpusFilterTest, HTMLPagesLoseTheirMarkup) {
     std::string expected = text;
     CRecordingProgressSink sink, referenceSink;
     CutHTML(text, kViewLimit, sink);
-    reference::CutHTML(expected, referenceSink);
+    ReferenceCutHTML(expected, referenceSink);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(sink.DistinctRuns(), referenceSink.DistinctRuns());
     if (!c.decodesBrackets) {
@@ -280,7 +280,7 @@ TEST_F(CorpusFilterTest, LFOnlyFileGetsCRLFEverywhere) {
   CRecordingProgressSink sink, referenceSink;
   FixReturnCode(text, kViewLimit, sink);
   std::string expected = original;
-  reference::FixReturnCode(expected, kViewLimit, referenceSink);
+  ReferenceFixReturnCode(expected, kViewLimit, referenceSink);
   EXPECT_EQ(text, expected);
   EXPECT_EQ(sink.DistinctRuns(), referenceSink.DistinctRuns());
   const auto lfCount = std::count(original.begin(), original.end(), '\n');
@@ -289,4 +289,4 @@ TEST_F(CorpusFilterTest, LFOnlyFileGetsCRLFEverywhere) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

@@ -15,7 +15,7 @@
 #include "transforms/input_filters.h"
 #include "transforms/selection_effects.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 constexpr int kTextsPerTest = 20000;
@@ -93,7 +93,7 @@ Transform WithCharset(const char* charset) {
 
 Transform ReferenceWithCharset(const char* charset) {
   return [charset](std::string& t, std::size_t c, CProgressSink& s) {
-    return reference::ConvertToHTML(t, c, s, charset);
+    return ReferenceConvertToHTML(t, c, s, charset);
   };
 }
 
@@ -133,22 +133,22 @@ Transform WithRoom(Transform transform) {
 
 const Subject kSubjects[] = {
     {"CutHTML", CutHTML,
-     [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutHTML(t, s); },
+     [](std::string& t, std::size_t, CProgressSink& s) { return ReferenceCutHTML(t, s); },
      [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
     {"CutCPPComments", CutCPPComments,
-     [](std::string& t, std::size_t, CProgressSink& s) { return reference::CutCPPComments(t, s); },
+     [](std::string& t, std::size_t, CProgressSink& s) { return ReferenceCutCPPComments(t, s); },
      [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
     // From below the length up to room for every line end to be paired.
-    {"FixReturnCode", FixReturnCode, reference::FixReturnCode,
+    {"FixReturnCode", FixReturnCode, ReferenceFixReturnCode,
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
-    {"FixReturnCode without positions", Quietly(FixReturnCode), Quietly(reference::FixReturnCode),
+    {"FixReturnCode without positions", Quietly(FixReturnCode), Quietly(ReferenceFixReturnCode),
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
     {"FixReturnCode without positions, with room", WithRoom(Quietly(FixReturnCode)),
-     Quietly(reference::FixReturnCode),
+     Quietly(ReferenceFixReturnCode),
      [](std::size_t length, CTextGenerator& generator) {
        return length + generator.Below(length + 3) - 1;
      }},
@@ -164,7 +164,7 @@ TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
     for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
       const std::string input = generator.Next();
       const std::size_t capacity = subject.capacity(input.size(), generator);
-      SCOPED_TRACE(std::string(subject.name) + " on " + testing::PrintToString(input) +
+      SCOPED_TRACE(std::string(subject.name) + " on " + ::testing::PrintToString(input) +
                    " capacity " + std::to_string(capacity));
       const Outcome fast = Observe(input, capacity, subject.fast);
       const Outcome literal = Observe(input, capacity, subject.literal);
@@ -219,7 +219,7 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
 
 // --- Random effects: the same draws, in the same order, for the same characters.
 
-class RandomEffectCompareTest : public testing::Test {
+class RandomEffectCompareTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CRandomSource::Shared().SetClock([this] { return m_nSeed; });
@@ -241,12 +241,12 @@ TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
     m_mode.SetHankaku(k % 3 ? "#" : "*");
     std::string expected = input;
     const std::uint32_t state =
-        reference::Mask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
+        ReferenceMask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
     std::string text = input;
     m_mode.RepairMasks();
     EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(),
                      CRandomSource::Shared()));
-    SCOPED_TRACE(testing::PrintToString(input));
+    SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
     EXPECT_EQ(CRandomSource::Shared().State(), state);
   }
@@ -260,14 +260,14 @@ TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
     m_nSeed = static_cast<std::uint32_t>(k * 104729);
     m_mode.SetFrequency(frequencies[k % 5]);
     std::string expected = input;
-    const std::uint32_t state = reference::RandomDelete(expected, m_mode.Frequency(), m_nSeed);
+    const std::uint32_t state = ReferenceRandomDelete(expected, m_mode.Frequency(), m_nSeed);
     std::string text = input;
     EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), CRandomSource::Shared()));
-    SCOPED_TRACE(testing::PrintToString(input));
+    SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
     EXPECT_EQ(CRandomSource::Shared().State(), state);
   }
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

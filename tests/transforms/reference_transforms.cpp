@@ -6,7 +6,7 @@
 #include "engine/shift_jis.h"
 #include "engine/texts.h"
 
-namespace grinmark::reference {
+namespace grinmark::testing {
 namespace {
 
 // The byte at p, or the 0 byte that ends the text when p is at or past its end.
@@ -22,7 +22,7 @@ void Report(CProgressSink& sink, std::size_t p, std::size_t length) {
 
 }  // namespace
 
-bool CutHTML(std::string& text, CProgressSink& sink) {
+bool ReferenceCutHTML(std::string& text, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionHTMLCut);
   for (std::size_t p = 0; p < text.size(); ++p) {
     Report(sink, p, text.size());
@@ -40,7 +40,7 @@ bool CutHTML(std::string& text, CProgressSink& sink) {
   return true;
 }
 
-bool CutCPPComments(std::string& text, CProgressSink& sink) {
+bool ReferenceCutCPPComments(std::string& text, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionCPPCut);
   for (std::size_t p = 0; p + 1 < text.size(); ++p) {
     Report(sink, p, text.size());
@@ -58,7 +58,7 @@ bool CutCPPComments(std::string& text, CProgressSink& sink) {
   return true;
 }
 
-bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
+bool ReferenceFixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionReturnCode);
   for (std::size_t p = 0; p < text.size();) {
     if (text.size() >= capacity) break;
@@ -84,8 +84,8 @@ bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink)
   return true;
 }
 
-bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
-                   const std::string& charset) {
+bool ReferenceConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
+                            const std::string& charset) {
   sink.SetCaption(texts::kCaptionToHTML);
   const std::string header =
       "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
@@ -128,8 +128,8 @@ bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
   return true;
 }
 
-std::uint32_t Mask(std::string& text, int frequency, const std::string& zenkaku,
-                   const std::string& hankaku, std::uint32_t seed) {
+std::uint32_t ReferenceMask(std::string& text, int frequency, const std::string& zenkaku,
+                            const std::string& hankaku, std::uint32_t seed) {
   CRandomSource random;
   random.Seed(seed);
   for (std::size_t p = 0; p < text.size();) {
@@ -149,7 +149,7 @@ std::uint32_t Mask(std::string& text, int frequency, const std::string& zenkaku,
   return random.State();
 }
 
-std::uint32_t RandomDelete(std::string& text, int frequency, std::uint32_t seed) {
+std::uint32_t ReferenceRandomDelete(std::string& text, int frequency, std::uint32_t seed) {
   CRandomSource random;
   random.Seed(seed);
   for (std::size_t p = 0; p < text.size();) {
@@ -166,4 +166,4 @@ std::uint32_t RandomDelete(std::string& text, int frequency, std::uint32_t seed)
   return random.State();
 }
 
-}  // namespace grinmark::reference
+}  // namespace grinmark::testing

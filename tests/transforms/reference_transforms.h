@@ -9,18 +9,18 @@
 
 #include "engine/progress_sink.h"
 
-namespace grinmark::reference {
+namespace grinmark::testing {
 
-bool CutHTML(std::string& text, CProgressSink& sink);
-bool CutCPPComments(std::string& text, CProgressSink& sink);
-bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink);
-bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
-                   const std::string& charset = "x-sjis");
+bool ReferenceCutHTML(std::string& text, CProgressSink& sink);
+bool ReferenceCutCPPComments(std::string& text, CProgressSink& sink);
+bool ReferenceFixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink);
+bool ReferenceConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
+                            const std::string& charset = "x-sjis");
 
 // The effects draw from a source seeded with seed; each returns that source's
 // final state, so a caller can check how many numbers were drawn.
-std::uint32_t Mask(std::string& text, int frequency, const std::string& zenkaku,
-                   const std::string& hankaku, std::uint32_t seed);
-std::uint32_t RandomDelete(std::string& text, int frequency, std::uint32_t seed);
+std::uint32_t ReferenceMask(std::string& text, int frequency, const std::string& zenkaku,
+                            const std::string& hankaku, std::uint32_t seed);
+std::uint32_t ReferenceRandomDelete(std::string& text, int frequency, std::uint32_t seed);
 
-}  // namespace grinmark::reference
+}  // namespace grinmark::testing

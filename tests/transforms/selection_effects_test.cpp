@@ -9,7 +9,7 @@
 #include "engine/smile_mode.h"
 #include "transforms/selection_effects.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // Characters of a code page 932 text; a lead byte at the very end is one.
@@ -25,7 +25,7 @@ std::vector<std::string> Characters(const std::string& text) {
 
 // The effects with a mode's masks at a given frequency, seeded with a fixed
 // second; masking repairs the mode's masks first, as the callers do.
-class SelectionEffectsTest : public testing::Test {
+class SelectionEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CRandomSource::Shared().SetClock([this] { return m_nSecond; });
@@ -180,7 +180,7 @@ TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
       {std::string("a\0b", 3), std::string("b\0a", 3)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input));
+    SCOPED_TRACE(::testing::PrintToString(c.input));
     EXPECT_EQ(Reversed(c.input), c.expected);
   }
   EXPECT_EQ(Reversed(Reversed("ab\r\ncd")), "ab\r\ncd");
@@ -194,4 +194,4 @@ TEST_F(SelectionEffectsTest, ReverseDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

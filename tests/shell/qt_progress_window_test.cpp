@@ -8,8 +8,7 @@
 #include "document/progress_dlg.h"
 #include "shell/qt_progress_window.h"
 
-using grinmark::CProgressDlg;
-using grinmark::CQtProgressWindow;
+namespace grinmark::testing {
 
 class TestQtProgressWindow : public QObject {
   Q_OBJECT
@@ -66,5 +65,7 @@ class TestQtProgressWindow : public QObject {
   }
 };
 
-QTEST_MAIN(TestQtProgressWindow)
-#include "test_qt_progress_window.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestQtProgressWindow)
+#include "qt_progress_window_test.moc"

@@ -35,8 +35,7 @@
 #include "shell/recent_file_list.h"
 #include "tests/shell/recording_message_box.h"
 
-using namespace grinmark;
-
+namespace grinmark::testing {
 namespace {
 
 // Answers each dialog with the next queued path; cancels when none is queued.
@@ -578,5 +577,7 @@ class TestMainFrame : public QObject {
   }
 };
 
-QTEST_MAIN(TestMainFrame)
-#include "test_main_frame.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestMainFrame)
+#include "main_frame_test.moc"

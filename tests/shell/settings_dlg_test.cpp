@@ -20,12 +20,7 @@
 #include "shell/settings_dlg.h"
 #include "tests/document/document_fakes.h"
 
-using grinmark::CSettingsDlg;
-using grinmark::CSmileMode;
-using grinmark::SSettingsValues;
-using grinmark::testing::CFakeFileDialogs;
-using grinmark::testing::CFakeMessageBox;
-
+namespace grinmark::testing {
 namespace {
 
 SSettingsValues StartValues() {
@@ -388,5 +383,7 @@ class TestSettingsDlg : public QObject {
   }
 };
 
-QTEST_MAIN(TestSettingsDlg)
-#include "test_settings_dlg.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestSettingsDlg)
+#include "settings_dlg_test.moc"

@@ -37,10 +37,8 @@
 #include "shell/shell_settings_keys.h"
 #include "tests/document/document_fakes.h"
 
-using grinmark::CGrinmarkDoc;
-using grinmark::CGrinmarkView;
-using grinmark::testing::CFakeHost;
-using grinmark::testing::CFakeSettingsStore;
+namespace grinmark::testing {
+
 namespace keys = grinmark::keys;
 
 namespace {
@@ -728,7 +726,7 @@ class TestGrinmarkView : public QObject {
   void printingFailureIsShown() {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("a printer is installed");
     auto view = MakeView();
-    grinmark::testing::CFakeMessageBox messages;
+    CFakeMessageBox messages;
     view->SetMessageBox(&messages);
     view->SetText("abc");
     view->OnFilePrintDirect();
@@ -835,5 +833,7 @@ class TestGrinmarkView : public QObject {
   }
 };
 
-QTEST_MAIN(TestGrinmarkView)
-#include "test_grinmark_view.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestGrinmarkView)
+#include "grinmark_view_test.moc"

@@ -13,8 +13,8 @@
 #include "shell/settings_file_format.h"
 #include "shell/shell_settings_keys.h"
 
-using grinmark::CQtSettingsStore;
-using grinmark::CSettingsFileFormat;
+namespace grinmark::testing {
+
 namespace keys = grinmark::keys;
 
 class TestQtSettingsStore : public QObject {
@@ -210,5 +210,7 @@ class TestQtSettingsStore : public QObject {
   }
 };
 
-QTEST_MAIN(TestQtSettingsStore)
-#include "test_qt_settings_store.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestQtSettingsStore)
+#include "qt_settings_store_test.moc"

@@ -7,7 +7,7 @@
 
 #include "shell/guarded_application.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 namespace {
 
 // Throws from its event handler what the test asks for.
@@ -53,12 +53,12 @@ class TestGuardedApplication : public QObject {
   }
 };
 
-}  // namespace grinmark
+}  // namespace grinmark::testing
 
 int main(int argc, char** argv) {
   grinmark::CGuardedApplication app(argc, argv);
-  grinmark::TestGuardedApplication test;
+  grinmark::testing::TestGuardedApplication test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_guarded_application.moc"
+#include "guarded_application_test.moc"

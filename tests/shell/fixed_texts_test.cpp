@@ -14,7 +14,8 @@
 #include "shell/guarded_application.h"
 #include "shell/shell_texts.h"
 
-using namespace grinmark;
+namespace grinmark::testing {
+
 namespace dt = grinmark::document_texts;
 
 namespace {
@@ -203,5 +204,7 @@ class TestFixedTexts : public QObject {
   }
 };
 
-QTEST_MAIN(TestFixedTexts)
-#include "test_fixed_texts.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestFixedTexts)
+#include "fixed_texts_test.moc"

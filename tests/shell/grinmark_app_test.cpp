@@ -25,10 +25,11 @@
 #include "shell/shell_texts.h"
 #include "tests/shell/recording_message_box.h"
 
-using namespace grinmark;
-using EShellCommand = SCommandLineInfo::EShellCommand;
+Q_DECLARE_METATYPE(grinmark::SCommandLineInfo::EShellCommand)
 
-Q_DECLARE_METATYPE(EShellCommand)
+namespace grinmark::testing {
+
+using EShellCommand = SCommandLineInfo::EShellCommand;
 
 namespace {
 
@@ -326,5 +327,7 @@ class TestGrinmarkApp : public QObject {
   }
 };
 
-QTEST_MAIN(TestGrinmarkApp)
-#include "test_grinmark_app.moc"
+}  // namespace grinmark::testing
+
+QTEST_MAIN(grinmark::testing::TestGrinmarkApp)
+#include "grinmark_app_test.moc"

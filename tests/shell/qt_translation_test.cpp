@@ -11,7 +11,7 @@
 
 #include "shell/guarded_application.h"
 
-namespace grinmark {
+namespace grinmark::testing {
 
 class TestQtTranslation : public QObject {
   Q_OBJECT
@@ -58,12 +58,12 @@ class TestQtTranslation : public QObject {
   CGuardedApplication& m_app;
 };
 
-}  // namespace grinmark
+}  // namespace grinmark::testing
 
 int main(int argc, char** argv) {
   grinmark::CGuardedApplication app(argc, argv);
-  grinmark::TestQtTranslation test(app);
+  grinmark::testing::TestQtTranslation test(app);
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_qt_translation.moc"
+#include "qt_translation_test.moc"
