@@ -30,19 +30,19 @@ inline std::string Joined(const char* folder, const char* ending) {
   return joined;
 }
 
-// size bytes that sample source evenly: whole copies of it, then slices of
+// size bytes that sample source evenly: whole copies of it, then pieces of
 // about 4 KiB taken at even steps, each starting after a line end. A plain
 // prefix would make the smaller sizes a different text from the larger ones.
 inline std::string Sized(const std::string& source, std::size_t size) {
   std::string text;
   text.reserve(size);
   while (size - text.size() >= source.size()) text += source;
-  constexpr std::size_t kSlice = 4096;
-  const std::size_t slices = (size - text.size() + kSlice - 1) / kSlice;
-  for (std::size_t k = 0; k < slices; ++k) {
-    const std::size_t lineEnd = source.find('\n', k * (source.size() / slices));
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t pieces = (size - text.size() + kPiece - 1) / kPiece;
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t lineEnd = source.find('\n', k * (source.size() / pieces));
     const std::size_t start = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-    text.append(source, start, std::min(kSlice, size - text.size()));
+    text.append(source, start, std::min(kPiece, size - text.size()));
   }
   while (text.size() < size) text.append(source, 0, size - text.size());
   return text;

@@ -103,12 +103,12 @@ struct SOptionEntry {
 const SOptionEntry kOptionTable[] = {
     {"--seed", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.nSeed = static_cast<std::uint32_t>(
+       o.seed = static_cast<std::uint32_t>(
            RequireUnsigned(n, v, std::numeric_limits<std::uint32_t>::max()));
      }},
     {"-o", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.strOutput = RequireFileName(n, v);
+       o.output = RequireFileName(n, v);
      }},
     {"--encoding", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
@@ -116,39 +116,39 @@ const SOptionEntry kOptionTable[] = {
      }},
     {"--limit", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.nLimit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
+       o.limit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
      }},
     {"--frequency", true, kSmileBit | kMaskBit | kDeleteBit,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.nFrequency = static_cast<int>(RequireUnsigned(n, v, 100));
+       o.frequency = static_cast<int>(RequireUnsigned(n, v, 100));
      }},
     {"--mode", true, kSmileBit,
      [](SCliOptions& o, std::string_view, std::string_view v, const CTerminalEncoding&) {
-       o.strModeFile = v;
+       o.modeFile = v;
      }},
     {"--html-cut", false, kSmileBit,
      [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
-       o.bHTMLCut = true;
+       o.htmlCut = true;
      }},
     {"--cpp-cut", false, kSmileBit,
      [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
-       o.bCPPCut = true;
+       o.cppCut = true;
      }},
     {"--no-return-code", false, kSmileBit,
      [](SCliOptions& o, std::string_view, std::string_view, const CTerminalEncoding&) {
-       o.bReturnCode = false;
+       o.returnCode = false;
      }},
     {"--places", true, kSmileBit,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.strPlaces = RequireFileName(n, v);
+       o.places = RequireFileName(n, v);
      }},
     {"--zenkaku", true, kMaskBit,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
-       o.strZenkaku = RequireMask(n, v, t);
+       o.zenkaku = RequireMask(n, v, t);
      }},
     {"--hankaku", true, kMaskBit,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding& t) {
-       o.strHankaku = RequireMask(n, v, t);
+       o.hankaku = RequireMask(n, v, t);
      }},
     {"--range", true, kMaskBit | kDeleteBit | kReverseBit,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
@@ -192,13 +192,13 @@ CCliError UsageError(const std::string& message) {
 SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal) {
   SCliOptions options;
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
-    if (std::string_view(argv[i]) == "--help") options.bHelp = true;
-    if (std::string_view(argv[i]) == "--version") options.bVersion = true;
+    if (std::string_view(argv[i]) == "--help") options.help = true;
+    if (std::string_view(argv[i]) == "--version") options.version = true;
   }
-  if (options.bHelp || options.bVersion) return options;
+  if (options.help || options.version) return options;
   if (argc < 2 || IsOption(argv[1])) throw UsageError("no subcommand given");
   options.command = RequireSubcommand(argv[1]);
-  options.nSeed = static_cast<std::uint32_t>(std::time(nullptr));  // until --seed is given
+  options.seed = static_cast<std::uint32_t>(std::time(nullptr));  // until --seed is given
 
   bool inputGiven = false;
   bool optionsEnded = false;
@@ -210,7 +210,7 @@ SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEn
     }
     if (optionsEnded || !IsOption(arg)) {
       if (inputGiven) throw UsageError("more than one input file: '" + std::string(arg) + "'");
-      options.strInput = arg;
+      options.input = arg;
       inputGiven = true;
       continue;
     }

@@ -17,28 +17,28 @@ enum class ECommand { kSmile, kMask, kDelete, kReverse, kHtml };
 
 // Byte offsets [nBegin, nEnd) of the input file.
 struct SByteRange {
-  std::size_t nBegin = 0;
-  std::size_t nEnd = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
 struct SCliOptions {
-  bool bHelp = false;
-  bool bVersion = false;
+  bool help = false;
+  bool version = false;
   ECommand command = ECommand::kSmile;
-  std::uint32_t nSeed = 0;      // the current time in whole seconds unless given
-  std::string strOutput = "-";  // "-": standard output
-  std::string strInput = "-";   // "-": standard input
+  std::uint32_t seed = 0;    // the current time in whole seconds unless given
+  std::string output = "-";  // "-": standard output
+  std::string input = "-";   // "-": standard input
   EEncodingChoice encoding = EEncodingChoice::kAuto;
-  std::size_t nLimit = kTextLimit;
-  int nFrequency = keys::kDefaultFrequency;
-  std::string strModeFile = keys::kBuiltInModePath;  // the built-in rules unless given
+  std::size_t limit = kTextLimit;
+  int frequency = keys::kDefaultFrequency;
+  std::string modeFile = keys::kBuiltInModePath;  // the built-in rules unless given
   // The filters and the frequency default as in the desktop program.
-  bool bHTMLCut = keys::kDefaultHTMLCut != 0;
-  bool bCPPCut = keys::kDefaultCPPCut != 0;
-  bool bReturnCode = keys::kDefaultReturnCode != 0;
-  std::string strPlaces;            // empty: no places file
-  std::string strZenkaku;           // code page 932 bytes
-  std::string strHankaku;           // code page 932 bytes
+  bool htmlCut = keys::kDefaultHTMLCut != 0;
+  bool cppCut = keys::kDefaultCPPCut != 0;
+  bool returnCode = keys::kDefaultReturnCode != 0;
+  std::string places;               // empty: no places file
+  std::string zenkaku;              // code page 932 bytes
+  std::string hankaku;              // code page 932 bytes
   std::optional<SByteRange> range;  // none: the whole input
 };
 

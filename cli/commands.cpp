@@ -23,9 +23,9 @@ namespace {
 void Prepare(CSmileMode& mode, const SCliOptions& options, CMessageSink& sink) {
   mode.SetMessageSink(&sink);
   mode.SetTextCodec(&CCp932Codec::Instance());
-  mode.SetFrequency(options.nFrequency);
-  if (!options.strZenkaku.empty()) mode.SetZenkaku(options.strZenkaku);
-  if (!options.strHankaku.empty()) mode.SetHankaku(options.strHankaku);
+  mode.SetFrequency(options.frequency);
+  if (!options.zenkaku.empty()) mode.SetZenkaku(options.zenkaku);
+  if (!options.hankaku.empty()) mode.SetHankaku(options.hankaku);
 }
 
 // Loads the rules of path; a failure shows the loader's messages (and, for a
@@ -56,10 +56,10 @@ void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::s
 // Only the places' own ends are converted, so that the cost follows the
 // count of places, not the length of the text. The places of one pass lie in
 // order and apart, so their ends come ascending, as the conversion takes them.
-std::string PlacesText(const std::vector<SmiledPlace>& places, const CEncodedText& input) {
+std::string PlacesText(const std::vector<SSmiledPlace>& places, const CEncodedText& input) {
   std::vector<std::size_t> ends;
   ends.reserve(2 * places.size());
-  for (const SmiledPlace& place : places) {
+  for (const SSmiledPlace& place : places) {
     ends.push_back(place.start);
     ends.push_back(place.start + place.length);
   }
@@ -72,14 +72,14 @@ std::string PlacesText(const std::vector<SmiledPlace>& places, const CEncodedTex
   return lines;
 }
 
-CCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+SCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
-  LoadRules(mode, options.strModeFile, sink);
-  KeepStandInsApart(input, mode, options.strInput);
+  LoadRules(mode, options.modeFile, sink);
+  KeepStandInsApart(input, mode, options.input);
   CNullProgressSink progress;
-  const SInputFilters filters{options.bHTMLCut, options.bCPPCut, options.bReturnCode};
-  switch (FilterAndSmile(mode, filters, input.Text(), options.nLimit, progress)) {
+  const SInputFilters filters{options.htmlCut, options.cppCut, options.returnCode};
+  switch (FilterAndSmile(mode, filters, input.Text(), options.limit, progress)) {
     case ESmileResult::kSmiled:
       break;
     case ESmileResult::kPastCapacity:
@@ -88,9 +88,9 @@ CCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessag
       throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
   }
 
-  if (options.strPlaces.empty()) return {};
-  CCommandOutput output;
-  output.strPlaces = PlacesText(mode.Places(), input);
+  if (options.places.empty()) return {};
+  SCommandOutput output;
+  output.places = PlacesText(mode.Places(), input);
   return output;
 }
 
@@ -119,19 +119,19 @@ std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
   const std::string& text = input.Text();
   if (!options.range) return {0, text.size()};
   const SByteRange range = *options.range;
-  std::optional<std::size_t> begin = range.nBegin;
-  std::optional<std::size_t> end = range.nEnd;
+  std::optional<std::size_t> begin = range.begin;
+  std::optional<std::size_t> end = range.end;
   std::size_t fileSize = text.size();
   if (input.Encoding() == ETextEncoding::kUtf8) {
     std::vector<std::size_t> fileOffsets;
     input.ToFile(text, fileOffsets);
     fileSize = fileOffsets.back();
-    begin = EngineOffset(fileOffsets, range.nBegin);
-    end = EngineOffset(fileOffsets, range.nEnd);
+    begin = EngineOffset(fileOffsets, range.begin);
+    end = EngineOffset(fileOffsets, range.end);
   }
-  if (range.nEnd > fileSize || !begin || !end || !IsBoundary(text, *begin) ||
+  if (range.end > fileSize || !begin || !end || !IsBoundary(text, *begin) ||
       !IsBoundary(text, *end)) {
-    throw UsageError(cli_texts::RangeOffBoundaries(range.nBegin, range.nEnd, fileSize));
+    throw UsageError(cli_texts::RangeOffBoundaries(range.begin, range.end, fileSize));
   }
   return {*begin, *end};
 }
@@ -152,10 +152,10 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
   }
 }
 
-CCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+SCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   CSmileMode mode;
   Prepare(mode, options, sink);
-  if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.strInput);
+  if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.input);
   const auto [begin, end] = EngineRange(options, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {
@@ -168,11 +168,11 @@ CCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessa
   return {};
 }
 
-CCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
+SCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
   const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
   std::string& text = input.Text();
   CNullProgressSink progress;
-  if (!ConvertToHTML(text, options.nLimit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
+  if (!ConvertToHTML(text, options.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
     throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
   }
   text = ToTextModeFile(text);
@@ -181,7 +181,7 @@ CCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
 
 }  // namespace
 
-CCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+SCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
   switch (options.command) {
     case ECommand::kSmile:
       return RunSmile(options, input, sink);

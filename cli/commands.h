@@ -10,14 +10,14 @@
 
 namespace grinmark {
 
-struct CCommandOutput {
-  std::string strPlaces;  // "START LENGTH" lines; empty unless asked for
+struct SCommandOutput {
+  std::string places;  // "START LENGTH" lines; empty unless asked for
 };
 
 // Runs the subcommand of options on input (changing its text, which then holds
 // the result). Messages of the engine go to sink, which must outlive the call.
 // Throws CCliError for a smile-mode file that does not load, a result past its
 // capacity and a range that does not fit the input.
-CCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink);
+SCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink);
 
 }  // namespace grinmark

@@ -32,21 +32,21 @@ constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
 // further builds it anew.)
 std::size_t InputCapacity(const SCliOptions& options, std::size_t inputBytes) {
   if (options.command != ECommand::kSmile) return 0;
-  return std::min(options.nLimit / 2 + 1, 2 * inputBytes + kCapacitySlack);
+  return std::min(options.limit / 2 + 1, 2 * inputBytes + kCapacitySlack);
 }
 
 // Writes the result only once the command has succeeded, so that a failed run
 // writes nothing.
 void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
-                  const CCommandOutput& output) {
-  COutputFile text(options.strOutput);
+                  const SCommandOutput& output) {
+  COutputFile text(options.output);
   input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
-  if (options.strPlaces.empty()) {
+  if (options.places.empty()) {
     text.Commit();
     return;
   }
-  COutputFile places(options.strPlaces);
-  places.Write(output.strPlaces);
+  COutputFile places(options.places);
+  places.Write(output.places);
   text.Commit();
   places.Commit();
 }
@@ -57,33 +57,32 @@ CEncodedText Decode(const CInputFile& file, const SCliOptions& options,
                     const CTerminalEncoding& terminal) {
   const CReadGuard guard(
       file.Bytes(),
-      terminal.FromUtf8(CannotReadMessage(options.strInput, cli_texts::kShortened)) + '\n');
+      terminal.FromUtf8(CannotReadMessage(options.input, cli_texts::kShortened)) + '\n');
   try {
     return CEncodedText::FromFile(file.Bytes(), options.encoding,
                                   InputCapacity(options, file.Bytes().size()));
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
-                    cli_texts::FileFailure(DisplayName(options.strInput), error.what()));
+                    cli_texts::FileFailure(DisplayName(options.input), error.what()));
   }
 }
 
 // Refuses --places naming the file that -o names: the second write would
 // replace the first.
 void RefuseSharedOutput(const SCliOptions& options) {
-  if (options.strPlaces.empty() || options.strPlaces == "-" || options.strOutput == "-") return;
-  if (CFileWriter::SameReplacedFile(options.strPlaces, options.strOutput)) {
-    throw UsageError(cli_texts::SharedOutput(options.strPlaces, options.strOutput));
+  if (options.places.empty() || options.places == "-" || options.output == "-") return;
+  if (CFileWriter::SameReplacedFile(options.places, options.output)) {
+    throw UsageError(cli_texts::SharedOutput(options.places, options.output));
   }
 }
 
 int Run(const SCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
   RefuseSharedOutput(options);
-  const std::uint32_t seed = options.nSeed;
+  const std::uint32_t seed = options.seed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
   // The input's bytes are let go once decoded: the text holds all of them.
-  CEncodedText input =
-      Decode(CInputFile::Read(options.strInput, options.nLimit), options, terminal);
-  const CCommandOutput output = RunCommand(options, input, sink);
+  CEncodedText input = Decode(CInputFile::Read(options.input, options.limit), options, terminal);
+  const SCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);
 }
@@ -101,9 +100,9 @@ int main(int argc, char** argv) {
   CTerminalMessageSink sink(terminal);
   try {
     const SCliOptions options = ParseCliOptions(argc, argv, terminal);
-    if (options.bHelp) Print(terminal.FromUtf8(HelpText()));
-    if (options.bVersion) Print(cli_texts::kVersionLine);
-    if (options.bHelp || options.bVersion) return std::fflush(stdout) == 0 ? 0 : 1;
+    if (options.help) Print(terminal.FromUtf8(HelpText()));
+    if (options.version) Print(cli_texts::kVersionLine);
+    if (options.help || options.version) return std::fflush(stdout) == 0 ? 0 : 1;
     return Run(options, terminal, sink);
   } catch (const CCliError& error) {
     if (*error.what() != '\0') sink.ShowMessage(error.what());

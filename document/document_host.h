@@ -10,7 +10,7 @@
 #include "document/file_dialogs.h"
 #include "document/message_box.h"
 #include "document/progress_window.h"
-#include "document/settings_dialog.h"
+#include "document/settings_editor.h"
 #include "document/text_view.h"
 #include "engine/settings_store.h"
 
@@ -27,7 +27,7 @@ class CDocumentHost {
   // The main window's rectangle in screen coordinates (progress window placement).
   virtual SScreenRect MainWindowRect() = 0;
   virtual std::unique_ptr<CProgressWindow> CreateProgressWindow() = 0;
-  virtual std::unique_ptr<CSettingsDialog> CreateSettingsDialog() = 0;
+  virtual std::unique_ptr<CSettingsEditor> CreateSettingsDialog() = 0;
   // Enters a path at the top of the recent-file list.
   virtual void AddToRecentFileList(const std::string& path) = 0;
   // The document's title changed (path name set or cleared).

@@ -12,10 +12,10 @@
 namespace grinmark {
 namespace {
 
-struct FileCloser {
+struct SFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = std::unique_ptr<std::FILE, SFileCloser>;
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -28,7 +28,7 @@ EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::strin
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     reason = SystemReason(errno);
-    return EReadResult::Failed;
+    return EReadResult::kFailed;
   }
   errno = 0;
   // Reads at most limit + 1 bytes: enough to tell a file that is too large.
@@ -41,9 +41,9 @@ EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::strin
   }
   if (std::ferror(file.get())) {
     reason = SystemReason(errno != 0 ? errno : EIO);
-    return EReadResult::Failed;
+    return EReadResult::kFailed;
   }
-  return bytes.size() > limit ? EReadResult::TooLarge : EReadResult::Ok;
+  return bytes.size() > limit ? EReadResult::kTooLarge : EReadResult::kOk;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason) {

@@ -7,7 +7,7 @@
 
 namespace grinmark {
 
-enum class EReadResult { Ok, TooLarge, Failed };
+enum class EReadResult { kOk, kTooLarge, kFailed };
 
 // Reads the file at path into bytes. TooLarge when it holds more than limit
 // bytes (bytes then holds the first limit + 1 bytes); Failed with reason set

@@ -48,12 +48,12 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
   std::string bytes;
   std::string reason;
   switch (ReadFileBytes(path, view->GetLimitText(), bytes, reason)) {
-    case EReadResult::Ok:
+    case EReadResult::kOk:
       break;
-    case EReadResult::TooLarge:
+    case EReadResult::kTooLarge:
       m_host.MessageBox().ShowMessage(texts::kFileTooLarge);
       return false;
-    case EReadResult::Failed:
+    case EReadResult::kFailed:
       m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, reason));
       return false;
   }

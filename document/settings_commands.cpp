@@ -15,29 +15,29 @@ namespace {
 
 SSettingsValues ValuesOf(const CSmileMode& mode) {
   SSettingsValues values;
-  values.nHTMLCut = mode.HTMLCut() ? 1 : 0;
-  values.nCPPCut = mode.CPPCut() ? 1 : 0;
-  values.nReturnCode = mode.ReturnCode() ? 1 : 0;
-  values.nFrequency = mode.Frequency();
-  values.strHankaku = mode.Hankaku();
-  values.strZenkaku = mode.Zenkaku();
+  values.htmlCut = mode.HTMLCut() ? 1 : 0;
+  values.cppCut = mode.CPPCut() ? 1 : 0;
+  values.returnCode = mode.ReturnCode() ? 1 : 0;
+  values.frequency = mode.Frequency();
+  values.hankaku = mode.Hankaku();
+  values.zenkaku = mode.Zenkaku();
   return values;
 }
 
 void ApplyValues(const SSettingsValues& values, CSmileMode& mode) {
-  mode.SetFrequency(values.nFrequency);
-  mode.SetHTMLCut(values.nHTMLCut != 0);
-  mode.SetCPPCut(values.nCPPCut != 0);
-  mode.SetReturnCode(values.nReturnCode != 0);
-  mode.SetZenkaku(values.strZenkaku);
-  mode.SetHankaku(values.strHankaku);
+  mode.SetFrequency(values.frequency);
+  mode.SetHTMLCut(values.htmlCut != 0);
+  mode.SetCPPCut(values.cppCut != 0);
+  mode.SetReturnCode(values.returnCode != 0);
+  mode.SetZenkaku(values.zenkaku);
+  mode.SetHankaku(values.hankaku);
 }
 
 }  // namespace
 
 void CGrinmarkDoc::OnSettings() {
   if (m_host.ActiveView() == nullptr) return;
-  std::unique_ptr<CSettingsDialog> dialog = m_host.CreateSettingsDialog();
+  std::unique_ptr<CSettingsEditor> dialog = m_host.CreateSettingsDialog();
   if (!dialog) return;
   const SSettingsValues before = ValuesOf(m_smileMode);
   SSettingsValues values = before;

@@ -10,7 +10,7 @@
 namespace grinmark {
 namespace {
 
-void SelectPlace(CTextView& view, const std::optional<SmiledPlace>& place) {
+void SelectPlace(CTextView& view, const std::optional<SSmiledPlace>& place) {
   if (!place) return;  // the search has shown its message
   view.SetSel(place->start, place->start + place->length);
   view.ScrollCaret();

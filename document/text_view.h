@@ -36,7 +36,7 @@ class CTextView {
   virtual void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) = 0;
   // The smiled places of the text now shown, told after every change of text
   // or places; a view may mark them. Offsets are those of the smile mode.
-  virtual void SetSmiledPlaces(const std::vector<SmiledPlace>& places) { (void)places; }
+  virtual void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) { (void)places; }
 };
 
 }  // namespace grinmark

@@ -18,10 +18,10 @@ CDisplayText CDisplayText::Decode(std::string_view text,
 
   // A character takes at least as many bytes as UTF-16 units.
   CDisplayText display;
-  display.m_text.resize(text.size());
+  display.m_strText.resize(text.size());
   display.m_byteToUnit.resize(text.size() + 1);
   display.m_unitToByte.resize(text.size() + 1);
-  char16_t* const units = display.m_text.data();
+  char16_t* const units = display.m_strText.data();
   std::uint32_t* const byteToUnit = display.m_byteToUnit.data();
   std::uint32_t* const unitToByte = display.m_unitToByte.data();
 
@@ -50,7 +50,7 @@ CDisplayText CDisplayText::Decode(std::string_view text,
   }
   byteToUnit[text.size()] = unit;
   unitToByte[unit] = static_cast<std::uint32_t>(text.size());
-  display.m_text.resize(unit);
+  display.m_strText.resize(unit);
   display.m_unitToByte.resize(unit + 1);
   return display;
 }

@@ -19,7 +19,7 @@ class CDisplayText {
   static CDisplayText Decode(std::string_view text,
                              const std::map<std::uint16_t, char32_t>* standIns);
 
-  const std::u16string& Utf16() const { return m_text; }
+  const std::u16string& Utf16() const { return m_strText; }
   // Byte offset (0..bytes) to UTF-16 position; an offset inside a character
   // maps to the start of that character.
   std::size_t ByteToUnit(std::size_t byteOffset) const;
@@ -28,7 +28,7 @@ class CDisplayText {
   std::size_t UnitToByte(std::size_t unit) const;
 
  private:
-  std::u16string m_text;
+  std::u16string m_strText;
   std::vector<std::uint32_t> m_byteToUnit;  // bytes + 1 entries
   std::vector<std::uint32_t> m_unitToByte;  // units + 1 entries
 };

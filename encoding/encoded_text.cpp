@@ -3,11 +3,11 @@
 #include <array>
 #include <unordered_map>
 
-#include "encoding/chunked_conversion.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/piecewise_conversion.h"
 #include "encoding/utf8.h"
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 
@@ -119,7 +119,7 @@ ETextEncoding DetectEncoding(std::string_view bytes) {
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
                                     std::size_t capacity, std::size_t pieces) {
-  if (pieces == 0) pieces = PieceCount(bytes.size());
+  if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
   CEncodedText text;
   if (choice == EEncodingChoice::kCp932) {
     CopyInPieces(bytes, text.m_strText, capacity, pieces);

@@ -47,8 +47,8 @@ class CEncodedText {
   // invalid UTF-8 (with its offset) or when the stand-ins run out. The text
   // gets room for capacity bytes at least, so that it can grow in place; that
   // room is reserved, not written. The work is cut into pieces pieces at
-  // character starts (0: as many as PieceCount picks for its size), shared by
-  // the threads of RunChunks; the result is the same for any count.
+  // character starts (0: as many as UnevenPieceCount picks for its size), shared by
+  // the threads of RunPieces; the result is the same for any count.
   static CEncodedText FromFile(std::string_view bytes,
                                EEncodingChoice choice = EEncodingChoice::kAuto,
                                std::size_t capacity = 0, std::size_t pieces = 0);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 namespace {
@@ -37,7 +37,7 @@ void MapInPiece(char* begin, char* end, std::size_t k, std::size_t count) {
 void MapIn(char* begin, char* end, std::size_t pieces) {
   const std::size_t threads = MapInThreads(pieces);
   if (threads < 2) return;
-  RunChunks(threads, [&](std::size_t k) { MapInPiece(begin, end, k, threads); });
+  RunPieces(threads, [&](std::size_t k) { MapInPiece(begin, end, k, threads); });
 }
 
 void ReserveMappedIn(std::string& out, std::size_t size, std::size_t capacity, std::size_t pieces) {

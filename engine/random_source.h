@@ -31,7 +31,7 @@ class CRandomSource {
   // The source shared by the smile pass and the selection effects.
   static CRandomSource& Shared();
 
-  void Seed(std::uint32_t seed) { m_state = seed; }
+  void Seed(std::uint32_t seed) { m_nState = seed; }
   // Seeds with the clock: the current time in whole seconds, unless a clock
   // was installed with SetClock.
   void SeedFromClock();
@@ -39,7 +39,7 @@ class CRandomSource {
   // system clock. Used by the batch front end (--seed) and by tests.
   void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
 
-  int Draw() { return Step(m_state); }
+  int Draw() { return Step(m_nState); }
 
   // Advances a state by one draw and returns the draw; lets a hot loop keep the
   // state in a register (see CRandomSource::CLocalState).
@@ -66,8 +66,8 @@ class CRandomSource {
   // it goes out of scope, so the sequence is the same as with Draw().
   class CLocalState {
    public:
-    explicit CLocalState(CRandomSource& source) : m_source(source), m_nState(source.m_state) {}
-    ~CLocalState() { m_source.m_state = m_nState; }
+    explicit CLocalState(CRandomSource& source) : m_source(source), m_nState(source.m_nState) {}
+    ~CLocalState() { m_source.m_nState = m_nState; }
     CLocalState(const CLocalState&) = delete;
     CLocalState& operator=(const CLocalState&) = delete;
     int Draw() { return Step(m_nState); }
@@ -93,12 +93,12 @@ class CRandomSource {
     std::uint32_t m_nState;
   };
 
-  std::uint32_t State() const { return m_state; }
+  std::uint32_t State() const { return m_nState; }
 
  private:
   static void SkipLong(std::uint32_t& state, std::size_t count);
 
-  std::uint32_t m_state = 1;
+  std::uint32_t m_nState = 1;
   std::function<std::uint32_t()> m_clock;
 };
 

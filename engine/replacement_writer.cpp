@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 
@@ -25,7 +25,7 @@ void CReplacementWriter::Apply(std::string& text, std::size_t length, std::size_
   if (text.capacity() < length) text.reserve(length);
   const std::size_t n = text.size();
   if (length > n) text.resize(length);
-  const std::size_t wanted = pieceSize > 0 ? n / pieceSize : ChunkCount(n);
+  const std::size_t wanted = pieceSize > 0 ? n / pieceSize : PieceCount(n);
   const std::size_t stretches = growing ? std::clamp<std::size_t>(wanted, 1, count) : 1;
   if (stretches > 1) {
     MoveInStretches(text.data(), n, static_cast<std::size_t>(shift), stretches);
@@ -67,7 +67,7 @@ void CReplacementWriter::MoveInStretches(char* data, std::size_t n, std::size_t 
   for (std::size_t s = stretches; s-- > 1;) {
     std::memmove(data + start[s] + shiftAt[s], data + start[s], start[s + 1] - start[s]);
   }
-  RunChunks(stretches, [&](std::size_t s) {
+  RunPieces(stretches, [&](std::size_t s) {
     MoveBack(data, first[s], first[s + 1], start[s + 1], shiftAt[s], shiftAt[s + 1]);
   });
 }

@@ -27,7 +27,7 @@ struct SReplacement {
 class CReplacementWriter {
  public:
   // places holds a place for each replacement; both must outlive the writer.
-  CReplacementWriter(const SmiledPlace* places, const std::vector<SReplacement>& replacements)
+  CReplacementWriter(const SSmiledPlace* places, const std::vector<SReplacement>& replacements)
       : m_pPlaces(places), m_replacements(replacements) {}
 
   // Makes text length bytes long with the replacements made. pieceSize as for
@@ -59,7 +59,7 @@ class CReplacementWriter {
 
   void ApplyToNewText(std::string& text, std::size_t length) const;
 
-  const SmiledPlace* m_pPlaces;
+  const SSmiledPlace* m_pPlaces;
   const std::vector<SReplacement>& m_replacements;
 };
 

@@ -96,13 +96,13 @@ class CSmileMode {
   void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }
 
   // --- Smiled places.
-  const std::vector<SmiledPlace>& Places() const { return m_places; }
+  const std::vector<SSmiledPlace>& Places() const { return m_places; }
   void ClearPlaces() { m_places.clear(); }
   void CopyPlacesFrom(const CSmileMode& other) { m_places = other.m_places; }
   // The first place starting after caret; nullopt (with its message) if none.
-  std::optional<SmiledPlace> FindNextPlace(std::size_t caret) const;
+  std::optional<SSmiledPlace> FindNextPlace(std::size_t caret) const;
   // The last place starting before caret; nullopt (with its message) if none.
-  std::optional<SmiledPlace> FindPrevPlace(std::size_t caret) const;
+  std::optional<SSmiledPlace> FindPrevPlace(std::size_t caret) const;
 
  private:
   // Sets the mode's name and file path as it loads a file.
@@ -111,7 +111,7 @@ class CSmileMode {
   std::string m_strZenkaku;
   std::string m_strHankaku;
   std::string m_strModeFilePath;
-  std::vector<SmiledPlace> m_places;
+  std::vector<SSmiledPlace> m_places;
   std::string m_strModeName;
   int m_nFrequency;
   bool m_bReturnCode;

@@ -9,7 +9,7 @@ namespace grinmark {
 CSmileWalk::CSmileWalk(std::string_view text, const CCandidateIndex& candidates,
                        const CStopScan& scan, int frequency, std::size_t capacity,
                        CProgressSink& sink, std::vector<SReplacement>& replacements,
-                       std::vector<SmiledPlace>& places)
+                       std::vector<SSmiledPlace>& places)
     : m_text(text),
       m_pData(text.data()),
       m_nEnd(text.size()),

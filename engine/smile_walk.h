@@ -31,7 +31,7 @@ class CSmileWalk {
   // must outlive it. Replacements and places get room for one at every stop.
   CSmileWalk(std::string_view text, const CCandidateIndex& candidates, const CStopScan& scan,
              int frequency, std::size_t capacity, CProgressSink& sink,
-             std::vector<SReplacement>& replacements, std::vector<SmiledPlace>& places);
+             std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places);
   CSmileWalk(const CSmileWalk&) = delete;
   CSmileWalk& operator=(const CSmileWalk&) = delete;
 
@@ -110,7 +110,7 @@ class CSmileWalk {
   CProgressMeter m_progress;
   const CSmallModulo& m_modulo;
   std::vector<SReplacement>& m_replacements;
-  std::vector<SmiledPlace>& m_places;
+  std::vector<SSmiledPlace>& m_places;
   const std::uint64_t m_nFrequencyBound;
   const bool m_bReporting;
   const std::size_t m_nCapacity;

@@ -6,10 +6,10 @@
 
 namespace grinmark {
 
-struct SmiledPlace {
+struct SSmiledPlace {
   std::size_t start = 0;
   std::size_t length = 0;
-  friend bool operator==(const SmiledPlace&, const SmiledPlace&) = default;
+  friend bool operator==(const SSmiledPlace&, const SSmiledPlace&) = default;
 };
 
 }  // namespace grinmark

@@ -6,10 +6,10 @@
 
 namespace grinmark {
 
-std::optional<SmiledPlace> CSmileMode::FindNextPlace(std::size_t caret) const {
+std::optional<SSmiledPlace> CSmileMode::FindNextPlace(std::size_t caret) const {
   const auto found =
       std::find_if(m_places.begin(), m_places.end(),
-                   [caret](const SmiledPlace& place) { return place.start > caret; });
+                   [caret](const SSmiledPlace& place) { return place.start > caret; });
   if (found == m_places.end()) {
     MessageSink().ShowMessage(texts::kNoNextPlace);
     return std::nullopt;
@@ -17,10 +17,10 @@ std::optional<SmiledPlace> CSmileMode::FindNextPlace(std::size_t caret) const {
   return *found;
 }
 
-std::optional<SmiledPlace> CSmileMode::FindPrevPlace(std::size_t caret) const {
+std::optional<SSmiledPlace> CSmileMode::FindPrevPlace(std::size_t caret) const {
   const auto found =
       std::find_if(m_places.rbegin(), m_places.rend(),
-                   [caret](const SmiledPlace& place) { return place.start < caret; });
+                   [caret](const SSmiledPlace& place) { return place.start < caret; });
   if (found == m_places.rend()) {
     MessageSink().ShowMessage(texts::kNoPrevPlace);
     return std::nullopt;

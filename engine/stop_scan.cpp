@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 #include "engine/shift_jis.h"
 #include "engine/shift_jis_mask.h"
 
@@ -11,7 +11,7 @@ namespace grinmark {
 
 CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
                      std::size_t pieceSize)
-    : m_text(text),
+    : m_strText(text),
       m_candidates(candidates),
       m_pairs(candidates),
       m_syncs(text.size() / kBlock + 1) {
@@ -19,7 +19,7 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
   // Pieces of at most about 2 GiB, so that a stop's place in its piece (up to
   // the piece's length, with the end position) takes 32 bits.
   const std::size_t pieceCount =
-      std::max<std::size_t>((n >> 31) + 1, pieceSize > 0 ? n / pieceSize : PieceCount(n));
+      std::max<std::size_t>((n >> 31) + 1, pieceSize > 0 ? n / pieceSize : UnevenPieceCount(n));
   m_pieces.resize(pieceCount);
   std::size_t start = 0;
   for (std::size_t k = 0; k < pieceCount; ++k) {
@@ -29,7 +29,7 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
     m_pieces[k].end = std::max(next, start);
     start = m_pieces[k].end;
   }
-  RunChunks(pieceCount, [&](std::size_t k) { Scan(m_pieces[k]); });
+  RunPieces(pieceCount, [&](std::size_t k) { Scan(m_pieces[k]); });
   std::size_t base = 0;
   for (SPiece& piece : m_pieces) {
     for (std::size_t block = piece.firstBlock; block < piece.endBlock; ++block)
@@ -46,22 +46,22 @@ SCharStart CStopScan::StartAtOrAfter(std::size_t pos, SCharStart from) const {
   if (at.pos >= pos) return at;
   if (from.pos > at.pos) at = from;
   while (at.pos < pos) {
-    at.pos += StepAt(m_text, at.pos);
+    at.pos += StepAt(m_strText, at.pos);
     ++at.index;
   }
   return at;
 }
 
 std::size_t CStopScan::PieceStartFrom(std::size_t pos) const {
-  while (pos <= m_text.size() && !IsSureCharStart(m_text, pos)) ++pos;
-  return std::min(pos, m_text.size() + 1);
+  while (pos <= m_strText.size() && !IsSureCharStart(m_strText, pos)) ++pos;
+  return std::min(pos, m_strText.size() + 1);
 }
 
 std::size_t CStopScan::ScanQuiet(std::size_t pos, std::size_t stop, std::size_t& index,
                                  SPiece& piece) const {
-  const auto* data = reinterpret_cast<const unsigned char*>(m_text.data());
+  const auto* data = reinterpret_cast<const unsigned char*>(m_strText.data());
   auto mayMatch = [&](std::size_t at, unsigned char first) {
-    return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_text.data() + at));
+    return m_candidates.MayMatch(first, data[at + 1], ThirdAt(m_strText.data() + at));
   };
   std::array<SCharStart, kBatch + 2> found;
   std::size_t count = 0;
@@ -90,18 +90,18 @@ std::size_t CStopScan::ScanQuiet(std::size_t pos, std::size_t stop, std::size_t&
 }
 
 void CStopScan::List(SPiece& piece, std::size_t pos, std::size_t index) const {
-  const std::size_t n = m_text.size();
-  const auto c = static_cast<unsigned char>(pos < n ? m_text[pos] : 0);
-  const auto next = static_cast<unsigned char>(pos + 1 < n ? m_text[pos + 1] : 0);
+  const std::size_t n = m_strText.size();
+  const auto c = static_cast<unsigned char>(pos < n ? m_strText[pos] : 0);
+  const auto next = static_cast<unsigned char>(pos + 1 < n ? m_strText[pos + 1] : 0);
   piece.listed.push_back({static_cast<std::uint32_t>(pos - piece.start),
                           static_cast<std::uint32_t>(index),
-                          m_candidates.Matches(m_text, pos, c, next), c, next});
+                          m_candidates.Matches(m_strText, pos, c, next), c, next});
 }
 
 std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd,
                                 std::size_t& index, SBlockCursor& blocks) const {
   using namespace sjis_mask;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_strText.data());
   const std::vector<unsigned char>& groupBytes = m_candidates.GroupBytes();
   const bool fewGroups = groupBytes.size() <= kWideGroupBytes;
   std::array<SCharStart, kBatch + 64> found;
@@ -130,7 +130,7 @@ std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quie
     for (; candidates != 0; candidates &= candidates - 1) {
       const auto k = static_cast<unsigned>(std::countr_zero(candidates));
       found[count] = {pos + k, index + below(starts, k)};  // kept if a rule may match
-      count += m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_text.data() + pos + k));
+      count += m_candidates.MayMatch(at[k], at[k + 1], ThirdAt(m_strText.data() + pos + k));
     }
     if (count > kBatch) Flush(piece, found.data(), count);
     index += static_cast<std::size_t>(PopCount(starts));
@@ -150,8 +150,8 @@ void CStopScan::Flush(SPiece& piece, const SCharStart* found, std::size_t& count
 }
 
 void CStopScan::Scan(SPiece& piece) const {
-  const char* data = m_text.data();
-  const std::size_t n = m_text.size();
+  const char* data = m_strText.data();
+  const std::size_t n = m_strText.size();
   const std::size_t tail = n >= 3 ? n - 3 : 0;
   SBlockCursor blocks{(piece.start + kBlock - 1) / kBlock};
   piece.firstBlock = blocks.block;

@@ -86,7 +86,7 @@ class CStopScan {
         if (m_nPiece + 1 >= m_scan.m_pieces.size()) break;
         Enter(m_nPiece + 1);
       }
-      return {m_scan.m_text.size() + 1, m_scan.m_nChars, 0, 0, 0};
+      return {m_scan.m_strText.size() + 1, m_scan.m_nChars, 0, 0, 0};
     }
 
    private:
@@ -156,7 +156,7 @@ class CStopScan {
   // character start at or after the block's beginning.
   void Scan(SPiece& piece) const;
 
-  std::string_view m_text;
+  std::string_view m_strText;
   const CCandidateIndex& m_candidates;
   const CPairFilter m_pairs;
   std::vector<SPiece> m_pieces;

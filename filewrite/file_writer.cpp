@@ -27,11 +27,11 @@ enum class EFound { kMissing, kRegular, kOwnDescriptor, kOther };
 
 // What a path names once its symbolic links are followed.
 struct SFound {
-  int nError = 0;  // errno when the path cannot be looked at
+  int error = 0;  // errno when the path cannot be looked at
   EFound kind = EFound::kMissing;
-  std::string strPath;  // the final target: the path with every link followed
-  struct stat st {};    // kRegular: the target's status
-  int nFd = -1;         // kOwnDescriptor: the descriptor named
+  std::string path;   // the final target: the path with every link followed
+  struct stat st {};  // kRegular: the target's status
+  int fd = -1;        // kOwnDescriptor: the descriptor named
 };
 
 std::string FolderOf(const std::string& path) {
@@ -77,10 +77,10 @@ bool OnProcfs(const std::string& folder) {
 // not a path (it names an open file, "pipe:[...]" for instance).
 SFound Find(const std::string& path) {
   SFound found;
-  found.strPath = path;
+  found.path = path;
   for (int links = 0;; ++links) {
-    if (::lstat(found.strPath.c_str(), &found.st) != 0) {
-      if (errno != ENOENT) found.nError = errno;
+    if (::lstat(found.path.c_str(), &found.st) != 0) {
+      if (errno != ENOENT) found.error = errno;
       return found;
     }
     if (S_ISREG(found.st.st_mode)) {
@@ -91,14 +91,14 @@ SFound Find(const std::string& path) {
       found.kind = EFound::kOther;
       return found;
     }
-    const std::string folder = FolderOf(found.strPath);
+    const std::string folder = FolderOf(found.path);
     if (OnProcfs(folder)) {
-      found.nFd = OwnDescriptor(found.strPath);
-      found.kind = found.nFd >= 0 ? EFound::kOwnDescriptor : EFound::kOther;
+      found.fd = OwnDescriptor(found.path);
+      found.kind = found.fd >= 0 ? EFound::kOwnDescriptor : EFound::kOther;
       return found;
     }
     if (links == kMaxLinks) {
-      found.nError = ELOOP;
+      found.error = ELOOP;
       return found;
     }
     // st_size is the link's length where the file system tells it; a result
@@ -106,16 +106,16 @@ SFound Find(const std::string& path) {
     std::string target(std::max<std::size_t>(static_cast<std::size_t>(found.st.st_size) + 1, 256),
                        '\0');
     ssize_t n;
-    while ((n = ::readlink(found.strPath.c_str(), target.data(), target.size())) >= 0 &&
+    while ((n = ::readlink(found.path.c_str(), target.data(), target.size())) >= 0 &&
            static_cast<std::size_t>(n) == target.size()) {
       target.resize(target.size() * 2);
     }
     if (n < 0) {
-      found.nError = errno;
+      found.error = errno;
       return found;
     }
     target.resize(static_cast<std::size_t>(n));
-    found.strPath = target.starts_with('/') ? target : folder + "/" + target;
+    found.path = target.starts_with('/') ? target : folder + "/" + target;
   }
 }
 
@@ -163,11 +163,11 @@ std::string TemporaryName(std::mt19937_64& random) {
 
 CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
   const SFound found = Find(path);
-  if (found.nError != 0) Fail(found.nError);
-  m_strTarget = found.strPath;
+  if (found.error != 0) Fail(found.error);
+  m_strTarget = found.path;
   switch (found.kind) {
     case EFound::kOwnDescriptor:
-      Duplicate(found.nFd);
+      Duplicate(found.fd);
       return;
     case EFound::kOther:
       m_nFd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
@@ -331,14 +331,14 @@ void CFileWriter::WriteWhole(const std::string& path, std::string_view bytes) {
 bool CFileWriter::SameReplacedFile(const std::string& first, const std::string& second) {
   const SFound a = Find(first);
   const SFound b = Find(second);
-  if (a.nError != 0 || b.nError != 0 || a.kind != b.kind) return false;
+  if (a.error != 0 || b.error != 0 || a.kind != b.kind) return false;
   if (a.kind == EFound::kRegular) return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
   if (a.kind != EFound::kMissing) return false;
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a.strPath, ec), ec);
+  const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a.path, ec), ec);
   if (ec) return false;
-  const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b.strPath, ec), ec);
+  const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b.path, ec), ec);
   return !ec && resolvedA == resolvedB;
 }
 

@@ -1,8 +1,8 @@
-// Fuzz inputs are small: their jobs run every chunk on the calling thread, so
+// Fuzz inputs are small: their jobs run every piece on the calling thread, so
 // that no worker of the pool is woken for them (each wake-up is a system call).
 #pragma once
 
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark::testing {
 

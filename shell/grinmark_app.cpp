@@ -55,27 +55,27 @@ SCommandLineInfo SCommandLineInfo::Parse(const QStringList& args) {
     const QString word = SwitchWord(arg);
     if (!word.isEmpty()) {
       if (word == QLatin1String("p")) {
-        info.nShellCommand = EShellCommand::kFilePrint;
+        info.shellCommand = EShellCommand::kFilePrint;
       } else if (word == QLatin1String("pt")) {
-        info.nShellCommand = EShellCommand::kFilePrintTo;
+        info.shellCommand = EShellCommand::kFilePrintTo;
         nPrintArgs = 3;
       } else if (word.compare(QLatin1String("Unregister"), Qt::CaseInsensitive) == 0 ||
                  word.compare(QLatin1String("Unregserver"), Qt::CaseInsensitive) == 0) {
-        info.nShellCommand = EShellCommand::kAppUnregister;
+        info.shellCommand = EShellCommand::kAppUnregister;
       } else if (word == QLatin1String("Embedding") || word == QLatin1String("Automation")) {
-        info.bRunEmbedded = true;
+        info.runEmbedded = true;
       }
       continue;  // an unknown switch is ignored
     }
-    if (info.strFileName.isEmpty()) {
-      info.strFileName = arg;
-    } else if (info.nShellCommand == EShellCommand::kFilePrintTo && nPrintArgs > 0) {
-      QString* fields[] = {&info.strPrinterName, &info.strDriverName, &info.strPortName};
+    if (info.fileName.isEmpty()) {
+      info.fileName = arg;
+    } else if (info.shellCommand == EShellCommand::kFilePrintTo && nPrintArgs > 0) {
+      QString* fields[] = {&info.printerName, &info.driverName, &info.portName};
       *fields[3 - nPrintArgs--] = arg;
     }
   }
-  if (info.nShellCommand == EShellCommand::kFileNew && !info.strFileName.isEmpty()) {
-    info.nShellCommand = EShellCommand::kFileOpen;
+  if (info.shellCommand == EShellCommand::kFileNew && !info.fileName.isEmpty()) {
+    info.shellCommand = EShellCommand::kFileOpen;
   }
   return info;
 }
@@ -89,12 +89,12 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
   SCommandLineInfo info = SCommandLineInfo::Parse(args);
   // The file named is one of the folder the program was started in: the
   // document makes the stored "CurrentDirectory" current before it is opened.
-  if (!info.strFileName.isEmpty()) {
-    info.strFileName = QFileInfo(info.strFileName).absoluteFilePath();
+  if (!info.fileName.isEmpty()) {
+    info.fileName = QFileInfo(info.fileName).absoluteFilePath();
   }
-  if (info.nShellCommand == EShellCommand::kAppUnregister) {
+  if (info.shellCommand == EShellCommand::kAppUnregister) {
     CQtSettingsStore::Unregister();
-    if (!info.bRunEmbedded) {
+    if (!info.runEmbedded) {
       std::unique_ptr<CMessageBox> box =
           m_makeMessageBox ? m_makeMessageBox() : std::make_unique<CQtMessageBox>(nullptr);
       box->ShowMessage(texts::kUnregistered);
@@ -127,18 +127,18 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
 
 bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
   CGrinmarkView* view = m_pFrame->View();
-  if (info.strFileName.isEmpty()) {
-    if (info.nShellCommand != EShellCommand::kFileNew) return false;  // print with no file
+  if (info.fileName.isEmpty()) {
+    if (info.shellCommand != EShellCommand::kFileNew) return false;  // print with no file
     view->OnInitialUpdate();
     return true;
   }
-  const bool print = info.nShellCommand == EShellCommand::kFilePrint ||
-                     info.nShellCommand == EShellCommand::kFilePrintTo;
+  const bool print = info.shellCommand == EShellCommand::kFilePrint ||
+                     info.shellCommand == EShellCommand::kFilePrintTo;
   // Printing never shows the window, even when fitting it to a wide text
   // would maximise it.
   if (print) m_pFrame->setAttribute(Qt::WA_DontShowOnScreen);
   // Read before the view is ready (not smiled); the initial update smiles it.
-  if (!m_pFrame->OpenDocumentFile(info.strFileName)) {
+  if (!m_pFrame->OpenDocumentFile(info.fileName)) {
     m_nExitCode = 1;
     return false;
   }
@@ -146,8 +146,8 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
     // "pt" names the printer; the driver and port have no meaning here.
     QString printer = view->PrinterName();
     bool printed = false;
-    if (info.nShellCommand == EShellCommand::kFilePrintTo && !info.strPrinterName.isEmpty()) {
-      printer = info.strPrinterName;
+    if (info.shellCommand == EShellCommand::kFilePrintTo && !info.printerName.isEmpty()) {
+      printer = info.printerName;
       printed = view->SelectPrinter(printer) && view->PrintNow();
     } else {
       printed = view->PrintNow();

@@ -26,12 +26,12 @@ class CRecentFileList;
 struct SCommandLineInfo {
   enum class EShellCommand { kFileNew, kFileOpen, kFilePrint, kFilePrintTo, kAppUnregister };
 
-  EShellCommand nShellCommand = EShellCommand::kFileNew;
-  QString strFileName;
-  QString strPrinterName;
-  QString strDriverName;
-  QString strPortName;
-  bool bRunEmbedded = false;
+  EShellCommand shellCommand = EShellCommand::kFileNew;
+  QString fileName;
+  QString printerName;
+  QString driverName;
+  QString portName;
+  bool runEmbedded = false;
 
   // args without the program's own name.
   static SCommandLineInfo Parse(const QStringList& args);

@@ -187,7 +187,7 @@ double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void CGrinmarkView::SetSmiledPlaces(const std::vector<SmiledPlace>& places) {
+void CGrinmarkView::SetSmiledPlaces(const std::vector<SSmiledPlace>& places) {
   m_places = places;
   ApplyHighlights();
 }
@@ -219,7 +219,7 @@ void CGrinmarkView::ApplyHighlights() {
     const auto [viewFrom, viewTo] = BytesInView();
     QTextCursor cursor(document());
     const int end = document()->characterCount() - 1;
-    for (const SmiledPlace& place : m_places) {
+    for (const SSmiledPlace& place : m_places) {
       // Places of an earlier text (kept across an effect) may lie beyond this one.
       if (place.start >= size || place.length == 0) continue;
       if (place.start >= viewTo || place.start + place.length <= viewFrom) continue;
@@ -451,7 +451,7 @@ void CGrinmarkView::FitFrameToText() {
   const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
   const int width = FitViewWidth(FitTextWidth(ShownLineWidths(screenWidth), drawnSize));
   const SFrameFit fit = FitFrame(frameRect, size(), width, screenWidth);
-  if (fit.bMaximize) {
+  if (fit.maximize) {
     frame->showMaximized();
     return;
   }

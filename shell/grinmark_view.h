@@ -85,7 +85,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
     m_pStandIns = standIns;
   }
   // Shown with a soft background while highlighting is on.
-  void SetSmiledPlaces(const std::vector<SmiledPlace>& places) override;
+  void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) override;
 
   // The text width that FitFrameToText makes room for: the text cut into the
   // lines the view shows, widths[i] the width of line i (with its line end
@@ -102,8 +102,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::vector<double> ShownLineWidths(
       double stopAbove = std::numeric_limits<double>::infinity()) const;
   struct SFrameFit {
-    QRect frame;     // the frame's new rectangle
-    bool bMaximize;  // wider than the screen: maximise instead
+    QRect frame;    // the frame's new rectangle
+    bool maximize;  // wider than the screen: maximise instead
   };
   // The frame keeps its left and top and grows by the differences that make
   // the view width wide and width / 2 high.
@@ -201,7 +201,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   bool m_bAutoResize;
   bool m_bHighlightPlaces;
   int m_nPreviewPages = 0;
-  std::vector<SmiledPlace> m_places;
+  std::vector<SSmiledPlace> m_places;
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;

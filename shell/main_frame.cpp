@@ -430,7 +430,7 @@ std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow() {
   return std::make_unique<CQtProgressWindow>(this);
 }
 
-std::unique_ptr<CSettingsDialog> CMainFrame::CreateSettingsDialog() {
+std::unique_ptr<CSettingsEditor> CMainFrame::CreateSettingsDialog() {
   return std::make_unique<CSettingsDlg>(*m_pFileDialogs, *m_pMessageBox, this);
 }
 

@@ -63,7 +63,7 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   CSettingsStore& SettingsStore() override { return m_store; }
   SScreenRect MainWindowRect() override;
   std::unique_ptr<CProgressWindow> CreateProgressWindow() override;
-  std::unique_ptr<CSettingsDialog> CreateSettingsDialog() override;
+  std::unique_ptr<CSettingsEditor> CreateSettingsDialog() override;
   void AddToRecentFileList(const std::string& path) override;
   void OnTitleChanged() override;
 

@@ -128,17 +128,17 @@ void CSettingsDlg::CreateControls() {
       MakeControl<QGroupBox>(this, du, texts::kSettingsMasks, "maskGroup", {7, 81, 155, 31});
   MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
   MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
-  m_zenkaku.pEdit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
-  m_hankaku.pEdit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
-  m_zenkaku.nLimit = kZenkakuLimit;
-  m_hankaku.nLimit = kHankakuLimit;
+  m_zenkaku.edit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
+  m_hankaku.edit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
+  m_zenkaku.limit = kZenkakuLimit;
+  m_hankaku.limit = kHankakuLimit;
 
   // The frames lie behind the controls they surround.
   for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
 
-  QWidget* const tabOrder[] = {m_pOk,        m_pCancel,       m_pLoad,
-                               m_pHTMLCut,   m_pCPPCut,       m_pReturnCode,
-                               m_pFrequency, m_zenkaku.pEdit, m_hankaku.pEdit};
+  QWidget* const tabOrder[] = {m_pOk,        m_pCancel,      m_pLoad,
+                               m_pHTMLCut,   m_pCPPCut,      m_pReturnCode,
+                               m_pFrequency, m_zenkaku.edit, m_hankaku.edit};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -147,9 +147,9 @@ void CSettingsDlg::CreateControls() {
   connect(m_pOk, &QPushButton::clicked, this, &CSettingsDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
   connect(m_pLoad, &QPushButton::clicked, this, &CSettingsDlg::OnLoadModeFile);
-  connect(m_zenkaku.pEdit, &QLineEdit::textEdited, this,
+  connect(m_zenkaku.edit, &QLineEdit::textEdited, this,
           [this](const QString& text) { OnMaskEdited(m_zenkaku, text); });
-  connect(m_hankaku.pEdit, &QLineEdit::textEdited, this,
+  connect(m_hankaku.edit, &QLineEdit::textEdited, this,
           [this](const QString& text) { OnMaskEdited(m_hankaku, text); });
 }
 
@@ -165,12 +165,12 @@ bool CSettingsDlg::DoModal(CSmileMode& mode, SSettingsValues& values) {
 }
 
 void CSettingsDlg::FillControls(const SSettingsValues& values) {
-  m_pHTMLCut->setChecked(values.nHTMLCut != 0);
-  m_pCPPCut->setChecked(values.nCPPCut != 0);
-  m_pReturnCode->setChecked(values.nReturnCode != 0);
-  m_pFrequency->setText(QString::number(values.nFrequency));
-  SetMask(m_hankaku, values.strHankaku);
-  SetMask(m_zenkaku, values.strZenkaku);
+  m_pHTMLCut->setChecked(values.htmlCut != 0);
+  m_pCPPCut->setChecked(values.cppCut != 0);
+  m_pReturnCode->setChecked(values.returnCode != 0);
+  m_pFrequency->setText(QString::number(values.frequency));
+  SetMask(m_hankaku, values.hankaku);
+  SetMask(m_zenkaku, values.zenkaku);
   ShowModeName();
 }
 
@@ -183,26 +183,26 @@ void CSettingsDlg::accept() {
 
 // In the order of the boxes; stops at the first that fails.
 bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
-  values.nHTMLCut = m_pHTMLCut->isChecked() ? 1 : 0;
-  values.nCPPCut = m_pCPPCut->isChecked() ? 1 : 0;
-  values.nReturnCode = m_pReturnCode->isChecked() ? 1 : 0;
+  values.htmlCut = m_pHTMLCut->isChecked() ? 1 : 0;
+  values.cppCut = m_pCPPCut->isChecked() ? 1 : 0;
+  values.returnCode = m_pReturnCode->isChecked() ? 1 : 0;
 
   const std::optional<int> frequency = ParseInteger(m_pFrequency->text());
   if (!frequency) {
     Fail(m_pFrequency, texts::kNotAnInteger);
     return false;
   }
-  values.nFrequency = *frequency;
+  values.frequency = *frequency;
   if (*frequency < kMinFrequency || *frequency > kMaxFrequency) {
     Fail(m_pFrequency, texts::RangeMessage(kMinFrequency, kMaxFrequency));
     return false;
   }
 
   for (auto [box, field] :
-       {std::pair{&m_hankaku, &values.strHankaku}, std::pair{&m_zenkaku, &values.strZenkaku}}) {
-    const std::optional<std::string> bytes = MaskBytes(*box, box->pEdit->text());
-    if (!bytes || bytes->size() > box->nLimit) {
-      Fail(box->pEdit, texts::LengthMessage(box->nLimit));
+       {std::pair{&m_hankaku, &values.hankaku}, std::pair{&m_zenkaku, &values.zenkaku}}) {
+    const std::optional<std::string> bytes = MaskBytes(*box, box->edit->text());
+    if (!bytes || bytes->size() > box->limit) {
+      Fail(box->edit, texts::LengthMessage(box->limit));
       return false;
     }
     *field = *bytes;
@@ -236,28 +236,28 @@ void CSettingsDlg::OnLoadModeFile() {
 }
 
 void CSettingsDlg::SetMask(SMaskBox& box, const std::string& bytes) {
-  box.strGivenBytes = bytes;
-  box.strGivenText = FromCp932(bytes);
-  box.strAccepted = box.strGivenText;
-  box.pEdit->setText(box.strGivenText);
+  box.givenBytes = bytes;
+  box.givenText = FromCp932(bytes);
+  box.accepted = box.givenText;
+  box.edit->setText(box.givenText);
 }
 
 std::optional<std::string> CSettingsDlg::MaskBytes(const SMaskBox& box, const QString& text) {
-  if (text == box.strGivenText) return box.strGivenBytes;
+  if (text == box.givenText) return box.givenBytes;
   return CCp932Codec::Instance().Utf8ToCp932(text.toStdString());
 }
 
 void CSettingsDlg::OnMaskEdited(SMaskBox& box, const QString& text) {
   const std::optional<std::string> bytes = MaskBytes(box, text);
-  const std::optional<std::string> before = MaskBytes(box, box.strAccepted);
+  const std::optional<std::string> before = MaskBytes(box, box.accepted);
   const bool shorter = bytes && before && bytes->size() < before->size();
-  if (bytes && (bytes->size() <= box.nLimit || shorter)) {
-    box.strAccepted = text;
+  if (bytes && (bytes->size() <= box.limit || shorter)) {
+    box.accepted = text;
     return;
   }
-  const qsizetype cursor = box.pEdit->cursorPosition() - (text.size() - box.strAccepted.size());
-  box.pEdit->setText(box.strAccepted);
-  box.pEdit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, cursor)));
+  const qsizetype cursor = box.edit->cursorPosition() - (text.size() - box.accepted.size());
+  box.edit->setText(box.accepted);
+  box.edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, cursor)));
 }
 
 }  // namespace grinmark

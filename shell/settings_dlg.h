@@ -10,7 +10,7 @@
 
 #include "document/file_dialogs.h"
 #include "document/message_box.h"
-#include "document/settings_dialog.h"
+#include "document/settings_editor.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,7 +19,7 @@ class QPushButton;
 
 namespace grinmark {
 
-class CSettingsDlg final : public QDialog, public CSettingsDialog {
+class CSettingsDlg final : public QDialog, public CSettingsEditor {
   Q_OBJECT
 
  public:
@@ -39,11 +39,11 @@ class CSettingsDlg final : public QDialog, public CSettingsDialog {
   // A mask box with its limit in code page 932 bytes and the text it was given,
   // whose bytes are kept as they were while the box is left unchanged.
   struct SMaskBox {
-    QLineEdit* pEdit = nullptr;
-    std::size_t nLimit = 0;
-    std::string strGivenBytes;
-    QString strGivenText;
-    QString strAccepted;  // the box's text after the last accepted edit
+    QLineEdit* edit = nullptr;
+    std::size_t limit = 0;
+    std::string givenBytes;
+    QString givenText;
+    QString accepted;  // the box's text after the last accepted edit
   };
 
   void CreateControls();

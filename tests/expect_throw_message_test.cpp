@@ -26,14 +26,14 @@ std::vector<::testing::TestPartResult> FailuresOf(const std::function<void()>& c
 }
 
 TEST(ExpectThrowsWithMessageTest, FailsAtTheCallersLineUnlessTheTypeAndMessageMatch) {
-  struct Case {
+  struct SCase {
     const char* name;
     std::function<void()> call;
     // Empty when the check must pass; else texts that its failure must contain.
     std::vector<std::string> failureTexts;
     bool caught;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"same type and message", [] { throw std::runtime_error("disk full"); }, {}, true},
       {"derived type", [] { throw std::range_error("disk full"); }, {}, true},
       {"another message",
@@ -43,7 +43,7 @@ TEST(ExpectThrowsWithMessageTest, FailsAtTheCallersLineUnlessTheTypeAndMessageMa
       {"another type", [] { throw std::logic_error("bad"); }, {"logic_error", "bad"}, false},
       {"nothing thrown", [] {}, {"nothing was thrown"}, false},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<std::runtime_error> error;
     int line = 0;
@@ -69,16 +69,16 @@ TEST(ExpectThrowsWithMessageTest, FailsAtTheCallersLineUnlessTheTypeAndMessageMa
 }
 
 TEST(ExpectThrowsTest, HandsBackTheExceptionWithItsFields) {
-  struct CCodedError : std::runtime_error {
-    CCodedError(int code) : std::runtime_error("coded"), nCode(code) {}
-    int nCode;
+  struct SCodedError : std::runtime_error {
+    SCodedError(int code) : std::runtime_error("coded"), code(code) {}
+    int code;
   };
-  std::optional<CCodedError> error;
+  std::optional<SCodedError> error;
   const std::vector<::testing::TestPartResult> failures =
-      FailuresOf([&] { error = ExpectThrows<CCodedError>([] { throw CCodedError(28); }); });
+      FailuresOf([&] { error = ExpectThrows<SCodedError>([] { throw SCodedError(28); }); });
   EXPECT_TRUE(failures.empty());
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->nCode, 28);
+  EXPECT_EQ(error->code, 28);
 }
 
 }  // namespace

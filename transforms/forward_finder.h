@@ -15,7 +15,7 @@ class CForwardFinder {
   // bytes of text from the walk position on must not change while it is used.
   // pattern is not empty.
   CForwardFinder(std::string_view text, std::string_view pattern)
-      : m_text(text), m_pattern(pattern) {}
+      : m_strText(text), m_strPattern(pattern) {}
 
   // Index of the first occurrence that starts at or after from, or the text's
   // size when there is none. from must not decrease from one call to the next.
@@ -28,18 +28,19 @@ class CForwardFinder {
 
  private:
   std::size_t Search(std::size_t from) const {
-    if (from >= m_text.size()) return m_text.size();
-    if (m_pattern.size() == 1) {
-      const void* hit = std::memchr(m_text.data() + from, m_pattern[0], m_text.size() - from);
-      return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data())
-                 : m_text.size();
+    if (from >= m_strText.size()) return m_strText.size();
+    if (m_strPattern.size() == 1) {
+      const void* hit =
+          std::memchr(m_strText.data() + from, m_strPattern[0], m_strText.size() - from);
+      return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_strText.data())
+                 : m_strText.size();
     }
-    const std::size_t hit = m_text.find(m_pattern, from);
-    return hit == std::string_view::npos ? m_text.size() : hit;
+    const std::size_t hit = m_strText.find(m_strPattern, from);
+    return hit == std::string_view::npos ? m_strText.size() : hit;
   }
 
-  std::string_view m_text;
-  std::string_view m_pattern;
+  std::string_view m_strText;
+  std::string_view m_strPattern;
   std::size_t m_nHit = 0;
   bool m_bKnown = false;  // m_nHit answers every from up to itself
 };

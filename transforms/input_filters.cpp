@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 #include "engine/progress_meter.h"
 #include "engine/texts.h"
 #include "transforms/byte_scan.h"
@@ -27,9 +27,9 @@ class CShorteningWalk {
  public:
   // text and sink are not owned and must outlive the walk.
   CShorteningWalk(std::string& text, CProgressSink& sink)
-      : m_text(text), m_in(text), m_meter(sink) {}
+      : m_strText(text), m_strIn(text), m_meter(sink) {}
 
-  std::string_view In() const { return m_in; }
+  std::string_view In() const { return m_strIn; }
   std::size_t Read() const { return m_nRead; }
 
   // Keeps the bytes from the read position up to end, one step each.
@@ -46,39 +46,39 @@ class CShorteningWalk {
   void DropUpTo(std::size_t end) { m_nRead = end; }
   // Writes c for the bytes from the read position up to end.
   void WriteFor(char c, std::size_t end) {
-    m_text[m_nWritten++] = c;
+    m_strText[m_nWritten++] = c;
     m_nRead = end;
   }
   // Keeps the rest without further steps and cuts the text to the result.
   void Finish() {
-    const std::size_t rest = m_in.size() - m_nRead;
+    const std::size_t rest = m_strIn.size() - m_nRead;
     MoveDown(rest);
-    m_text.resize(m_nWritten + rest);
+    m_strText.resize(m_nWritten + rest);
   }
 
  private:
   // The length of the text as an in-place walk would hold it now.
-  std::size_t Length() const { return m_nWritten + m_in.size() - m_nRead; }
+  std::size_t Length() const { return m_nWritten + m_strIn.size() - m_nRead; }
   void MoveDown(std::size_t count) {
     if (m_nWritten != m_nRead && count > 0) {
-      std::memmove(m_text.data() + m_nWritten, m_text.data() + m_nRead, count);
+      std::memmove(m_strText.data() + m_nWritten, m_strText.data() + m_nRead, count);
     }
   }
 
-  std::string& m_text;
-  const std::string_view m_in;  // the same bytes; only those from m_nRead on are read
+  std::string& m_strText;
+  const std::string_view m_strIn;  // the same bytes; only those from m_nRead on are read
   CProgressMeter m_meter;
   std::size_t m_nRead = 0;
   std::size_t m_nWritten = 0;
 };
 
-struct Entity {
+struct SEntity {
   std::string_view name;
   char decoded;
 };
 
 // Tested in this order; only "&amp;" decodes to '&', so one entity at most.
-constexpr std::array<Entity, 4> kEntities{{
+constexpr std::array<SEntity, 4> kEntities{{
     {"&lt;", '<'},
     {"&gt;", '>'},
     {"&quot;", '"'},
@@ -109,7 +109,7 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
     }
     walk.DropUpTo(i);
     if (i == n) break;
-    const auto hit = std::find_if(kEntities.begin(), kEntities.end(), [&](const Entity& e) {
+    const auto hit = std::find_if(kEntities.begin(), kEntities.end(), [&](const SEntity& e) {
       return in.substr(i).starts_with(e.name);
     });
     if (hit != kEntities.end()) {
@@ -129,27 +129,27 @@ namespace {
 class CCommentSkipper {
  public:
   explicit CCommentSkipper(std::string_view in)
-      : m_in(in), m_blockEnd(in, "*/"), m_lineEnd(in, "\r\n") {}
+      : m_strIn(in), m_blockEnd(in, "*/"), m_lineEnd(in, "\r\n") {}
 
   std::size_t SkipFrom(std::size_t i) {
     while (OpensWith(i, '*')) {
       const std::size_t close = m_blockEnd.NextFrom(i + 2);
-      if (close == m_in.size()) break;
+      if (close == m_strIn.size()) break;
       i = close + 2;
     }
     if (OpensWith(i, '/')) {
       const std::size_t lineEnd = m_lineEnd.NextFrom(i + 2);
-      if (lineEnd != m_in.size()) i = lineEnd;
+      if (lineEnd != m_strIn.size()) i = lineEnd;
     }
     return i;
   }
 
  private:
   bool OpensWith(std::size_t i, char second) const {
-    return i + 1 < m_in.size() && m_in[i] == '/' && m_in[i + 1] == second;
+    return i + 1 < m_strIn.size() && m_strIn[i] == '/' && m_strIn[i + 1] == second;
   }
 
-  std::string_view m_in;
+  std::string_view m_strIn;
   CForwardFinder m_blockEnd;
   CForwardFinder m_lineEnd;
 };
@@ -185,8 +185,8 @@ namespace {
 // The bytes of a text around a block of it, as they were before any block
 // moved: whether a line end at the block's edge is half of a pair.
 struct SBlockEdges {
-  bool bCRBefore = false;  // the byte before the block is a CR
-  bool bLFAfter = false;   // the byte after the block is an LF
+  bool crBefore = false;  // the byte before the block is a CR
+  bool lfAfter = false;   // the byte after the block is an LF
 };
 
 // Calls visit(i, lone) for each line end at i of block, in order, while it
@@ -197,8 +197,8 @@ void ForEachLineEnd(std::string_view block, SBlockEdges edges, Visit visit) {
   const std::size_t n = block.size();
   for (std::size_t i = FindFirstOfBytes<'\r', '\n'>(block, 0); i < n;
        i = FindFirstOfBytes<'\r', '\n'>(block, i + 1)) {
-    const bool single = block[i] == '\r' ? !(i + 1 < n ? block[i + 1] == '\n' : edges.bLFAfter)
-                                         : !(i > 0 ? block[i - 1] == '\r' : edges.bCRBefore);
+    const bool single = block[i] == '\r' ? !(i + 1 < n ? block[i + 1] == '\n' : edges.lfAfter)
+                                         : !(i > 0 ? block[i - 1] == '\r' : edges.crBefore);
     if (!visit(i, single)) return;
   }
 }
@@ -252,10 +252,10 @@ void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
   const std::size_t n = text.size();
   const std::size_t blocks = (n + kLineEndBlock - 1) / kLineEndBlock;
   // Runs of blocks, one for each thread that the text is worth.
-  const std::size_t chunks = ChunkCount(n);
+  const std::size_t pieces = PieceCount(n);
   const auto forEachBlock = [&](const std::function<void(std::size_t)>& work) {
-    RunChunks(chunks, [&](std::size_t k) {
-      for (std::size_t b = blocks * k / chunks; b < blocks * (k + 1) / chunks; ++b) work(b);
+    RunPieces(pieces, [&](std::size_t k) {
+      for (std::size_t b = blocks * k / pieces; b < blocks * (k + 1) / pieces; ++b) work(b);
     });
   };
   const auto start = [&](std::size_t b) { return std::min(n, b * kLineEndBlock); };

@@ -1,5 +1,5 @@
 // Conversion speed on Japanese prose in wall-clock time: UTF-8 files read and
-// written (big ones in chunks on several threads), and code page 932 text
+// written (big ones in pieces on several threads), and code page 932 text
 // decoded for display.
 #include <benchmark/benchmark.h>
 

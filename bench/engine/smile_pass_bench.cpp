@@ -6,7 +6,7 @@
 
 #include "bench/corpus_text.h"
 #include "engine/candidate_index.h"
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
 #include "engine/stop_scan.h"

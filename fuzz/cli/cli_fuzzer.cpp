@@ -48,43 +48,42 @@ constexpr const char* kCommandNames[] = {"smile", "mask", "delete", "reverse", "
 std::vector<std::string> WriteOut(const SCliOptions& o) {
   const grinmark::CCp932Codec& codec = grinmark::CCp932Codec::Instance();
   std::vector<std::string> args{kCommandNames[static_cast<int>(o.command)],
-                                "--seed=" + std::to_string(o.nSeed),
-                                "--limit=" + std::to_string(o.nLimit)};
-  if (o.strOutput != "-") args.push_back("-o" + o.strOutput);
+                                "--seed=" + std::to_string(o.seed),
+                                "--limit=" + std::to_string(o.limit)};
+  if (o.output != "-") args.push_back("-o" + o.output);
   constexpr const char* kEncodings[] = {"auto", "cp932", "utf-8"};
   args.push_back(std::string("--encoding=") + kEncodings[static_cast<int>(o.encoding)]);
   const bool frequency = o.command == ECommand::kSmile || o.command == ECommand::kMask ||
                          o.command == ECommand::kDelete;
-  if (frequency) args.push_back("--frequency=" + std::to_string(o.nFrequency));
+  if (frequency) args.push_back("--frequency=" + std::to_string(o.frequency));
   if (o.command == ECommand::kSmile) {
-    args.push_back("--mode=" + o.strModeFile);
-    if (o.bHTMLCut) args.push_back("--html-cut");
-    if (o.bCPPCut) args.push_back("--cpp-cut");
-    if (!o.bReturnCode) args.push_back("--no-return-code");
-    if (!o.strPlaces.empty()) args.push_back("--places=" + o.strPlaces);
+    args.push_back("--mode=" + o.modeFile);
+    if (o.htmlCut) args.push_back("--html-cut");
+    if (o.cppCut) args.push_back("--cpp-cut");
+    if (!o.returnCode) args.push_back("--no-return-code");
+    if (!o.places.empty()) args.push_back("--places=" + o.places);
   }
   if (o.command == ECommand::kMask) {
-    if (!o.strZenkaku.empty()) args.push_back("--zenkaku=" + codec.Cp932ToUtf8(o.strZenkaku));
-    if (!o.strHankaku.empty()) args.push_back("--hankaku=" + codec.Cp932ToUtf8(o.strHankaku));
+    if (!o.zenkaku.empty()) args.push_back("--zenkaku=" + codec.Cp932ToUtf8(o.zenkaku));
+    if (!o.hankaku.empty()) args.push_back("--hankaku=" + codec.Cp932ToUtf8(o.hankaku));
   }
   if (o.range) {
-    args.push_back("--range=" + std::to_string(o.range->nBegin) + ":" +
-                   std::to_string(o.range->nEnd));
+    args.push_back("--range=" + std::to_string(o.range->begin) + ":" +
+                   std::to_string(o.range->end));
   }
   args.push_back("--");
-  args.push_back(o.strInput);
+  args.push_back(o.input);
   return args;
 }
 
 bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
-  return a.bHelp == b.bHelp && a.bVersion == b.bVersion && a.command == b.command &&
-         a.nSeed == b.nSeed && a.strOutput == b.strOutput && a.strInput == b.strInput &&
-         a.encoding == b.encoding && a.nLimit == b.nLimit && a.nFrequency == b.nFrequency &&
-         a.strModeFile == b.strModeFile && a.bHTMLCut == b.bHTMLCut && a.bCPPCut == b.bCPPCut &&
-         a.bReturnCode == b.bReturnCode && a.strPlaces == b.strPlaces &&
-         a.strZenkaku == b.strZenkaku && a.strHankaku == b.strHankaku &&
+  return a.help == b.help && a.version == b.version && a.command == b.command && a.seed == b.seed &&
+         a.output == b.output && a.input == b.input && a.encoding == b.encoding &&
+         a.limit == b.limit && a.frequency == b.frequency && a.modeFile == b.modeFile &&
+         a.htmlCut == b.htmlCut && a.cppCut == b.cppCut && a.returnCode == b.returnCode &&
+         a.places == b.places && a.zenkaku == b.zenkaku && a.hankaku == b.hankaku &&
          a.range.has_value() == b.range.has_value() &&
-         (!a.range || (a.range->nBegin == b.range->nBegin && a.range->nEnd == b.range->nEnd));
+         (!a.range || (a.range->begin == b.range->begin && a.range->end == b.range->end));
 }
 
 // The offsets where a character of the file starts, and its end: code page 932
@@ -112,10 +111,10 @@ void CheckRange(SCliOptions options, std::string_view file) {
   if (!input) return;
   const std::vector<bool> boundary = Boundaries(file, input->Encoding());
   const bool fits =
-      !options.range || (options.range->nEnd <= file.size() && boundary[options.range->nBegin] &&
-                         boundary[options.range->nEnd]);
+      !options.range || (options.range->end <= file.size() && boundary[options.range->begin] &&
+                         boundary[options.range->end]);
   CSilentMessages messages;
-  grinmark::CCommandOutput output;
+  grinmark::SCommandOutput output;
   try {
     output = grinmark::RunCommand(options, *input, messages);
   } catch (const grinmark::CCliError& error) {
@@ -124,8 +123,8 @@ void CheckRange(SCliOptions options, std::string_view file) {
   }
   Check(fits);
   const std::string result = input->ToFile(input->Text());
-  const std::size_t begin = options.range ? options.range->nBegin : 0;
-  const std::size_t end = options.range ? options.range->nEnd : file.size();
+  const std::size_t begin = options.range ? options.range->begin : 0;
+  const std::size_t end = options.range ? options.range->end : file.size();
   Check(result.size() >= begin + (file.size() - end));
   Check(std::string_view(result).substr(0, begin) == file.substr(0, begin));
   Check(std::string_view(result).substr(result.size() - (file.size() - end)) == file.substr(end));
@@ -136,11 +135,11 @@ void CheckRange(SCliOptions options, std::string_view file) {
 // and html on file: only a result past its capacity may fail; every smiled
 // place given lies inside the result, in order.
 void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
-  options.strModeFile = grinmark::keys::kBuiltInModePath;
+  options.modeFile = grinmark::keys::kBuiltInModePath;
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
   CSilentMessages messages;
-  grinmark::CCommandOutput output;
+  grinmark::SCommandOutput output;
   try {
     output = grinmark::RunCommand(options, *input, messages);
   } catch (const grinmark::CCliError& error) {
@@ -151,12 +150,12 @@ void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
   // A page of a UTF-8 input keeps the input's byte-order mark.
   const std::size_t mark = result.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   if (options.command == ECommand::kHtml) Check(result.compare(mark, 1, "<") == 0);
-  Check(options.command == ECommand::kSmile || output.strPlaces.empty());
+  Check(options.command == ECommand::kSmile || output.places.empty());
   std::size_t previousEnd = 0;
-  for (std::size_t pos = 0; pos < output.strPlaces.size();) {
-    const std::size_t end = output.strPlaces.find('\n', pos);
+  for (std::size_t pos = 0; pos < output.places.size();) {
+    const std::size_t end = output.places.find('\n', pos);
     Check(end != std::string::npos);
-    const std::string line = output.strPlaces.substr(pos, end - pos);
+    const std::string line = output.places.substr(pos, end - pos);
     const std::size_t space = line.find(' ');
     Check(space != std::string::npos);
     const std::size_t start = std::stoul(line.substr(0, space));
@@ -189,9 +188,9 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view file = input.substr(std::min(pos, input.size()));
 
   const std::optional<SCliOptions> options = Parse(args, terminal);
-  if (!options || options->bHelp || options->bVersion) return 0;
-  Check(options->nFrequency >= 0 && options->nFrequency <= 100);
-  Check(!options->range || options->range->nBegin <= options->range->nEnd);
+  if (!options || options->help || options->version) return 0;
+  Check(options->frequency >= 0 && options->frequency <= 100);
+  Check(!options->range || options->range->begin <= options->range->end);
   const std::optional<SCliOptions> again = Parse(WriteOut(*options), utf8Terminal);
   Check(again && SameOptions(*options, *again));
 

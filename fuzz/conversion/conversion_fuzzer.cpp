@@ -45,8 +45,8 @@ void AppendUtf8(char32_t cp, std::string& out) {
 
 struct SCodePoint {
   char32_t cp;
-  std::size_t nOffset;  // of its first byte
-  std::size_t nLength;
+  std::size_t offset;  // of its first byte
+  std::size_t length;
 };
 
 // Decodes well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF);
@@ -82,8 +82,8 @@ std::optional<std::vector<SCodePoint>> DecodeUtf8(std::string_view bytes, std::s
 
 // One character of the changed text: its bytes, and what writing it back must give.
 struct SPiece {
-  std::string strBytes;
-  std::string strExpected;
+  std::string bytes;
+  std::string expected;
 };
 
 // The codec's one-call conversions against its per-character ones.
@@ -188,7 +188,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const SCodePoint& point : *points) {
       if (codec.EncodeCodePoint(point.cp) || !seen.insert(point.cp).second) continue;
       unmapped.push_back(point.cp);
-      if (unmapped.size() == free + 1) firstWithoutStandIn = bom + point.nOffset;
+      if (unmapped.size() == free + 1) firstWithoutStandIn = bom + point.offset;
     }
   }
 
@@ -239,7 +239,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
       Check(!ownCodes.contains(code));
     }
     pieces.push_back({std::string(reinterpret_cast<const char*>(p), length),
-                      std::string(file, bom + point.nOffset, point.nLength)});
+                      std::string(file, bom + point.offset, point.length)});
     p += length;
   }
   Check(p == end);
@@ -266,15 +266,15 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::size_t> starts;  // where each piece's output must begin
   for (const SPiece& piece : pieces) {
     starts.push_back(expected.size());
-    changed += piece.strBytes;
-    expected += piece.strExpected;
+    changed += piece.bytes;
+    expected += piece.expected;
   }
   std::vector<std::size_t> offsets;
   Check(text->ToFile(changed, offsets) == expected);
   Check(offsets.size() == changed.size() + 1 && offsets.back() == expected.size());
   std::size_t byte = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    for (std::size_t b = 0; b < pieces[k].strBytes.size(); ++b) Check(offsets[byte++] == starts[k]);
+    for (std::size_t b = 0; b < pieces[k].bytes.size(); ++b) Check(offsets[byte++] == starts[k]);
   }
   std::string written;
   text->WriteFile(

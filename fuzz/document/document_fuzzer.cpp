@@ -57,10 +57,10 @@ std::string Whole(std::string_view bytes) {
   return text;
 }
 
-void CheckPlaces(const std::vector<SmiledPlace>& places, std::string_view text) {
+void CheckPlaces(const std::vector<SSmiledPlace>& places, std::string_view text) {
   const std::vector<bool> boundary = Cp932Boundaries(text);
   std::size_t previousEnd = 0;
-  for (const SmiledPlace& place : places) {
+  for (const SSmiledPlace& place : places) {
     const std::size_t end = std::size_t(place.start) + place.length;
     Check(end <= text.size() && place.start >= previousEnd);
     Check(boundary[place.start] && boundary[end]);
@@ -117,7 +117,7 @@ class CSession {
 
   void SmileAgain() {
     const std::string before = Text();
-    const std::vector<SmiledPlace> places = Places();
+    const std::vector<SSmiledPlace> places = Places();
     const std::size_t messages = Messages().size();
     m_doc->OnSmileAgain();
     if (Messages().size() > messages) {  // did not fit: nothing changes
@@ -144,7 +144,7 @@ class CSession {
   void Effect(unsigned kind) {
     if (!m_doc->OnUpdateSelectionEffect()) return;
     const std::string before = Text();
-    const std::vector<SmiledPlace> places = Places();
+    const std::vector<SSmiledPlace> places = Places();
     std::size_t start = 0, end = 0;
     m_host.m_view.GetSel(start, end);
     if (kind == 0) m_doc->OnMask();
@@ -167,9 +167,9 @@ class CSession {
     std::size_t start = 0, end = 0;
     m_host.m_view.GetSel(start, end);
     const std::size_t messages = Messages().size();
-    const std::vector<SmiledPlace>& places = Places();
-    const SmiledPlace* expected = nullptr;
-    for (const SmiledPlace& place : places) {
+    const std::vector<SSmiledPlace>& places = Places();
+    const SSmiledPlace* expected = nullptr;
+    for (const SSmiledPlace& place : places) {
       if (down && place.start > start) {
         expected = &place;
         break;
@@ -237,18 +237,18 @@ class CSession {
   const std::string& Text() const { return m_host.m_view.m_strText; }
 
  private:
-  void Remember(const std::string& text, const std::vector<SmiledPlace>& places) {
+  void Remember(const std::string& text, const std::vector<SSmiledPlace>& places) {
     m_strSnapshot = text;
     m_snapshotPlaces = places;
     m_bSnapshotFresh = m_bFresh;
   }
-  const std::vector<SmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
+  const std::vector<SSmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
 
   CFakeHost m_host;
   std::unique_ptr<CGrinmarkDoc> m_doc;
   std::string m_strSnapshot;
-  std::vector<SmiledPlace> m_snapshotPlaces;
+  std::vector<SSmiledPlace> m_snapshotPlaces;
   bool m_bSnapshotFresh = false;
   bool m_bFresh = true;  // the places were made for the text shown (no effect since)
 };

@@ -1,6 +1,6 @@
 // Arbitrary bytes read as a file and written back must give the same bytes,
 // and their display decoding must have monotone maps within range. Read and
-// written in chunks, they must give what reading and writing in one piece gives.
+// written in pieces, they must give what reading and writing in one piece gives.
 #include <unicode/ustring.h>
 
 #include <cstddef>
@@ -53,8 +53,8 @@ void CheckDisplayMatchesIcu(std::string_view bytes, const CEncodedText& text) {
   Check(CDisplayText::Decode(text.Text(), &text.StandIns()).Utf16() == expected);
 }
 
-// The chunked reading and the piecewise writing against the one-piece ones.
-void CheckChunked(std::string_view bytes, std::size_t chunks) {
+// The piecewise reading and the piecewise writing against the one-piece ones.
+void CheckPiecewise(std::string_view bytes, std::size_t pieces) {
   std::optional<CEncodedText> whole;
   std::optional<std::size_t> wholeError;
   try {
@@ -63,12 +63,12 @@ void CheckChunked(std::string_view bytes, std::size_t chunks) {
     wholeError = error.ByteOffset();
   }
   try {
-    const CEncodedText chunked = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, chunks);
-    Check(whole && chunked.Text() == whole->Text() && chunked.StandIns() == whole->StandIns() &&
-          chunked.Encoding() == whole->Encoding());
+    const CEncodedText piecewise = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, pieces);
+    Check(whole && piecewise.Text() == whole->Text() && piecewise.StandIns() == whole->StandIns() &&
+          piecewise.Encoding() == whole->Encoding());
     std::string written;
-    chunked.WriteFile(
-        chunked.Text(), [&](std::string_view piece) { written.append(piece); }, chunks);
+    piecewise.WriteFile(
+        piecewise.Text(), [&](std::string_view piece) { written.append(piece); }, pieces);
     Check(written == bytes);
   } catch (const grinmark::CEncodingError& error) {
     Check(wholeError && *wholeError == error.ByteOffset());
@@ -95,7 +95,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   } catch (const grinmark::CEncodingError& error) {
     Check(grinmark::DetectEncoding(bytes) == ETextEncoding::kUtf8 && error.ByteOffset() < size);
   }
-  CheckChunked(bytes, 2 + size % 7);
+  CheckPiecewise(bytes, 2 + size % 7);
   return 0;
 }
 

@@ -49,7 +49,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t capacity = text.size() + slack * 4;
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
-  const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
+  const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
   const std::uint32_t expectedState = grinmark::CRandomSource::Shared().State();
 
   grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));

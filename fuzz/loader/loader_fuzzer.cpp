@@ -25,11 +25,11 @@ namespace {
 
 // What loading a file must give, read the plain way.
 struct SExpectedLoad {
-  bool bLoaded = true;
+  bool loaded = true;
   std::vector<std::pair<std::string, std::string>> rules;  // raw pattern, raw replacement
-  std::string strName = "\x8C\xA0\x95\xBA\x89\x71";        // 権兵衛
-  std::string strSeparator = " ";
-  int nErrorLine = 0;  // 0: none
+  std::string name = "\x8C\xA0\x95\xBA\x89\x71";           // 権兵衛
+  std::string separator = " ";
+  int errorLine = 0;  // 0: none
 };
 
 // Where separator first occurs in line, trying only the start of each character
@@ -47,7 +47,7 @@ std::size_t FindAtCharacterStart(std::string_view line, std::string_view separat
 // One line of the file, as the command table says; false for a line in error.
 bool ReadLine(std::string_view line, SExpectedLoad& load) {
   if (line.empty() || line[0] == 'c') return true;
-  const std::string sep = load.strSeparator;
+  const std::string sep = load.separator;
   if (FindAtCharacterStart(line, sep) != 1) return false;
   const std::string_view rest = line.substr(1 + sep.size());
   const std::size_t split = FindAtCharacterStart(rest, sep);
@@ -66,13 +66,13 @@ bool ReadLine(std::string_view line, SExpectedLoad& load) {
       load.rules.emplace_back(field1, "");
       return true;
     case 'n':
-      load.strName = field1;
+      load.name = field1;
       return true;
     case 'r':
       load.rules.emplace_back(field1, field2);
       return true;
     case 's':
-      load.strSeparator = field1;
+      load.separator = field1;
       return true;
     case 'w':
       load.rules.emplace_back(field2, field1);
@@ -110,8 +110,8 @@ SExpectedLoad ReadPlainly(std::string_view content, const CCp932Codec* codec) {
     std::optional<std::string> cp932 = lines[k];
     if (utf8) cp932 = codec->Utf8ToCp932(lines[k]);
     if (!cp932 || !ReadLine(*cp932, load)) {
-      load.bLoaded = false;
-      load.nErrorLine = static_cast<int>(k + 1);
+      load.loaded = false;
+      load.errorLine = static_cast<int>(k + 1);
       return load;
     }
   }
@@ -181,7 +181,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   }
   if (form & 4) {
     Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
-    Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().strName);
+    Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().name);
     Check(mode.ModeFilePath().empty() && messages.messages.empty());
     return 0;
   }
@@ -193,17 +193,17 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   CSmileMode reference;
   reference.ClearRules();
   for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
-  if (!expected.bLoaded) reference.SetDefaultRules();
+  if (!expected.loaded) reference.SetDefaultRules();
 
-  Check(loaded == expected.bLoaded);
+  Check(loaded == expected.loaded);
   CheckSameRules(mode, reference);
-  Check(mode.ModeName() == (expected.bLoaded ? expected.strName : reference.ModeName()));
-  Check(loader.Separator() == expected.strSeparator);
+  Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
+  Check(loader.Separator() == expected.separator);
   Check(mode.ModeFilePath() == path);
-  if (expected.bLoaded) {
+  if (expected.loaded) {
     Check(messages.messages.empty());
   } else {
-    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.nErrorLine)});
+    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
   }
   return 0;
 }

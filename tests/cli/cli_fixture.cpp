@@ -63,21 +63,21 @@ void CliTest::TearDown() {
   std::filesystem::remove_all(m_root, ignored);
 }
 
-CliRun CliTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+SCliRun CliTest::Run(const std::vector<std::string>& args, const std::string& input) const {
   { std::ofstream(m_root / "io" / "stdin", std::ios::binary) << input; }
   std::vector<std::string> argv{GRINMARK_CLI_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   return Spawn(argv, ChildEnvironment());
 }
 
-CliRun CliTest::RunShell(const std::string& command) const {
+SCliRun CliTest::RunShell(const std::string& command) const {
   { std::ofstream(m_root / "io" / "stdin", std::ios::binary); }
   std::vector<std::string> env = ChildEnvironment();
   env.push_back(std::string("GRINMARK_CLI=") + GRINMARK_CLI_PATH);
   return Spawn({"/bin/sh", "-c", command}, env);
 }
 
-CliRun CliTest::Spawn(std::vector<std::string> argv, std::vector<std::string> env) const {
+SCliRun CliTest::Spawn(std::vector<std::string> argv, std::vector<std::string> env) const {
   const std::filesystem::path io = m_root / "io";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -91,7 +91,7 @@ CliRun CliTest::Spawn(std::vector<std::string> argv, std::vector<std::string> en
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(env);
 
-  CliRun run;
+  SCliRun run;
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(),
                              envPointers.data());
@@ -102,9 +102,9 @@ CliRun CliTest::Spawn(std::vector<std::string> argv, std::vector<std::string> en
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  run.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.strOut = Slurp(io / "stdout");
-  run.strErr = Slurp(io / "stderr");
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = Slurp(io / "stdout");
+  run.err = Slurp(io / "stderr");
   return run;
 }
 
@@ -130,23 +130,23 @@ std::string CorpusFile(const std::string& relativePath) {
 }
 
 std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
-                        const SmileSettings& settings, std::string* places) {
+                        const SSmileSettings& settings, std::string* places) {
   CEncodedText encoded = CEncodedText::FromFile(bytes, choice);
   CSmileMode mode;
   mode.SetDefaultRules();
-  mode.SetFrequency(settings.nFrequency);
-  CRandomSource::Shared().Seed(settings.nSeed);
+  mode.SetFrequency(settings.frequency);
+  CRandomSource::Shared().Seed(settings.seed);
   std::string& text = encoded.Text();
   CNullProgressSink progress;
-  if (settings.bHTMLCut) CutHTML(text, settings.nLimit, progress);
-  if (settings.bCPPCut) CutCPPComments(text, settings.nLimit, progress);
-  if (settings.bReturnCode) FixReturnCode(text, settings.nLimit, progress);
-  EXPECT_TRUE(mode.Smile(text, settings.nLimit / 2, progress));
+  if (settings.htmlCut) CutHTML(text, settings.limit, progress);
+  if (settings.cppCut) CutCPPComments(text, settings.limit, progress);
+  if (settings.returnCode) FixReturnCode(text, settings.limit, progress);
+  EXPECT_TRUE(mode.Smile(text, settings.limit / 2, progress));
   std::vector<std::size_t> offsets;
   const std::string output = encoded.ToFile(text, offsets);
   if (places != nullptr) {
     places->clear();
-    for (const SmiledPlace& place : mode.Places()) {
+    for (const SSmiledPlace& place : mode.Places()) {
       const std::size_t start = offsets[place.start];
       *places += std::to_string(start) + ' ' +
                  std::to_string(offsets[place.start + place.length] - start) + '\n';
@@ -166,13 +166,13 @@ std::string EncodingArg(EEncodingChoice choice) {
   }
 }
 
-std::vector<std::string> SmileArgs(const SmileSettings& settings) {
-  std::vector<std::string> args{"smile", "--seed", std::to_string(settings.nSeed), "--frequency",
-                                std::to_string(settings.nFrequency)};
-  if (settings.bHTMLCut) args.push_back("--html-cut");
-  if (settings.bCPPCut) args.push_back("--cpp-cut");
-  if (!settings.bReturnCode) args.push_back("--no-return-code");
-  if (settings.nLimit != 1048575) args.push_back("--limit=" + std::to_string(settings.nLimit));
+std::vector<std::string> SmileArgs(const SSmileSettings& settings) {
+  std::vector<std::string> args{"smile", "--seed", std::to_string(settings.seed), "--frequency",
+                                std::to_string(settings.frequency)};
+  if (settings.htmlCut) args.push_back("--html-cut");
+  if (settings.cppCut) args.push_back("--cpp-cut");
+  if (!settings.returnCode) args.push_back("--no-return-code");
+  if (settings.limit != 1048575) args.push_back("--limit=" + std::to_string(settings.limit));
   return args;
 }
 

@@ -13,20 +13,20 @@
 
 namespace grinmark::testing {
 
-struct CliRun {
-  int nExit = -1;
-  std::string strOut;
-  std::string strErr;
+struct SCliRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
 };
 
 // The settings of a smile run, as the command line gives them.
-struct SmileSettings {
-  std::uint32_t nSeed = 1;
-  int nFrequency = 80;
-  bool bHTMLCut = false;
-  bool bCPPCut = false;
-  bool bReturnCode = true;
-  std::size_t nLimit = 1048575;
+struct SSmileSettings {
+  std::uint32_t seed = 1;
+  int frequency = 80;
+  bool htmlCut = false;
+  bool cppCut = false;
+  bool returnCode = true;
+  std::size_t limit = 1048575;
 };
 
 // The usage line that follows every usage error.
@@ -39,10 +39,10 @@ class CliTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs grinmark-cli with args and input on standard input.
-  CliRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  SCliRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
   // Runs command with /bin/sh in the working folder, with $GRINMARK_CLI naming
   // the program and an empty file on standard input.
-  CliRun RunShell(const std::string& command) const;
+  SCliRun RunShell(const std::string& command) const;
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
@@ -55,7 +55,7 @@ class CliTest : public ::testing::Test {
  private:
   // Runs argv (a path first) in the working folder under env, with standard
   // input from io/stdin and the outputs into io/.
-  CliRun Spawn(std::vector<std::string> argv, std::vector<std::string> env) const;
+  SCliRun Spawn(std::vector<std::string> argv, std::vector<std::string> env) const;
 };
 
 // The corpus folder, or empty when it is missing.
@@ -64,11 +64,11 @@ std::string CorpusFile(const std::string& relativePath);
 
 // What `smile` writes for bytes read as choice, and its places lines.
 std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
-                        const SmileSettings& settings, std::string* places = nullptr);
+                        const SSmileSettings& settings, std::string* places = nullptr);
 // The --encoding argument for choice.
 std::string EncodingArg(EEncodingChoice choice);
 // Arguments of a smile run with settings (the subcommand first).
-std::vector<std::string> SmileArgs(const SmileSettings& settings);
+std::vector<std::string> SmileArgs(const SSmileSettings& settings);
 
 std::size_t CountOf(const std::string& haystack, const std::string& needle);
 

@@ -30,55 +30,55 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
   for (const auto& args : spellings) {
     const SCliOptions o = Parse(args);
     EXPECT_EQ(o.command, ECommand::kSmile);
-    EXPECT_EQ(o.nSeed, 7u);
-    EXPECT_EQ(o.strOutput, "out");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.output, "out");
     EXPECT_EQ(o.encoding, EEncodingChoice::kUtf8);
-    EXPECT_EQ(o.nLimit, 100u);
-    EXPECT_EQ(o.nFrequency, 5);
-    EXPECT_EQ(o.strModeFile, "m.sml");
-    EXPECT_TRUE(o.bHTMLCut && o.bCPPCut && !o.bReturnCode);
-    EXPECT_EQ(o.strPlaces, "p");
-    EXPECT_EQ(o.strInput, "in");
+    EXPECT_EQ(o.limit, 100u);
+    EXPECT_EQ(o.frequency, 5);
+    EXPECT_EQ(o.modeFile, "m.sml");
+    EXPECT_TRUE(o.htmlCut && o.cppCut && !o.returnCode);
+    EXPECT_EQ(o.places, "p");
+    EXPECT_EQ(o.input, "in");
   }
 }
 
 TEST(CliOptionsTest, DefaultsAndEffectOptions) {
   const std::time_t before = std::time(nullptr);
   const SCliOptions d = Parse({"smile"});
-  EXPECT_GE(d.nSeed, static_cast<std::uint32_t>(before));
-  EXPECT_LE(d.nSeed, static_cast<std::uint32_t>(std::time(nullptr)));
-  EXPECT_EQ(d.strInput, "-");
-  EXPECT_EQ(d.strOutput, "-");
-  EXPECT_EQ(d.nLimit, 1048575u);
-  EXPECT_EQ(d.nFrequency, 80);
-  EXPECT_EQ(d.strModeFile, "????");
-  EXPECT_TRUE(!d.bHTMLCut && !d.bCPPCut && d.bReturnCode);
+  EXPECT_GE(d.seed, static_cast<std::uint32_t>(before));
+  EXPECT_LE(d.seed, static_cast<std::uint32_t>(std::time(nullptr)));
+  EXPECT_EQ(d.input, "-");
+  EXPECT_EQ(d.output, "-");
+  EXPECT_EQ(d.limit, 1048575u);
+  EXPECT_EQ(d.frequency, 80);
+  EXPECT_EQ(d.modeFile, "????");
+  EXPECT_TRUE(!d.htmlCut && !d.cppCut && d.returnCode);
   EXPECT_FALSE(d.range.has_value());
 
   const SCliOptions m = Parse({"mask", "--zenkaku", "■", "--hankaku=#", "--range=2:4", "--", "-x"});
   EXPECT_EQ(m.command, ECommand::kMask);
-  EXPECT_EQ(m.strZenkaku, "\x81\xA1");
-  EXPECT_EQ(m.strHankaku, "#");
+  EXPECT_EQ(m.zenkaku, "\x81\xA1");
+  EXPECT_EQ(m.hankaku, "#");
   ASSERT_TRUE(m.range.has_value());
-  EXPECT_EQ(m.range->nBegin, 2u);
-  EXPECT_EQ(m.range->nEnd, 4u);
-  EXPECT_EQ(m.strInput, "-x");
-  EXPECT_EQ(Parse({"reverse", "-"}).strInput, "-");
+  EXPECT_EQ(m.range->begin, 2u);
+  EXPECT_EQ(m.range->end, 4u);
+  EXPECT_EQ(m.input, "-x");
+  EXPECT_EQ(Parse({"reverse", "-"}).input, "-");
 }
 
 TEST(CliOptionsTest, HelpAndVersionWinOverEverythingElse) {
-  EXPECT_TRUE(Parse({"--help"}).bHelp);
-  EXPECT_TRUE(Parse({"smile", "--bogus", "--help"}).bHelp);
-  EXPECT_TRUE(Parse({"--version"}).bVersion);
+  EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"smile", "--bogus", "--help"}).help);
+  EXPECT_TRUE(Parse({"--version"}).version);
   const SCliOptions input = Parse({"smile", "--", "--help"});
-  EXPECT_FALSE(input.bHelp);
-  EXPECT_EQ(input.strInput, "--help");
+  EXPECT_FALSE(input.help);
+  EXPECT_EQ(input.input, "--help");
 }
 
 TEST(CliOptionsTest, MasksComeFromTheTerminalsEncoding) {
   const char* args[] = {"grinmark-cli", "mask", "--zenkaku", "\x81\xA1"};  // ■ in code page 932
   const SCliOptions o = ParseCliOptions(4, args, CTerminalEncoding("CP932"));
-  EXPECT_EQ(o.strZenkaku, "\x81\xA1");
+  EXPECT_EQ(o.zenkaku, "\x81\xA1");
 }
 
 // --- Terminal encoding

@@ -46,11 +46,11 @@ std::string DecodeFailure(const std::string& bytes, EEncodingChoice choice) {
 // --- Command line
 
 TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
     std::string message;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {{}, "no subcommand given"},
       {{"--seed", "1"}, "no subcommand given"},
       {{"grin"}, "unknown subcommand 'grin'"},
@@ -82,50 +82,50 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       {{"smile", "a", "b", "--bogus"}, "more than one input file: 'b'"},
       {{"smile", "a", "--", "-x"}, "more than one input file: '-x'"},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run(c.args);
-    EXPECT_EQ(run.nExit, 64) << c.message;
-    EXPECT_EQ(run.strErr, "grinmark-cli: " + c.message + "\n" + kUsageLine);
-    EXPECT_EQ(run.strOut, "");
+  for (const SCase& c : cases) {
+    const SCliRun run = Run(c.args);
+    EXPECT_EQ(run.exit, 64) << c.message;
+    EXPECT_EQ(run.err, "grinmark-cli: " + c.message + "\n" + kUsageLine);
+    EXPECT_EQ(run.out, "");
   }
 }
 
 TEST_F(CliTest, RangesMustLieOnCharacterBoundariesOfTheInput) {
-  struct Case {
+  struct SCase {
     std::string input;
     std::string encoding;
     std::string range;
     std::string size;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"あい", "utf-8", "1:3", "6"},              // inside あ
       {"あい", "utf-8", "0:7", "6"},              // past the end
       {kBom + "ab", "utf-8", "1:4", "5"},         // inside the byte-order mark
       {"\x82\xA0\x82\xA2", "cp932", "1:2", "4"},  // between the bytes of あ
       {"\x82\xA0\x82\xA2", "cp932", "2:5", "4"},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run({"reverse", "--encoding", c.encoding, "--range", c.range}, c.input);
-    EXPECT_EQ(run.nExit, 64) << c.range;
-    EXPECT_EQ(run.strErr, "grinmark-cli: --range " + c.range +
-                              " does not lie on character boundaries of the " + c.size +
-                              "-byte input\n" + kUsageLine);
-    EXPECT_EQ(run.strOut, "");
+  for (const SCase& c : cases) {
+    const SCliRun run = Run({"reverse", "--encoding", c.encoding, "--range", c.range}, c.input);
+    EXPECT_EQ(run.exit, 64) << c.range;
+    EXPECT_EQ(run.err, "grinmark-cli: --range " + c.range +
+                           " does not lie on character boundaries of the " + c.size +
+                           "-byte input\n" + kUsageLine);
+    EXPECT_EQ(run.out, "");
   }
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-  const CliRun version = Run({"--version"});
-  EXPECT_EQ(version.nExit, 0);
-  EXPECT_EQ(version.strOut, "grinmark-cli 4.11\n");
-  EXPECT_EQ(version.strErr, "");
+  const SCliRun version = Run({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, "grinmark-cli 4.11\n");
+  EXPECT_EQ(version.err, "");
 
-  const CliRun help = Run({"mask", "--help"});
-  EXPECT_EQ(help.nExit, 0);
-  EXPECT_EQ(help.strErr, "");
+  const SCliRun help = Run({"mask", "--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_EQ(help.err, "");
   for (const char* word : {"usage:", "smile", "mask", "delete", "reverse", "html", "--range A:B",
                            "byte-order", "--limit BYTES", "64 usage error"}) {
-    EXPECT_NE(help.strOut.find(word), std::string::npos) << word;
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
 
@@ -138,12 +138,12 @@ TEST_F(CliTest, InputErrorsExitWithOne) {
   const std::string invalidUtf8 =
       "ab\xFF"
       "cd";
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
     std::string input;
     std::string err;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {{"reverse", "missing.txt"},
        "",
        "grinmark-cli: cannot read 'missing.txt': " + std::string(std::strerror(ENOENT))},
@@ -159,11 +159,11 @@ TEST_F(CliTest, InputErrorsExitWithOne) {
        standInsRunOut,
        "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::kAuto)},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run(c.args, c.input);
-    EXPECT_EQ(run.nExit, 1) << c.err;
-    EXPECT_EQ(run.strErr, Line(c.err));
-    EXPECT_EQ(run.strOut, "");
+  for (const SCase& c : cases) {
+    const SCliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.exit, 1) << c.err;
+    EXPECT_EQ(run.err, Line(c.err));
+    EXPECT_EQ(run.out, "");
   }
 }
 
@@ -173,10 +173,10 @@ TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
        {std::vector<std::string>{"reverse", "--limit", "10", "in.txt"},
         std::vector<std::string>{"reverse", "--limit", "10", "-"},
         std::vector<std::string>{"reverse", "--limit", "10"}}) {
-    const CliRun run = Run(args, "0123456789");
-    EXPECT_EQ(run.nExit, 0);
-    EXPECT_EQ(run.strOut, "9876543210");
-    EXPECT_EQ(run.strErr, "");
+    const SCliRun run = Run(args, "0123456789");
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, "9876543210");
+    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -189,73 +189,70 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
   std::ifstream version("/proc/version", std::ios::binary);
   const std::string system((std::istreambuf_iterator<char>(version)),
                            std::istreambuf_iterator<char>());
-  struct Case {
+  struct SCase {
     std::string path;
     std::string input;
     std::string out;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"in.txt", "", text},
       {"-", text, text},
       {"empty.txt", "", ""},
       {"/proc/version", "", system},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run({"smile", "--frequency=0", "--no-return-code", c.path}, c.input);
-    EXPECT_EQ(run.nExit, 0) << c.path;
-    EXPECT_TRUE(run.strOut == c.out) << c.path;
-    EXPECT_EQ(run.strErr, "");
+  for (const SCase& c : cases) {
+    const SCliRun run = Run({"smile", "--frequency=0", "--no-return-code", c.path}, c.input);
+    EXPECT_EQ(run.exit, 0) << c.path;
+    EXPECT_TRUE(run.out == c.out) << c.path;
+    EXPECT_EQ(run.err, "");
   }
   // Standard input as a pipe, as a file, and as a file that something read a
   // part of before (the rest is the input).
   const std::string smile = "\"$GRINMARK_CLI\" smile --frequency=0 --no-return-code";
-  const Case shells[] = {
+  const SCase shells[] = {
       {"cat in.txt | " + smile, "", text},
       {smile + " < in.txt", "", text},
       {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "", text.substr(7)},
   };
-  for (const Case& c : shells) {
-    const CliRun run = RunShell(c.path);
-    EXPECT_EQ(run.nExit, 0) << c.path;
-    EXPECT_TRUE(run.strOut == c.out) << c.path;
-    EXPECT_EQ(run.strErr, "") << c.path;
+  for (const SCase& c : shells) {
+    const SCliRun run = RunShell(c.path);
+    EXPECT_EQ(run.exit, 0) << c.path;
+    EXPECT_TRUE(run.out == c.out) << c.path;
+    EXPECT_EQ(run.err, "") << c.path;
   }
-  const CliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
-  EXPECT_EQ(tooLarge.nExit, 1);
-  EXPECT_EQ(tooLarge.strErr, Line(texts::kFileTooLarge));
-  EXPECT_EQ(tooLarge.strOut, "");
+  const SCliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
+  EXPECT_EQ(tooLarge.exit, 1);
+  EXPECT_EQ(tooLarge.err, Line(texts::kFileTooLarge));
+  EXPECT_EQ(tooLarge.out, "");
 }
 
 // --- smile
 
 TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
-  struct Case {
+  struct SCase {
     std::string file;
     EEncodingChoice choice;
-    SmileSettings settings;
+    SSmileSettings settings;
     std::string prefix;  // put in front of the file's bytes
   };
-  const Case cases[] = {
-      {"sjis/127_rashomon.txt", EEncodingChoice::kAuto, {.nSeed = 1}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kUtf8, {.nSeed = 2}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kAuto, {.nSeed = 3}, kBom},
+  const SCase cases[] = {
+      {"sjis/127_rashomon.txt", EEncodingChoice::kAuto, {.seed = 1}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kUtf8, {.seed = 2}, ""},
+      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kAuto, {.seed = 3}, kBom},
       {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
        EEncodingChoice::kAuto,
-       {.nSeed = 4, .nFrequency = 100},
+       {.seed = 4, .frequency = 100},
        ""},
-      {"utf8/emoji-ja_README.md", EEncodingChoice::kAuto, {.nSeed = 5, .nFrequency = 100}, ""},
-      {"html/53613_44255_reichi.html", EEncodingChoice::kAuto, {.nSeed = 6, .bHTMLCut = true}, ""},
+      {"utf8/emoji-ja_README.md", EEncodingChoice::kAuto, {.seed = 5, .frequency = 100}, ""},
+      {"html/53613_44255_reichi.html", EEncodingChoice::kAuto, {.seed = 6, .htmlCut = true}, ""},
       {"csrc/xyzzy_lisp.crlf.h",
        EEncodingChoice::kCp932,
-       {.nSeed = 7, .bCPPCut = true, .bReturnCode = false},
+       {.seed = 7, .cppCut = true, .returnCode = false},
        ""},
-      {"sjis/773_kokoro.txt",
-       EEncodingChoice::kAuto,
-       {.nSeed = 4000000000u, .nFrequency = 100},
-       ""},
+      {"sjis/773_kokoro.txt", EEncodingChoice::kAuto, {.seed = 4000000000u, .frequency = 100}, ""},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string input = c.prefix + CorpusFile(c.file);
     WriteFile("in", input);
@@ -263,50 +260,50 @@ TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
     const std::string expected = EngineSmile(input, c.choice, c.settings, &places);
     std::vector<std::string> args = SmileArgs(c.settings);
     args.insert(args.end(), {"--encoding", EncodingArg(c.choice), "--places", "places", "in"});
-    const CliRun run = Run(args);
-    EXPECT_EQ(run.nExit, 0);
-    EXPECT_EQ(run.strErr, "");
-    EXPECT_TRUE(run.strOut == expected) << "output differs from the engine's";
-    EXPECT_NE(run.strOut, input);
+    const SCliRun run = Run(args);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == expected) << "output differs from the engine's";
+    EXPECT_NE(run.out, input);
     EXPECT_EQ(ReadFile("places"), places);
-    EXPECT_EQ(CountOf(run.strOut, kEmoji), CountOf(input, kEmoji));
-    EXPECT_EQ(run.strOut.starts_with(kBom), input.starts_with(kBom));
+    EXPECT_EQ(CountOf(run.out, kEmoji), CountOf(input, kEmoji));
+    EXPECT_EQ(run.out.starts_with(kBom), input.starts_with(kBom));
   }
 }
 
 TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
-  // Big enough to be converted in chunks on several threads both ways.
+  // Big enough to be converted in pieces on several threads both ways.
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   std::string input = kBom;
   while (input.size() < (3u << 20)) input += CorpusFile("utf8/773_kokoro.utf8.txt");
   input += CorpusFile("utf8/emoji-ja_emoji_ja.json");
   WriteFile("in.txt", input);
-  const SmileSettings settings{.nSeed = 3, .nFrequency = 100, .nLimit = 4 * input.size()};
+  const SSmileSettings settings{.seed = 3, .frequency = 100, .limit = 4 * input.size()};
   std::string places;
   const std::string expected = EngineSmile(input, EEncodingChoice::kAuto, settings, &places);
 
   std::vector<std::string> args = SmileArgs(settings);
   args.insert(args.end(), {"-o", "out.txt", "in.txt"});
-  const CliRun toFile = Run(args);
-  EXPECT_EQ(toFile.nExit, 0);
-  EXPECT_EQ(toFile.strErr, "");
+  const SCliRun toFile = Run(args);
+  EXPECT_EQ(toFile.exit, 0);
+  EXPECT_EQ(toFile.err, "");
   EXPECT_TRUE(ReadFile("out.txt") == expected);
 
   args = SmileArgs(settings);
   args.insert(args.end(), {"--places", "places", "in.txt"});
-  const CliRun withPlaces = Run(args);
-  EXPECT_EQ(withPlaces.nExit, 0);
-  EXPECT_TRUE(withPlaces.strOut == expected);
+  const SCliRun withPlaces = Run(args);
+  EXPECT_EQ(withPlaces.exit, 0);
+  EXPECT_TRUE(withPlaces.out == expected);
   EXPECT_TRUE(ReadFile("places") == places);
   EXPECT_NE(expected, input);
 
   // Through a pipe, read in a buffer that grows several times over.
   std::string command = "cat in.txt | \"$GRINMARK_CLI\"";
   for (const std::string& arg : SmileArgs(settings)) command += " " + arg;
-  const CliRun piped = RunShell(command);
-  EXPECT_EQ(piped.nExit, 0);
-  EXPECT_EQ(piped.strErr, "");
-  EXPECT_TRUE(piped.strOut == expected);
+  const SCliRun piped = RunShell(command);
+  EXPECT_EQ(piped.exit, 0);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_TRUE(piped.out == expected);
 }
 
 TEST_F(CliTest, MemoryFollowsTheInputNotTheLimit) {
@@ -321,45 +318,45 @@ TEST_F(CliTest, MemoryFollowsTheInputNotTheLimit) {
   // only what the input calls for.
   const std::string text = "吾輩は猫である。名前はまだ無い。\n" + std::string(14000, 'a') + "、";
   WriteFile("in.txt", text);
-  const SmileSettings settings{.nLimit = 2147483647};
+  const SSmileSettings settings{.limit = 2147483647};
   std::string command = "ulimit -v 400000 && \"$GRINMARK_CLI\"";
   for (const std::string& arg : SmileArgs(settings)) command += " " + arg;
-  const CliRun run = RunShell(command + " < in.txt");
-  EXPECT_EQ(run.nExit, 0);
-  EXPECT_EQ(run.strErr, "");
-  EXPECT_TRUE(run.strOut == EngineSmile(text, EEncodingChoice::kAuto, settings));
+  const SCliRun run = RunShell(command + " < in.txt");
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == EngineSmile(text, EEncodingChoice::kAuto, settings));
 }
 
 TEST_F(CliTest, TheSeedReproducesASmileRun) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string input = CorpusFile("sjis/127_rashomon.txt");
-  const CliRun first = Run({"smile", "--seed", "42"}, input);
-  const CliRun again = Run({"smile", "--seed", "42"}, input);
-  const CliRun other = Run({"smile", "--seed", "43"}, input);
-  EXPECT_TRUE(first.strOut == again.strOut);
-  EXPECT_FALSE(first.strOut == other.strOut);
+  const SCliRun first = Run({"smile", "--seed", "42"}, input);
+  const SCliRun again = Run({"smile", "--seed", "42"}, input);
+  const SCliRun other = Run({"smile", "--seed", "43"}, input);
+  EXPECT_TRUE(first.out == again.out);
+  EXPECT_FALSE(first.out == other.out);
 
   // Without --seed the seed is the time in whole seconds.
   const auto before = static_cast<std::uint32_t>(std::time(nullptr));
-  const CliRun clocked = Run({"smile"}, input);
+  const SCliRun clocked = Run({"smile"}, input);
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
   bool bMatched = false;
   for (std::uint32_t seed = before; seed <= after && !bMatched; ++seed) {
-    bMatched = clocked.strOut == EngineSmile(input, EEncodingChoice::kAuto, {.nSeed = seed});
+    bMatched = clocked.out == EngineSmile(input, EEncodingChoice::kAuto, {.seed = seed});
   }
   EXPECT_TRUE(bMatched);
 }
 
 TEST_F(CliTest, SmileModeFiles) {
-  struct Case {
+  struct SCase {
     std::string name;
     std::string modeFile;
-    int nExit;
+    int exit;
     std::string out;
     std::string places;
     std::string err;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"UTF-8 file", "c ok\nr " + kPeriod + " " + kBang + "\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
       {"Shift_JIS file", "r \x81\x42 \x81\x49\r\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
       {"bad line", "c x\n\nR a b\n", 2, "", "",
@@ -372,16 +369,16 @@ TEST_F(CliTest, SmileModeFiles) {
       {"blank and comment lines", "\n\r\nc x\n\n", 0, "晴れ。雨。", "",
        "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile("m.sml", c.modeFile);
     std::filesystem::remove(Path("places"));
-    const CliRun run =
+    const SCliRun run =
         Run({"smile", "--frequency", "100", "--mode", "m.sml", "--places=places"}, "晴れ。雨。");
-    EXPECT_EQ(run.nExit, c.nExit);
-    EXPECT_EQ(run.strOut, c.out);
-    EXPECT_EQ(run.strErr, c.err);
-    if (c.nExit == 0) {
+    EXPECT_EQ(run.exit, c.exit);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    if (c.exit == 0) {
       EXPECT_EQ(ReadFile("places"), c.places);
     } else {
       EXPECT_FALSE(std::filesystem::exists(Path("places")));
@@ -401,24 +398,24 @@ TEST_F(CliTest, SmileModeFiles) {
         {"pipe.sml", "not a regular file"},
         {"/dev/zero", "not a regular file"},
         {"huge.sml", "larger than 64 MiB, the most that a smile-mode file may hold"}}) {
-    const CliRun unreadable = Run({"smile", "--mode", file, "-o", "out.txt"}, "晴れ。");
-    EXPECT_EQ(unreadable.nExit, 2);
-    EXPECT_EQ(unreadable.strErr, "grinmark-cli: cannot read '" + file + "': " + reason + "\n" +
-                                     Line(texts::kModeLoadFailed));
-    EXPECT_EQ(unreadable.strOut, "");
+    const SCliRun unreadable = Run({"smile", "--mode", file, "-o", "out.txt"}, "晴れ。");
+    EXPECT_EQ(unreadable.exit, 2);
+    EXPECT_EQ(unreadable.err, "grinmark-cli: cannot read '" + file + "': " + reason + "\n" +
+                                  Line(texts::kModeLoadFailed));
+    EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(ReadFile("out.txt"), "old");
   }
 }
 
 TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
   WriteFile("m.sml", "r " + kPeriod + " " + kBang + kBang + "\n");
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
     std::string input;
-    int nExit;
+    int exit;
     std::string out;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       // The pass gets half the limit, rounded down: 4 bytes fit, 3 do not.
       {{"smile", "--frequency=100", "--mode=m.sml", "--limit=8"},
        "\x81\x42",
@@ -436,13 +433,13 @@ TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
       {{"html", "--limit=60"}, "a", 0, ""},
       {{"html", "--limit=60"}, "\"\"\"\"\"", 3, ""},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const CliRun run = Run(c.args, c.input);
-    EXPECT_EQ(run.nExit, c.nExit);
-    EXPECT_EQ(run.strErr, c.nExit == 3 ? Line(texts::kCapacityExceeded) : "");
-    if (c.nExit == 3 || c.args[0] == "smile") {
-      EXPECT_EQ(run.strOut, c.out);
+    const SCliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.exit, c.exit);
+    EXPECT_EQ(run.err, c.exit == 3 ? Line(texts::kCapacityExceeded) : "");
+    if (c.exit == 3 || c.args[0] == "smile") {
+      EXPECT_EQ(run.out, c.out);
     }
   }
 }
@@ -450,12 +447,12 @@ TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
 // --- Selection effects
 
 TEST_F(CliTest, EffectsOnARange) {
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
     std::string input;
     std::string out;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {{"mask"}, "aあ b\r\n　c", "*● *\r\n　*"},
       {{"mask", "--zenkaku", "■", "--hankaku", "#"}, "aあ", "#■"},
       {{"mask", "--zenkaku", "*"}, "aあ", "*●"},  // a mask of the wrong length is repaired
@@ -477,13 +474,13 @@ TEST_F(CliTest, EffectsOnARange) {
        "x\x82\xA0\x82\xA2y",
        "x\x82\xA2\x82\xA0y"},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     std::vector<std::string> args = c.args;
     if (args[0] != "reverse") args.insert(args.end(), {"--frequency", "100"});
-    const CliRun run = Run(args, c.input);
-    EXPECT_EQ(run.nExit, 0) << c.input;
-    EXPECT_EQ(run.strOut, c.out) << c.input;
-    EXPECT_EQ(run.strErr, "");
+    const SCliRun run = Run(args, c.input);
+    EXPECT_EQ(run.exit, 0) << c.input;
+    EXPECT_EQ(run.out, c.out) << c.input;
+    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -506,10 +503,10 @@ TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--frequency", "100"});
-    const CliRun run = Run(args, c.input);
-    EXPECT_EQ(run.nExit, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, c.out);
-    EXPECT_EQ(run.strErr, "");
+    const SCliRun run = Run(args, c.input);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
   }
 
   // Every user-defined code taken by a stand-in: a mask that needs one is
@@ -520,9 +517,9 @@ TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
              static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
   }
   WriteFile("out.txt", "old");
-  const CliRun refused = Run({"mask", "--zenkaku", userE000, "-o", "out.txt"}, full);
-  EXPECT_EQ(refused.nExit, 1);
-  EXPECT_EQ(refused.strErr,
+  const SCliRun refused = Run({"mask", "--zenkaku", userE000, "-o", "out.txt"}, full);
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_EQ(refused.err,
             "grinmark-cli: standard input: Shift_JIS で表せない文字が多すぎます（1880 "
             "種類。外字で代わりに表せるのは 1879 種類までです）。\n");
   EXPECT_EQ(ReadFile("out.txt"), "old");
@@ -544,11 +541,11 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
       RandomDelete(encoded.Text(), mode.Frequency(), CRandomSource::Shared());
     CRandomSource::Shared().SetClock({});
 
-    const CliRun run = Run({command, "--seed", "9", "--frequency", "50"}, input);
-    const CliRun other = Run({command, "--seed", "10", "--frequency", "50"}, input);
-    EXPECT_EQ(run.nExit, 0);
-    EXPECT_TRUE(run.strOut == encoded.ToFile(encoded.Text())) << command;
-    EXPECT_FALSE(run.strOut == other.strOut) << command;
+    const SCliRun run = Run({command, "--seed", "9", "--frequency", "50"}, input);
+    const SCliRun other = Run({command, "--seed", "10", "--frequency", "50"}, input);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_TRUE(run.out == encoded.ToFile(encoded.Text())) << command;
+    EXPECT_FALSE(run.out == other.out) << command;
   }
 }
 
@@ -558,17 +555,17 @@ TEST_F(CliTest, EmojiSurviveTheEffects) {
   ASSERT_EQ(CountOf(input, kEmoji), 4u);
   WriteFile("in.md", input);
 
-  const CliRun reversed = Run({"reverse", "-o", "reversed.md", "in.md"});
-  EXPECT_EQ(reversed.nExit, 0);
+  const SCliRun reversed = Run({"reverse", "-o", "reversed.md", "in.md"});
+  EXPECT_EQ(reversed.exit, 0);
   EXPECT_EQ(CountOf(ReadFile("reversed.md"), kEmoji), 4u);
-  EXPECT_TRUE(Run({"reverse", "reversed.md"}).strOut == input);
+  EXPECT_TRUE(Run({"reverse", "reversed.md"}).out == input);
 
   const std::size_t firstEmoji = input.find(kEmoji);
-  const CliRun masked =
+  const SCliRun masked =
       Run({"mask", "--frequency=100", "--range=0:" + std::to_string(firstEmoji), "in.md"});
-  EXPECT_EQ(masked.nExit, 0);
-  EXPECT_TRUE(masked.strOut.ends_with(input.substr(firstEmoji)));
-  EXPECT_NE(masked.strOut, input);
+  EXPECT_EQ(masked.exit, 0);
+  EXPECT_TRUE(masked.out.ends_with(input.substr(firstEmoji)));
+  EXPECT_NE(masked.out, input);
 }
 
 // --- HTML export
@@ -583,12 +580,12 @@ TEST_F(CliTest, HtmlPages) {
     header.replace(header.find("CHARSET"), 7, charset);
     return header + body + foot;
   };
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
     std::string input;
     std::string out;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {{"html"},
        "a<b>&\"c\"\r\nd\re\nf",
        page("x-sjis", "a&lt;b&gt;&amp;&quot;c&quot;\r\nd\re\r\nf")},
@@ -597,11 +594,11 @@ TEST_F(CliTest, HtmlPages) {
       {{"html", "--encoding", "utf-8"}, "", page("utf-8", "")},
       {{"html", "--encoding", "cp932"}, "", page("x-sjis", "")},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run(c.args, c.input);
-    EXPECT_EQ(run.nExit, 0);
-    EXPECT_EQ(run.strOut, c.out);
-    EXPECT_EQ(run.strErr, "");
+  for (const SCase& c : cases) {
+    const SCliRun run = Run(c.args, c.input);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -611,15 +608,15 @@ TEST_F(CliTest, Utf8RoundTripsAndMatchesTheShiftJisRun) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string utf8 = CorpusFile("utf8/127_rashomon.utf8.txt");
   const std::string sjis = CorpusFile("sjis/127_rashomon.txt");
-  const CliRun unchanged = Run({"smile", "--encoding", "utf-8", "--frequency", "0"}, utf8);
-  EXPECT_EQ(unchanged.nExit, 0);
-  EXPECT_TRUE(unchanged.strOut == utf8);
+  const SCliRun unchanged = Run({"smile", "--encoding", "utf-8", "--frequency", "0"}, utf8);
+  EXPECT_EQ(unchanged.exit, 0);
+  EXPECT_TRUE(unchanged.out == utf8);
 
   for (const char* seed : {"1", "77", "4000000000"}) {
-    const CliRun fromUtf8 = Run({"smile", "--seed", seed}, utf8);
-    const CliRun fromSjis = Run({"smile", "--seed", seed}, sjis);
-    EXPECT_NE(fromUtf8.strOut, utf8);
-    EXPECT_TRUE(fromUtf8.strOut == CCp932Codec::Instance().Cp932ToUtf8(fromSjis.strOut)) << seed;
+    const SCliRun fromUtf8 = Run({"smile", "--seed", seed}, utf8);
+    const SCliRun fromSjis = Run({"smile", "--seed", seed}, sjis);
+    EXPECT_NE(fromUtf8.out, utf8);
+    EXPECT_TRUE(fromUtf8.out == CCp932Codec::Instance().Cp932ToUtf8(fromSjis.out)) << seed;
   }
 }
 
@@ -628,15 +625,15 @@ TEST_F(CliTest, Cp932PassesEveryByteThrough) {
   for (int round = 0; round < 2; ++round) {
     for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   }
-  const CliRun smiled =
+  const SCliRun smiled =
       Run({"smile", "--encoding", "cp932", "--frequency", "0", "--no-return-code"}, bytes);
-  EXPECT_EQ(smiled.nExit, 0);
-  EXPECT_TRUE(smiled.strOut == bytes);
+  EXPECT_EQ(smiled.exit, 0);
+  EXPECT_TRUE(smiled.out == bytes);
 
   const std::string high = bytes.substr(0x80, 0x80);
-  const CliRun page = Run({"html", "--encoding", "cp932"}, high);
-  EXPECT_NE(page.strOut.find("charset=x-sjis"), std::string::npos);
-  EXPECT_NE(page.strOut.find("<pre>\r\n" + high + "\r\n</pre>"), std::string::npos);
+  const SCliRun page = Run({"html", "--encoding", "cp932"}, high);
+  EXPECT_NE(page.out.find("charset=x-sjis"), std::string::npos);
+  EXPECT_NE(page.out.find("<pre>\r\n" + high + "\r\n</pre>"), std::string::npos);
 }
 
 // --- Output files
@@ -644,19 +641,19 @@ TEST_F(CliTest, Cp932PassesEveryByteThrough) {
 TEST_F(CliTest, AFailedRunLeavesTheOutputUntouched) {
   WriteFile("out.txt", "old");
   WriteFile("m.sml", "R a b\n");
-  struct Case {
+  struct SCase {
     std::vector<std::string> args;
-    int nExit;
+    int exit;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {{"smile", "--frequency=100", "--limit=3", "-o", "out.txt"}, 3},
       {{"smile", "--mode", "m.sml", "-o", "out.txt"}, 2},
       {{"reverse", "-o", "out.txt", "missing.txt"}, 1},
       {{"smile", "-o", "out.txt", "--places", "no/such/folder/places"}, 1},
   };
-  for (const Case& c : cases) {
-    const CliRun run = Run(c.args, "。");
-    EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+  for (const SCase& c : cases) {
+    const SCliRun run = Run(c.args, "。");
+    EXPECT_EQ(run.exit, c.exit) << run.err;
     EXPECT_EQ(ReadFile("out.txt"), "old");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"m.sml", "out.txt"}));
   }
@@ -667,26 +664,26 @@ TEST_F(CliTest, OutputReplacesAFileAndWritesOtherKindsDirectly) {
   ::chmod(Path("out.txt").c_str(), 0640);
   std::filesystem::create_symlink("out.txt", Path("link.txt"));
 
-  EXPECT_EQ(Run({"reverse", "-o", "link.txt"}, "abc").nExit, 0);
+  EXPECT_EQ(Run({"reverse", "-o", "link.txt"}, "abc").exit, 0);
   EXPECT_EQ(ReadFile("out.txt"), "cba");
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt")));
   struct stat st;
   ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  EXPECT_EQ(Run({"reverse", "-o", "new.txt"}, "xy").nExit, 0);
+  EXPECT_EQ(Run({"reverse", "-o", "new.txt"}, "xy").exit, 0);
   EXPECT_EQ(ReadFile("new.txt"), "yx");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"link.txt", "new.txt", "out.txt"}));
 
-  const CliRun devnull = Run({"reverse", "-o", "/dev/null"}, "abc");
-  EXPECT_EQ(devnull.nExit, 0);
-  EXPECT_EQ(devnull.strOut, "");
+  const SCliRun devnull = Run({"reverse", "-o", "/dev/null"}, "abc");
+  EXPECT_EQ(devnull.exit, 0);
+  EXPECT_EQ(devnull.out, "");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
-  const CliRun unwritable = Run({"reverse", "-o", "no/such/out.txt"}, "abc");
-  EXPECT_EQ(unwritable.nExit, 1);
-  EXPECT_EQ(unwritable.strErr, "grinmark-cli: cannot write 'no/such/out.txt': " +
-                                   std::string(std::strerror(ENOENT)) + "\n");
+  const SCliRun unwritable = Run({"reverse", "-o", "no/such/out.txt"}, "abc");
+  EXPECT_EQ(unwritable.exit, 1);
+  EXPECT_EQ(unwritable.err, "grinmark-cli: cannot write 'no/such/out.txt': " +
+                                std::string(std::strerror(ENOENT)) + "\n");
 }
 
 }  // namespace

@@ -150,29 +150,29 @@ TEST_F(CliOutputTest, PlacesNamingTheOutputFileIsAUsageErrorBeforeAnythingIsRead
   std::filesystem::create_directory(Path("sub"));
   std::filesystem::create_symlink("out.txt", Path("link"));
   std::filesystem::create_symlink("new.txt", Path("dangling"));
-  struct Case {
+  struct SCase {
     std::string output;
     std::string places;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"out.txt", "out.txt"},       {"out.txt", "./out.txt"},      {"link", "out.txt"},
       {"out.txt", Path("out.txt")}, {"new.txt", "sub/../new.txt"}, {"dangling", "new.txt"},
   };
   const std::vector<std::string> entries = Entries();
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     // The input does not exist: the usage error comes before it is read.
-    const CliRun run = Run({"smile", "-o", c.output, "--places", c.places, "missing.txt"});
-    EXPECT_EQ(run.nExit, 64) << c.output << " " << c.places;
-    EXPECT_EQ(run.strErr, "grinmark-cli: --places '" + c.places + "' names the same file as -o '" +
-                              c.output + "'\n" + kUsageLine);
-    EXPECT_EQ(run.strOut, "");
+    const SCliRun run = Run({"smile", "-o", c.output, "--places", c.places, "missing.txt"});
+    EXPECT_EQ(run.exit, 64) << c.output << " " << c.places;
+    EXPECT_EQ(run.err, "grinmark-cli: --places '" + c.places + "' names the same file as -o '" +
+                           c.output + "'\n" + kUsageLine);
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadFile("out.txt"), "old");
     EXPECT_EQ(Entries(), entries);
   }
 
-  const CliRun apart =
+  const SCliRun apart =
       Run({"smile", "--frequency", "100", "-o", "out.txt", "--places", "sub/out.txt"}, "。");
-  EXPECT_EQ(apart.nExit, 0) << apart.strErr;
+  EXPECT_EQ(apart.exit, 0) << apart.err;
   EXPECT_NE(ReadFile("out.txt"), "old");
   EXPECT_FALSE(ReadFile("sub/out.txt").empty());
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/document_host.h"
-#include "document/settings_dialog.h"
+#include "document/settings_editor.h"
 
 namespace grinmark::testing {
 
@@ -45,7 +45,7 @@ class CFakeTextView final : public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
-  void SetSmiledPlaces(const std::vector<SmiledPlace>& places) override {
+  void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) override {
     m_shownPlaces = places;
     ++m_nPlaceUpdates;
   }
@@ -57,7 +57,7 @@ class CFakeTextView final : public CTextView {
   int m_nScrolls = 0;
   int m_nFits = 0;
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
-  std::vector<SmiledPlace> m_shownPlaces;  // as last told
+  std::vector<SSmiledPlace> m_shownPlaces;  // as last told
   int m_nPlaceUpdates = 0;
   // Moves a selection that SetSel is given, as a real view would; none: the
   // selection is taken exactly as given.
@@ -115,8 +115,8 @@ struct SProgressLog {
   std::vector<std::pair<int, int>> placements;
   std::vector<std::string> titles;
   std::vector<int> positions;
-  int nOpen = 0;  // windows alive now
-  int nMade = 0;
+  int open = 0;  // windows alive now
+  int made = 0;
   // Run at each caption, as events that the real window lets through would be.
   std::function<void()> onTitle;
 };
@@ -124,10 +124,10 @@ struct SProgressLog {
 class CFakeProgressWindow final : public CProgressWindow {
  public:
   explicit CFakeProgressWindow(SProgressLog& log) : m_log(log) {
-    ++m_log.nOpen;
-    ++m_log.nMade;
+    ++m_log.open;
+    ++m_log.made;
   }
-  ~CFakeProgressWindow() override { --m_log.nOpen; }
+  ~CFakeProgressWindow() override { --m_log.open; }
   void SetTitle(const std::string& caption) override {
     m_log.titles.push_back(caption);
     if (m_log.onTitle) m_log.onTitle();
@@ -139,7 +139,7 @@ class CFakeProgressWindow final : public CProgressWindow {
   SProgressLog& m_log;
 };
 
-class CFakeSettingsDialog final : public CSettingsDialog {
+class CFakeSettingsDialog final : public CSettingsEditor {
  public:
   using Script = std::function<bool(CSmileMode&, SSettingsValues&)>;
   CFakeSettingsDialog(Script script, std::optional<SSettingsValues>& seen)
@@ -188,7 +188,7 @@ class CFakeSettingsStore final : public CSettingsStore {
 
 class CFakeHost final : public CDocumentHost {
  public:
-  CFakeHost() { m_messageBox.m_pOpenProgress = &m_progress.nOpen; }
+  CFakeHost() { m_messageBox.m_pOpenProgress = &m_progress.open; }
   CFakeHost(const CFakeHost&) = delete;
   CFakeHost& operator=(const CFakeHost&) = delete;
   CTextView* ActiveView() override { return m_bHasView ? &m_view : nullptr; }
@@ -199,7 +199,7 @@ class CFakeHost final : public CDocumentHost {
   std::unique_ptr<CProgressWindow> CreateProgressWindow() override {
     return std::make_unique<CFakeProgressWindow>(m_progress);
   }
-  std::unique_ptr<CSettingsDialog> CreateSettingsDialog() override {
+  std::unique_ptr<CSettingsEditor> CreateSettingsDialog() override {
     return std::make_unique<CFakeSettingsDialog>(m_settingsScript, m_seenSettings);
   }
   void AddToRecentFileList(const std::string& path) override { m_recent.push_back(path); }

@@ -89,7 +89,7 @@ class DocumentTest : public ::testing::Test {
   std::pair<std::size_t, std::size_t> Selection() const {
     return {m_host.m_view.m_nSelStart, m_host.m_view.m_nSelEnd};
   }
-  const std::vector<SmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
+  const std::vector<SSmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
   const std::vector<std::string>& Questions() const { return m_host.m_messageBox.m_questions; }
 

@@ -61,14 +61,14 @@ std::function<std::string(FileSave&)> OldFile(const std::string& name, mode_t mo
 }
 
 TEST_F(FileSave, LinksAndModesOfTheFileSavedOverAreKept) {
-  struct Case {
+  struct SCase {
     const char* name;
     std::function<std::string(FileSave&)> prepare;  // gives the path to save to
     std::string written;                            // the file that must hold the saved bytes
     mode_t mode;                                    // its permission bits afterwards
     std::string other;                              // another name that must show the saved bytes
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"symbolic link",
        [](FileSave& t) {
          t.WriteFile("target.txt", "old");
@@ -91,7 +91,7 @@ TEST_F(FileSave, LinksAndModesOfTheFileSavedOverAreKept) {
     ASSERT_TRUE(Save(html, Path("reference.txt")));
     const std::string expected = ReadBytes(Path("reference.txt"));
     ASSERT_FALSE(expected.empty());
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (html ? ", HTML" : ", text"));
       const std::string path = c.prepare(*this);
       EXPECT_TRUE(Save(html, path));

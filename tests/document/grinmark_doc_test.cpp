@@ -31,14 +31,14 @@ TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
   EXPECT_TRUE(Open(path));
   EXPECT_EQ(Shown(), "banana");
   EXPECT_FALSE(m_doc->IsModified());
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
 
   // Start-up with a file: the view's first update opens it again and smiles it once.
   m_doc->SetViewReady();
   EXPECT_TRUE(Open(path));
   EXPECT_EQ(Shown(), "bXYnXYnXY");
-  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
-  EXPECT_EQ(m_host.m_progress.nMade, 1);
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 2}, {4, 2}, {7, 2}}));
+  EXPECT_EQ(m_host.m_progress.made, 1);
   // Undo shows the file as read, with no smiled places.
   ASSERT_TRUE(m_doc->OnUpdateUndo()) << "an open that smiled can be undone";
   m_doc->OnUndo();
@@ -93,7 +93,7 @@ TEST_F(Doc, OpenErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(Messages(), std::vector<std::string>{dt::ReadFailed(c.path, std::strerror(c.error))});
     EXPECT_EQ(Shown(), "before");
   }
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
 }
 
 TEST_F(Doc, UndecodableFileIsRefusedWithTheEncodingMessage) {
@@ -202,7 +202,7 @@ TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
                                       texts::kCaptionCPPCut, texts::kCaptionReturnCode,
                                       texts::kCaptionSmile, texts::kCaptionSetText}));
   EXPECT_EQ(m_host.m_progress.placements, (std::vector<std::pair<int, int>>{{300, 300}}));
-  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(m_host.m_view.m_nFits, 1);
 }
 
@@ -233,7 +233,7 @@ TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
   m_host.m_view.m_nLimit = 20;  // the pass may grow the text to 10 bytes
   Show("xa");
   ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
-  const std::vector<SmiledPlace> before = Places();
+  const std::vector<SSmiledPlace> before = Places();
   Show("aaaaaa");
   EXPECT_FALSE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
@@ -243,7 +243,7 @@ TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
       << "the message is shown while the progress window is up";
   EXPECT_EQ(m_host.m_view.m_shownPlaces, before) << "the view marks the places restored";
   EXPECT_FALSE(m_doc->OnUpdateUndo());
-  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(m_host.m_view.m_nFits, 1) << "only the first run fitted the frame";
   // The search finds the places from before the failed run.
   m_doc->OnSearchDown();
@@ -270,7 +270,7 @@ TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   m_doc->SmileMode().SetFrequency(50);
   const std::string text = ReadBytes(CorpusFile("sjis/127_rashomon.txt"));
   std::string results[2];
-  std::vector<SmiledPlace> places[2];
+  std::vector<SSmiledPlace> places[2];
   for (int run = 0; run < 2; ++run) {
     Show(text);
     ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
@@ -302,7 +302,7 @@ TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
       << "refused at every caption";
   EXPECT_EQ(Shown(), "bXY");
   EXPECT_EQ(m_doc->GetPathName(), "");
-  EXPECT_EQ(m_host.m_progress.nMade, 1);
+  EXPECT_EQ(m_host.m_progress.made, 1);
   EXPECT_TRUE(m_host.m_fileDialogs.m_saveCalls.empty()) << "the HTML save is refused too";
   m_doc->OnUndo();
   EXPECT_EQ(Shown(), "ba");
@@ -327,11 +327,11 @@ TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
   ReadyDoc();
   UseRules(kAToXY);
   m_doc->SmileMode().SetReturnCode(false);
-  const std::vector<SmiledPlace> smiled{{1, 2}};
+  const std::vector<SSmiledPlace> smiled{{1, 2}};
   const struct {
     const char* step;
     std::function<void()> run;
-    std::vector<SmiledPlace> places;
+    std::vector<SSmiledPlace> places;
   } steps[] = {
       {"smile",
        [&] {
@@ -381,7 +381,7 @@ TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
   Show("ab");
   m_doc->OnSmileOtherFile();
   EXPECT_EQ(Shown(), "aZ");
-  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 1}}));
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 1}}));
   ASSERT_EQ(m_host.m_fileDialogs.m_openCalls.size(), 1u);
   EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, "「微笑み文書」を選んでください。");
   EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter,
@@ -415,7 +415,7 @@ TEST_F(Doc, SmileOtherFileThatFailsChangesNothing) {
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(Shown(), "a");
   }
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
   EXPECT_FALSE(m_doc->OnUpdateUndo());
 }
 
@@ -424,7 +424,7 @@ TEST_F(Doc, SmileOtherFileCancelledDoesNothing) {
   Show("a");
   m_doc->OnSmileOtherFile();
   EXPECT_EQ(Shown(), "a");
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -434,7 +434,7 @@ TEST_F(Doc, ReloadReadsTheFileAgain) {
   ReadyDoc();
   UseRules(kAToXY);
   m_doc->OnReload();  // no path name: nothing
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
 
   const std::string path = WriteFile("t.txt", "a");
   ASSERT_TRUE(Open(path));
@@ -458,7 +458,7 @@ TEST_F(Doc, UndoRestoresTextAndPlacesOnce) {
   m_host.m_view.m_nFits = 0;
   m_doc->OnUndo();
   EXPECT_EQ(Shown(), "ba");
-  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{0, 2}}));
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{0, 2}}));
   EXPECT_EQ(m_host.m_view.m_nFits, 1);
   EXPECT_FALSE(m_doc->OnUpdateUndo());
   Show("changed");
@@ -527,7 +527,7 @@ TEST_F(Doc, CommandsDoNothingWithoutAView) {
         &CGrinmarkDoc::OnSettings, &CGrinmarkDoc::OnSaveHtml}) {
     (m_doc.get()->*command)();
   }
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(Questions().empty());
   EXPECT_TRUE(m_host.m_fileDialogs.m_openCalls.empty());

@@ -85,11 +85,11 @@ TEST_P(ProgressPlacement, ShownOnceAtTheMainWindowsCentre) {
   SProgressLog log;
   {
     CProgressDlg dlg = MakeDlg(log, GetParam().main);
-    EXPECT_EQ(log.nOpen, 1);
+    EXPECT_EQ(log.open, 1);
   }
   ASSERT_EQ(log.placements.size(), 1u);
   EXPECT_EQ(log.placements[0], std::make_pair(GetParam().x, GetParam().y));
-  EXPECT_EQ(log.nOpen, 0) << "the window goes with the dialog";
+  EXPECT_EQ(log.open, 0) << "the window goes with the dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,8 +46,8 @@ TEST_F(DocSettings, EmptyStoreGivesDefaultsWrittenOnlyAtTheEnd) {
   EXPECT_EQ(std::filesystem::current_path(), m_startDir);
 
   m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
-    values.nFrequency = 55;
-    values.nHTMLCut = 2;
+    values.frequency = 55;
+    values.htmlCut = 2;
     return true;
   };
   m_doc->OnSettings();
@@ -137,10 +137,10 @@ TEST_F(SettingsCommand, OkCopiesTheValuesBackWithoutAQuestionForANewDocument) {
 
   ASSERT_TRUE(m_host.m_seenSettings.has_value());
   const SSettingsValues& seen = *m_host.m_seenSettings;
-  EXPECT_EQ((std::tuple(seen.nHTMLCut, seen.nCPPCut, seen.nReturnCode, seen.nFrequency)),
+  EXPECT_EQ((std::tuple(seen.htmlCut, seen.cppCut, seen.returnCode, seen.frequency)),
             std::tuple(0, 1, 1, 30));
-  EXPECT_EQ(seen.strHankaku, "#");
-  EXPECT_EQ(seen.strZenkaku, Sjis("●"));
+  EXPECT_EQ(seen.hankaku, "#");
+  EXPECT_EQ(seen.zenkaku, Sjis("●"));
 
   EXPECT_TRUE(mode.HTMLCut());
   EXPECT_FALSE(mode.CPPCut());
@@ -180,7 +180,7 @@ TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
   m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues& values) {
     EXPECT_TRUE(mode.LoadModeFile(second));  // the dialog's load button
     WriteFile("first.sml", "n FirstAgain\nr a 3\n");
-    values.nFrequency = 0;
+    values.frequency = 0;
     return false;
   };
   m_doc->OnSettings();
@@ -232,7 +232,7 @@ TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
   m_doc->SetPathName(path, false);
   Select(0, 2);
   m_doc->OnReverse();  // leaves an undo snapshot
-  const std::vector<SmiledPlace> places = Places();
+  const std::vector<SSmiledPlace> places = Places();
   const std::string shown = Shown();
 
   SaveAs(Path("page.html"));
@@ -245,7 +245,7 @@ TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
       << "the dialog opens in the document's folder";
   EXPECT_EQ(m_host.m_progress.titles.front(), texts::kCaptionGetText);
   EXPECT_EQ(m_host.m_progress.titles.back(), texts::kCaptionToHTML);
-  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Places(), places);
   EXPECT_TRUE(m_doc->OnUpdateUndo());
@@ -308,14 +308,14 @@ TEST_F(HtmlSave, WriteErrorNamesTheFile) {
   const std::string target = Path("no-such-folder/page.htm");
   SaveAs(target);
   EXPECT_EQ(Messages(), std::vector<std::string>{dt::WriteFailed(target, std::strerror(ENOENT))});
-  EXPECT_EQ(m_host.m_progress.nOpen, 0);
+  EXPECT_EQ(m_host.m_progress.open, 0);
 }
 
 TEST_F(HtmlSave, CancelledDialogWritesNothing) {
   Show("x");
   m_doc->OnSaveHtml();
   EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls.size(), 1u);
-  EXPECT_EQ(m_host.m_progress.nMade, 0);
+  EXPECT_EQ(m_host.m_progress.made, 0);
   EXPECT_TRUE(std::filesystem::is_empty(m_dir));
 }
 

@@ -93,8 +93,8 @@ TEST_F(StandIns, NoFreeCodeRefusesTheCommandAndChangesNothing) {
 
   m_host.m_messageBox.m_messages.clear();
   m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
-    values.strHankaku = "\xF0\x40";  // the code of U+E000
-    values.nFrequency = 7;
+    values.hankaku = "\xF0\x40";  // the code of U+E000
+    values.frequency = 7;
     return true;
   };
   m_doc->OnSettings();

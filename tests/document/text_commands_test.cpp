@@ -21,7 +21,7 @@ class TextCommands : public DocumentTest {
     UseRules("r a XY\n");
     Show("xaxaxxxxa");
     ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
-    ASSERT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
+    ASSERT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(TextCommands, EffectsLeaveThePlacesWhereTheyWere) {
   Select(0, 6);
   m_doc->OnRandomDelete();  // frequency 100: all six bytes go
   EXPECT_EQ(Shown(), "xxxxXY");
-  EXPECT_EQ(Places(), (std::vector<SmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
   // The search still selects the old offsets.
   Select(0, 0);
   m_doc->OnSearchDown();

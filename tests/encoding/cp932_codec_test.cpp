@@ -17,13 +17,13 @@ const CCp932Codec& Codec() { return CCp932Codec::Instance(); }
 
 // --- Single codes: Windows code page 932, not JIS Shift_JIS.
 
-struct RoundTripCase {
+struct SRoundTripCase {
   unsigned code;
   char32_t cp;
 };
 
 TEST(Cp932CodecTest, RoundTripCodesDecodeAndEncode) {
-  const RoundTripCase cases[] = {
+  const SRoundTripCase cases[] = {
       {0x00, 0x0000},   {0x1A, 0x001A},   {0x1C, 0x001C},  {0x5C, U'\\'},   {0x7E, U'~'},
       {0x7F, 0x007F},   {0xB1, U'ｱ'},     {0xDF, U'ﾟ'},    {0x82A0, U'あ'}, {0x8160, U'～'},
       {0x817C, U'－'},  {0x815F, U'＼'},  {0x8D5C, U'構'}, {0x8740, U'①'},  {0xFA5C, U'纊'},

@@ -11,7 +11,7 @@ namespace {
 
 using StandIns = std::map<std::uint16_t, char32_t>;
 
-struct DisplayCase {
+struct SDisplayCase {
   const char* name;
   std::string text;
   StandIns standIns;
@@ -21,7 +21,7 @@ struct DisplayCase {
 };
 
 TEST(DisplayTextTest, DecodesWithMapsBothWays) {
-  const DisplayCase cases[] = {
+  const SDisplayCase cases[] = {
       {"empty", "", {}, u"", {0}, {0}},
       {"mixed widths",
        "a\x82\xA0\xB1\r\n\x8A\xBF",

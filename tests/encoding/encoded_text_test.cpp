@@ -24,15 +24,15 @@ std::string Utf8Of(std::u32string_view cps) {
 }
 
 // The message of the CEncodingError that FromFile throws, with its offset.
-struct Refusal {
+struct SRefusal {
   std::string message;
   std::size_t offset = CEncodingError::kNoOffset;
 };
-std::optional<Refusal> RefusalOf(std::string_view bytes, EEncodingChoice choice) {
+std::optional<SRefusal> RefusalOf(std::string_view bytes, EEncodingChoice choice) {
   try {
     CEncodedText::FromFile(bytes, choice);
   } catch (const CEncodingError& error) {
-    return Refusal{error.what(), error.ByteOffset()};
+    return SRefusal{error.what(), error.ByteOffset()};
   }
   return std::nullopt;
 }

@@ -29,18 +29,18 @@ std::vector<std::pair<std::string, std::string>> RulesOf(const CSmileMode& mode)
 
 using Rules = std::vector<std::pair<std::string, std::string>>;
 
-struct LineCase {
+struct SLineCase {
   std::string line;
   bool accepted;
   Rules rules;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) {
+void PrintTo(const SLineCase& c, std::ostream* os) {
   *os << Quoted(c.line) << (c.accepted ? " accepted, rules " : " refused, rules ")
       << Quoted(c.rules);
 }
 
-class ParseLineTest : public ::testing::TestWithParam<LineCase> {};
+class ParseLineTest : public ::testing::TestWithParam<SLineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
@@ -53,17 +53,19 @@ TEST_P(ParseLineTest, ParsesOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseLineTest,
     ::testing::Values(
-        LineCase{"", true, {}}, LineCase{"cat", true, {}}, LineCase{"c", true, {}},
-        LineCase{"r", false, {}}, LineCase{"rx a b", false, {}}, LineCase{"R a b", false, {}},
-        LineCase{"e a b", false, {}}, LineCase{"r a b c", true, {{"a", "b c"}}},
-        LineCase{"r a", true, {{"a", ""}}}, LineCase{"d a", true, {{"a", ""}}},
-        LineCase{"r  x", false, {}}, LineCase{"r ", true, {{"", ""}}},
-        LineCase{"a " + kMaru + " (x)", true, {{kMaru, kMaru + "(x)"}}},
-        LineCase{"b " + kMaru + " (x)", true, {{kMaru, "(x)" + kMaru}}},
-        LineCase{"w A B", true, {{"A", "B"}, {"B", "A"}}},
-        LineCase{"w A", true, {{"", "A"}, {"A", ""}}}, LineCase{"r a#w b#w", true, {{"a#w", "b"}}},
+        SLineCase{"", true, {}}, SLineCase{"cat", true, {}}, SLineCase{"c", true, {}},
+        SLineCase{"r", false, {}}, SLineCase{"rx a b", false, {}}, SLineCase{"R a b", false, {}},
+        SLineCase{"e a b", false, {}}, SLineCase{"r a b c", true, {{"a", "b c"}}},
+        SLineCase{"r a", true, {{"a", ""}}}, SLineCase{"d a", true, {{"a", ""}}},
+        SLineCase{"r  x", false, {}}, SLineCase{"r ", true, {{"", ""}}},
+        SLineCase{"a " + kMaru + " (x)", true, {{kMaru, kMaru + "(x)"}}},
+        SLineCase{"b " + kMaru + " (x)", true, {{kMaru, "(x)" + kMaru}}},
+        SLineCase{"w A B", true, {{"A", "B"}, {"B", "A"}}},
+        SLineCase{"w A", true, {{"", "A"}, {"A", ""}}},
+        SLineCase{"r a#w b#w", true, {{"a#w", "b"}}},
         // For "a" the fields are joined before decoding: the wildcard leaves the replacement.
-        LineCase{"a x#w y", true, {{"x#w", "xy"}}}, LineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}),
+        SLineCase{"a x#w y", true, {{"x#w", "xy"}}},
+        SLineCase{"r a\r b\r", true, {{"a\r", "b\r"}}}),
     [](const auto& info) { return NameOf(info.param.line); });
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {

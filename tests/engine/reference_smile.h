@@ -12,18 +12,18 @@
 
 namespace grinmark::testing {
 
-struct ReferenceResult {
+struct SReferenceResult {
   std::string text;
-  std::vector<SmiledPlace> places;
+  std::vector<SSmiledPlace> places;
   std::vector<int> positions;  // consecutive repeats folded
   bool succeeded = true;
 };
 
 // Walks text in place exactly as described for the pass: moves the rest of the
 // buffer for every replacement. Uses mode's rules and frequency.
-inline ReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
-                                      std::size_t capacity) {
-  ReferenceResult result;
+inline SReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
+                                       std::size_t capacity) {
+  SReferenceResult result;
   std::size_t a = text.size();
   std::vector<char> buffer(std::max(capacity, a) + 1, '\0');
   std::memcpy(buffer.data(), text.data(), a);

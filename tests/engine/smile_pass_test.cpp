@@ -38,7 +38,7 @@ TEST_F(SmilePassTest, BuiltInRulesAtFullFrequency) {
   std::string text = kHare + kMa + kSu + kMaru;  // 晴れます。
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, kHare + kMa + kSe + kN + kMaru);  // 晴れません。
-  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{4, 8}}));
+  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{4, 8}}));
   EXPECT_EQ(progress.Captions(), std::vector<std::string>{texts::kCaptionSmile});
   EXPECT_EQ(progress.Positions().front(), 0);
   EXPECT_EQ(progress.Positions().back(), 100);
@@ -50,7 +50,7 @@ TEST_F(SmilePassTest, WildcardTakesSingleAndDoubleByteCharacters) {
   std::string text = "xAbCy";
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "xXy");
-  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 1}}));
+  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 1}}));
 
   mode.ClearPlaces();
   text = "xA" + kA + "Cy";
@@ -64,7 +64,7 @@ TEST_F(SmilePassTest, ReplacementIsNotSmiledAgainInTheSamePass) {
   std::string text = kMaru + kMaru;
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "(" + kMaru + ")(" + kMaru + ")");
-  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{0, 4}, {4, 4}}));
+  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{0, 4}, {4, 4}}));
   ASSERT_TRUE(Smile(text));  // a second pass may smile them again
   EXPECT_EQ(text, "((" + kMaru + "))((" + kMaru + "))");
 }
@@ -101,7 +101,7 @@ TEST_F(SmilePassTest, ReplacementUpToCapacitySucceedsOneByteMoreFails) {
   text = "aa";
   EXPECT_FALSE(Smile(text, 3));
   EXPECT_EQ(text, "bba");  // the replacement before the failing one stays
-  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{0, 2}}));
+  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{0, 2}}));
 }
 
 TEST_F(SmilePassTest, TextLongerThanCapacityIsNeverCut) {
@@ -173,7 +173,7 @@ TEST_F(SmilePassTest, WildcardAtTheStartTakesTheByteItIsFiledUnder) {
   std::string text = "a#bc#" + kA + "#";
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "abc" + kA);
-  EXPECT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 0}, {3, 0}, {5, 0}}));
+  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 0}, {3, 0}, {5, 0}}));
 }
 
 TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
@@ -215,19 +215,19 @@ void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
 // positions that the pass steps over in one go. Small scan pieces put piece
 // edges everywhere (a rule ending in a lone lead byte leaves the walk out of
 // step with the scanned character starts).
-struct RandomRun {
+struct SRandomRun {
   int rounds;
   std::size_t maxLength;
   int quietPercent;  // share of characters that no rule starts with
   std::size_t pieceSize;
 };
 
-void PrintTo(const RandomRun& run, std::ostream* os) {
+void PrintTo(const SRandomRun& run, std::ostream* os) {
   *os << run.rounds << " rounds of up to " << run.maxLength << " bytes, " << run.quietPercent
       << "% quiet, scan pieces of " << run.pieceSize;
 }
 
-class SmilePassReferenceTest : public ::testing::TestWithParam<RandomRun> {};
+class SmilePassReferenceTest : public ::testing::TestWithParam<SRandomRun> {};
 
 TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
   std::mt19937 gen(20261220 + GetParam().maxLength);
@@ -243,7 +243,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     const std::uint32_t seed = gen();
 
     CRandomSource::Shared().Seed(seed);
-    const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
+    const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
     const std::uint32_t expectedState = CRandomSource::Shared().State();
 
     CRandomSource::Shared().Seed(seed);
@@ -268,9 +268,9 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
-                         ::testing::Values(RandomRun{3000, 60, 0, 0}, RandomRun{300, 4000, 95, 0},
-                                           RandomRun{3000, 60, 0, 5},
-                                           RandomRun{300, 9000, 95, 701}),
+                         ::testing::Values(SRandomRun{3000, 60, 0, 0}, SRandomRun{300, 4000, 95, 0},
+                                           SRandomRun{3000, 60, 0, 5},
+                                           SRandomRun{300, 9000, 95, 701}),
                          [](const auto& info) {
                            return "Length" + std::to_string(info.param.maxLength) + "Quiet" +
                                   std::to_string(info.param.quietPercent) + "Piece" +
@@ -284,7 +284,7 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
                                        std::size_t capacity) {
   mode.ClearPlaces();
   CRandomSource::Shared().Seed(42);
-  const ReferenceResult expected = ReferenceSmile(mode, text, capacity);
+  const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
   const std::uint32_t expectedState = CRandomSource::Shared().State();
   auto expectSame = [&](CProgressSink& sink) {
     mode.ClearPlaces();

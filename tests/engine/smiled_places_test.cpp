@@ -44,7 +44,7 @@ TEST_F(SmiledPlacesTest, EmptyListShowsBothMessages) {
 TEST_F(SmiledPlacesTest, SearchesSkipThePlaceAtTheCaret) {
   // Places at 4 (length 8) and 20 (length 2).
   SmileWith("xxxxAxxxxxxxxB", {{"A", "12345678"}, {"B", "zz"}});
-  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{4, 8}, {20, 2}}));
+  ASSERT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{4, 8}, {20, 2}}));
   EXPECT_EQ(NextStart(0), 4u);
   EXPECT_EQ(NextStart(4), 20u);
   EXPECT_EQ(NextStart(6), 20u);
@@ -59,10 +59,10 @@ TEST_F(SmiledPlacesTest, SearchesSkipThePlaceAtTheCaret) {
 
 TEST_F(SmiledPlacesTest, TwoDeletionsInARowShareTheirStart) {
   SmileWith("xAAy", {{"A", ""}});
-  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{1, 0}, {1, 0}}));
-  EXPECT_EQ(mode.FindNextPlace(0), (SmiledPlace{1, 0}));
+  ASSERT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 0}, {1, 0}}));
+  EXPECT_EQ(mode.FindNextPlace(0), (SSmiledPlace{1, 0}));
   EXPECT_EQ(NextStart(1), std::nullopt);
-  EXPECT_EQ(mode.FindPrevPlace(2), (SmiledPlace{1, 0}));
+  EXPECT_EQ(mode.FindPrevPlace(2), (SSmiledPlace{1, 0}));
 }
 
 TEST_F(SmiledPlacesTest, PlacesBeyondSixteenBitsKeepFullOffsets) {
@@ -70,9 +70,9 @@ TEST_F(SmiledPlacesTest, PlacesBeyondSixteenBitsKeepFullOffsets) {
   text += "A";
   text += std::string(10, 'x');
   SmileWith(text, {{"A", std::string(70000, 'y')}});
-  ASSERT_EQ(mode.Places(), (std::vector<SmiledPlace>{{70000, 70000}}));
-  EXPECT_EQ(mode.FindNextPlace(65536), (SmiledPlace{70000, 70000}));
-  EXPECT_EQ(mode.FindPrevPlace(140000), (SmiledPlace{70000, 70000}));
+  ASSERT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{70000, 70000}}));
+  EXPECT_EQ(mode.FindNextPlace(65536), (SSmiledPlace{70000, 70000}));
+  EXPECT_EQ(mode.FindPrevPlace(140000), (SSmiledPlace{70000, 70000}));
 }
 
 TEST_F(SmiledPlacesTest, CopyPlacesFromCopiesExactlyAndEmpties) {

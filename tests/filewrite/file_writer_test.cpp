@@ -117,18 +117,18 @@ EMethod WriteTo(const std::string& path, const std::string& bytes, bool inPieces
 
 TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
   const bool root = ::geteuid() == 0;
-  struct Case {
+  struct SCase {
     const char* name;
     std::function<std::string(FileWriterTest&)> prepare;  // gives the path to write
     EMethod method;
     std::string written;               // the file that must hold the new bytes
     mode_t mode;                       // its permission bits afterwards
-    bool bNew;                         // written did not exist before
+    bool newValue;                     // written did not exist before
     std::vector<std::string> links;    // names that must still be symbolic links
     std::vector<std::string> entries;  // the folder afterwards
   };
   const std::string longName = LongName();
-  const Case cases[] = {
+  const SCase cases[] = {
       {"regular file",
        [](auto& t) { return t.Put("f", kOld, 0644); },
        EMethod::kReplace,
@@ -243,7 +243,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {longName}},
   };
   for (const bool inPieces : {false, true}) {
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
       TearDown();
       SetUp();
@@ -256,7 +256,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
       EXPECT_TRUE(S_ISREG(after.st_mode));
       EXPECT_EQ(after.st_mode & 07777, c.mode);
       EXPECT_EQ(after.st_nlink, before.st_nlink == 0 ? 1u : before.st_nlink);
-      if (!c.bNew) {
+      if (!c.newValue) {
         EXPECT_EQ(after.st_ino == before.st_ino, c.method == EMethod::kInPlace);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
@@ -295,7 +295,7 @@ TEST_F(FileWriterTest, TheTemporaryFileIsPrivateShortNamedAndGoneWithoutCommit) 
 // --- What is not a regular file
 
 TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
-  struct Case {
+  struct SCase {
     const char* name;
     // Makes the thing to write to; gives its path, and how to read back what
     // reached it.
@@ -315,7 +315,7 @@ TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
     ::lseek(fd, flags & O_APPEND ? 0 : static_cast<off_t>(kOld.size()), SEEK_SET);
     return fd;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"device",
        [](auto&, auto& back) {
          back = [] { return kNew; };  // nothing to read back; it must stay a device
@@ -365,7 +365,7 @@ TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
        }},
   };
   for (const bool inPieces : {false, true}) {
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
       TearDown();
       SetUp();
@@ -391,12 +391,12 @@ TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
 // --- Failures
 
 TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
-  struct Case {
+  struct SCase {
     const char* name;
     std::function<std::string(FileWriterTest&)> prepare;
     int error;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"missing folder", [](auto& t) { return t.Path("no/f"); }, ENOENT},
       {"a file as folder", [](auto& t) { return t.Put("f", kOld) + "/g"; }, ENOTDIR},
       {"a folder",
@@ -414,7 +414,7 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
        },
        ELOOP},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
@@ -451,18 +451,18 @@ int AsUnprivilegedUser(const std::function<int()>& body) {
 
 TEST_F(FileWriterTest, AWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace) {
   const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
-  struct Case {
+  struct SCase {
     const char* name;
     mode_t mode;
     uid_t owner;
     int exit;  // 10 + method, or the errno of the failure
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"writable file", 0644, user, 10 + static_cast<int>(EMethod::kInPlace)},
       {"read-only file", 0444, user, EACCES},
   };
   for (const bool inPieces : {false, true}) {
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
       TearDown();
       SetUp();
@@ -541,12 +541,12 @@ TEST_F(FileWriterTest, SameReplacedFileComparesWhatWouldBeWritten) {
   std::filesystem::create_symlink("f", Path("link"));
   std::filesystem::create_hard_link(Path("f"), Path("hard"));
   std::filesystem::create_symlink("new", Path("dangling"));
-  struct Case {
+  struct SCase {
     std::string first;
     std::string second;
     bool same;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {Path("f"), Path("f"), true},          {Path("f"), Path("sub/../f"), true},
       {Path("f"), Path("link"), true},       {Path("f"), Path("hard"), true},
       {Path("f"), Path("g"), false},         {Path("new"), Path("sub/../new"), true},
@@ -554,7 +554,7 @@ TEST_F(FileWriterTest, SameReplacedFileComparesWhatWouldBeWritten) {
       {Path("new"), Path("sub/new"), false}, {Path("new"), Path("f"), false},
       {"/dev/null", "/dev/null", false},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     EXPECT_EQ(CFileWriter::SameReplacedFile(c.first, c.second), c.same)
         << c.first << " and " << c.second;
     EXPECT_EQ(CFileWriter::SameReplacedFile(c.second, c.first), c.same)

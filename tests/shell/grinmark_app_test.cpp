@@ -115,11 +115,11 @@ class TestGrinmarkApp : public QObject {
   void parse() {
     QFETCH(QStringList, args);
     const SCommandLineInfo info = SCommandLineInfo::Parse(args);
-    QTEST(info.nShellCommand, "command");
-    QTEST(info.strFileName, "file");
-    QTEST(info.strPrinterName, "printer");
-    QTEST(info.strPortName, "port");
-    QTEST(info.bRunEmbedded, "embedded");
+    QTEST(info.shellCommand, "command");
+    QTEST(info.fileName, "file");
+    QTEST(info.printerName, "printer");
+    QTEST(info.portName, "port");
+    QTEST(info.runEmbedded, "embedded");
   }
 
   // --- Unregister.

@@ -421,7 +421,7 @@ class TestGrinmarkView : public QObject {
     QFETCH(bool, maximize);
     const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, screenWidth);
     QCOMPARE(fit.frame, fitted);
-    QCOMPARE(fit.bMaximize, maximize);
+    QCOMPARE(fit.maximize, maximize);
   }
 
   void fitsTheFrameToTheText() {
@@ -681,7 +681,7 @@ class TestGrinmarkView : public QObject {
     CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
     QVERIFY(view != nullptr);
     std::string text;
-    std::vector<grinmark::SmiledPlace> places;
+    std::vector<grinmark::SSmiledPlace> places;
     for (int line = 0; line < 2000; ++line) {
       places.push_back({text.size() + 2, 3});
       text += "line XYZ\r\n";

@@ -25,18 +25,17 @@ namespace {
 
 SSettingsValues StartValues() {
   // Initialised rather than assigned: gcc 12 warns falsely (-Wrestrict) on assigning a literal.
-  return SSettingsValues{.nHTMLCut = 1,
-                         .nCPPCut = 0,
-                         .nReturnCode = 1,
-                         .nFrequency = 80,
-                         .strHankaku = "*",
-                         .strZenkaku = "\x81\x9c"};  // ●
+  return SSettingsValues{.htmlCut = 1,
+                         .cppCut = 0,
+                         .returnCode = 1,
+                         .frequency = 80,
+                         .hankaku = "*",
+                         .zenkaku = "\x81\x9c"};  // ●
 }
 
 bool operator==(const SSettingsValues& a, const SSettingsValues& b) {
-  return a.nHTMLCut == b.nHTMLCut && a.nCPPCut == b.nCPPCut && a.nReturnCode == b.nReturnCode &&
-         a.nFrequency == b.nFrequency && a.strHankaku == b.strHankaku &&
-         a.strZenkaku == b.strZenkaku;
+  return a.htmlCut == b.htmlCut && a.cppCut == b.cppCut && a.returnCode == b.returnCode &&
+         a.frequency == b.frequency && a.hankaku == b.hankaku && a.zenkaku == b.zenkaku;
 }
 
 QStringList Texts(const std::vector<std::string>& texts) {
@@ -141,10 +140,10 @@ class TestSettingsDlg : public QObject {
     });
     QVERIFY(accepted);
     SSettingsValues expected = StartValues();
-    expected.nHTMLCut = 0;
-    expected.nCPPCut = 1;
-    expected.nReturnCode = 0;
-    expected.nFrequency = 35;
+    expected.htmlCut = 0;
+    expected.cppCut = 1;
+    expected.returnCode = 0;
+    expected.frequency = 35;
     QVERIFY(values == expected);
   }
 
@@ -237,9 +236,9 @@ class TestSettingsDlg : public QObject {
       QVERIFY(accepted);
       QVERIFY(m_messageBox.m_messages.empty());
       SSettingsValues expected = StartValues();
-      expected.nFrequency = nFrequency;
-      expected.strHankaku = strHankaku.toStdString();
-      expected.strZenkaku = strZenkaku.toStdString();
+      expected.frequency = nFrequency;
+      expected.hankaku = strHankaku.toStdString();
+      expected.zenkaku = strZenkaku.toStdString();
       QVERIFY(values == expected);
     } else {
       QVERIFY(!accepted);
@@ -251,10 +250,10 @@ class TestSettingsDlg : public QObject {
 
   void keepsBytesThatDoNotDecode() {
     SSettingsValues values = StartValues();
-    values.strZenkaku = std::string("\xfd");  // from a std::string: see StartValues
+    values.zenkaku = std::string("\xfd");  // from a std::string: see StartValues
     QVERIFY(
         Run(values, [](CSettingsDlg& dialog) { Child<QPushButton>(dialog, "okButton")->click(); }));
-    QCOMPARE(values.strZenkaku, std::string("\xfd"));
+    QCOMPARE(values.zenkaku, std::string("\xfd"));
   }
 
   void limitsTypingInTheMaskBoxes_data() {
@@ -285,8 +284,8 @@ class TestSettingsDlg : public QObject {
     QFETCH(QStringList, typed);
     QFETCH(QString, shown);
     SSettingsValues values = StartValues();
-    values.strHankaku = stored.toStdString();
-    values.strZenkaku = stored.toStdString();
+    values.hankaku = stored.toStdString();
+    values.zenkaku = stored.toStdString();
     QString seen;
     Run(values, [&](CSettingsDlg& dialog) {
       auto* edit = Child<QLineEdit>(dialog, box.toLatin1().constData());
@@ -379,7 +378,7 @@ class TestSettingsDlg : public QObject {
     });
     QCOMPARE(result, accepted);
     QVERIFY(m_messageBox.m_messages.empty());
-    QCOMPARE(values.nFrequency, accepted && box == "frequencyEdit" ? 60 : 80);
+    QCOMPARE(values.frequency, accepted && box == "frequencyEdit" ? 60 : 80);
   }
 };
 

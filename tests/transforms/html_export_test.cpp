@@ -33,10 +33,10 @@ TEST(ConvertToHTMLTest, EmptyTextGivesHeaderAndFooterOnly) {
 }
 
 TEST(ConvertToHTMLTest, EscapesMarkupAndDropsTheCROfCRLF) {
-  struct Case {
+  struct SCase {
     std::string text, body;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"a<b>&\"c\"\r\nd\re\nf", "a&lt;b&gt;&amp;&quot;c&quot;\nd\re\nf"},
       {"&lt;", "&amp;lt;"},
       {"x\r", "x\r"},
@@ -46,19 +46,19 @@ TEST(ConvertToHTMLTest, EscapesMarkupAndDropsTheCROfCRLF) {
       {"\x83\x5C\x82\x60\x83\x41\x81\x40", "\x83\x5C\x82\x60\x83\x41\x81\x40"},
       {"\0<\0"s, "\0&lt;\0"s},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(PageOf(c.text), kHeader + c.body + kFooter);
   }
 }
 
 TEST(ConvertToHTMLTest, PageMayReachButNotPassThreeTimesTheCapacity) {
-  struct Case {
+  struct SCase {
     std::string text;
     std::size_t capacity;
     bool converts;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {std::string(kViewLimit, '"'), kViewLimit, false},
       {std::string(kViewLimit, 'a'), kViewLimit, true},
       {"", 51, true},  // 153 bytes exactly
@@ -70,7 +70,7 @@ TEST(ConvertToHTMLTest, PageMayReachButNotPassThreeTimesTheCapacity) {
       {"\r\n\r\n\r\n", 53, true},  // the unescaped text is counted before the walk
       {"\r\n\r\n\r\n", 52, false},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text.substr(0, 8)) + " capacity " +
                  std::to_string(c.capacity));
     std::string text = c.text;
@@ -86,16 +86,16 @@ TEST(ConvertToHTMLTest, PageMayReachButNotPassThreeTimesTheCapacity) {
 }
 
 TEST(ConvertToHTMLTest, ReportsCaptionOnceAndPositionsFromTheHeader) {
-  struct Case {
+  struct SCase {
     std::string text;
     std::vector<int> positions;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"", {}},
       {"ab", {98, 99}},  // 100 * 129 / 131, 100 * 130 / 131
       {"<", {99}},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     CRecordingProgressSink sink;
@@ -116,15 +116,15 @@ TEST(ConvertToHTMLTest, OtherCharsetGoesIntoTheMetaLine) {
 }
 
 TEST(ToTextModeFileTest, WritesEveryLFAsCRLF) {
-  struct Case {
+  struct SCase {
     std::string page, file;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"</head>\r\n<body>\n", "</head>\r\r\n<body>\r\n"},
       {"a\rb\n\n", "a\rb\r\n\r\n"},
       {"", ""},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.page));
     EXPECT_EQ(ToTextModeFile(c.page), c.file);
   }

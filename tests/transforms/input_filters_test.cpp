@@ -21,7 +21,7 @@ using namespace std::string_literals;
 
 constexpr std::size_t kViewLimit = 1048575;
 
-struct FilterCase {
+struct SFilterCase {
   std::string input;
   std::string expected;
 };
@@ -47,7 +47,7 @@ std::string FixReturnCodeOf(std::string text, std::size_t capacity) {
 // --- CutHTML
 
 TEST(CutHTMLTest, RemovesTagsAndDecodesFourEntitiesOneLevel) {
-  const FilterCase cases[] = {
+  const SFilterCase cases[] = {
       {"<b>bold</b>", "bold"},
       {"<a><b>c", "c"},
       {"<<a>x", "x"},
@@ -73,7 +73,7 @@ TEST(CutHTMLTest, RemovesTagsAndDecodesFourEntitiesOneLevel) {
       // A tag may hold double-byte characters (here 表, second byte '\').
       {"<\x95\x5C>\x82\xA0", "\x82\xA0"},
   };
-  for (const FilterCase& c : cases) {
+  for (const SFilterCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(CutHTMLOf(c.input), c.expected);
   }
@@ -82,7 +82,7 @@ TEST(CutHTMLTest, RemovesTagsAndDecodesFourEntitiesOneLevel) {
 // --- CutCPPComments
 
 TEST(CutCPPCommentsTest, RemovesClosedBlockAndLineComments) {
-  const FilterCase cases[] = {
+  const SFilterCase cases[] = {
       {"a/*x*/b", "ab"},
       {"/**/", ""},
       {"/*/", "/*/"},
@@ -103,7 +103,7 @@ TEST(CutCPPCommentsTest, RemovesClosedBlockAndLineComments) {
       {"/*\0*/x\0"s, "x\0"s},
       {"a\0//\0\r\n"s, "a\0\r\n"s},
   };
-  for (const FilterCase& c : cases) {
+  for (const SFilterCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(CutCommentsOf(c.input), c.expected);
   }
@@ -112,12 +112,12 @@ TEST(CutCPPCommentsTest, RemovesClosedBlockAndLineComments) {
 // --- FixReturnCode
 
 TEST(FixReturnCodeTest, PairsLoneLineEndsWithinCapacity) {
-  struct Case {
+  struct SCase {
     std::string input;
     std::size_t capacity;
     std::string expected;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"a\rb", 100, "a\r\nb"},
       {"a\nb", 100, "a\r\nb"},
       {"\r", 100, "\r\n"},
@@ -134,7 +134,7 @@ TEST(FixReturnCodeTest, PairsLoneLineEndsWithinCapacity) {
       {"", 0, ""},
       {"\0\n"s, 100, "\0\r\n"s},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input) + " capacity " + std::to_string(c.capacity));
     EXPECT_EQ(FixReturnCodeOf(c.input, c.capacity), c.expected);
   }
@@ -142,32 +142,32 @@ TEST(FixReturnCodeTest, PairsLoneLineEndsWithinCapacity) {
 
 // --- Progress
 
-struct FilterUnderTest {
+struct SFilterUnderTest {
   const char* name;
   std::function<bool(std::string&, std::size_t, CProgressSink&)> run;
   const char* caption;
 };
 
-const FilterUnderTest kFilters[] = {
+const SFilterUnderTest kFilters[] = {
     {"CutHTML", CutHTML, texts::kCaptionHTMLCut},
     {"CutCPPComments", CutCPPComments, texts::kCaptionCPPCut},
     {"FixReturnCode", FixReturnCode, texts::kCaptionReturnCode},
 };
 
 TEST(FilterProgressTest, CaptionOnceThenPositionsFromZero) {
-  struct Case {
+  struct SCase {
     std::string text;
     std::size_t capacity;
     bool reportsPosition;
   };
-  for (const FilterUnderTest& filter : kFilters) {
+  for (const SFilterUnderTest& filter : kFilters) {
     const bool comments = filter.caption == texts::kCaptionCPPCut;
     const bool lineEnds = filter.caption == texts::kCaptionReturnCode;
-    const Case cases[] = {
+    const SCase cases[] = {
         {"", 10, false},        {"x", 10, !comments},    {"ab\ncd<e>", 100, true},
         {"abcd", 4, !lineEnds}, {"abcde", 4, !lineEnds},
     };
-    for (const Case& c : cases) {
+    for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(filter.name) + " on " + ::testing::PrintToString(c.text));
       std::string text = c.text;
       CRecordingProgressSink sink;
@@ -184,12 +184,12 @@ TEST(FilterProgressTest, CaptionOnceThenPositionsFromZero) {
 }
 
 TEST(FilterProgressTest, PositionFollowsTheChangingLength) {
-  struct Case {
+  struct SCase {
     std::function<bool(std::string&, std::size_t, CProgressSink&)> run;
     std::string text;
     std::vector<int> positions;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       // Steps at 0 of 11 bytes, then at 1 to 4 of the 8 left after the first tag.
       {CutHTML, "<b>bold</b>", {0, 12, 25, 37, 50}},
       // Steps at 0 of 2 bytes, then at 2 of 3 after the first CR went in.
@@ -197,7 +197,7 @@ TEST(FilterProgressTest, PositionFollowsTheChangingLength) {
       // Steps at 0 to 2 of 9 bytes, then at 3 of the 5 left after the comment.
       {CutCPPComments, "ab/**/cde", {0, 11, 22, 60}},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     CRecordingProgressSink sink;
@@ -224,18 +224,18 @@ class CorpusFilterTest : public ::testing::Test {
 };
 
 TEST_F(CorpusFilterTest, CommentsOfCSourcesGoToTheKnownSizes) {
-  struct Case {
+  struct SCase {
     const char* file;
     std::size_t before;
     std::size_t after;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"csrc/xyzzy_lisp.crlf.h", 14567, 11431},
       {"csrc/xyzzy_lisp.h", 13959, 12345},
       {"csrc/xyzzy_gen-ktab.cc", 6891, 6891},
       {"csrc/xyzzy_gen-ktab.crlf.cc", 7130, 7064},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.file);
     std::string text = Read(c.file);
     ASSERT_EQ(text.size(), c.before);
@@ -250,16 +250,16 @@ TEST_F(CorpusFilterTest, CommentsOfCSourcesGoToTheKnownSizes) {
 }
 
 TEST_F(CorpusFilterTest, HTMLPagesLoseTheirMarkup) {
-  struct Case {
+  struct SCase {
     const char* file;
     bool decodesBrackets;  // holds "&lt;" or "&gt;", which leave brackets behind
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"html/206_20463_chiisakimono_e.html", false},
       {"html/53613_44255_reichi.html", false},
       {"html/xyzzy_ChangeLog.html", true},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.file);
     std::string text = Read(c.file);
     std::string expected = text;

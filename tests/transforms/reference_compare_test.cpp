@@ -63,14 +63,14 @@ class CTextGenerator {
 
 using Transform = std::function<bool(std::string&, std::size_t, CProgressSink&)>;
 
-struct Outcome {
+struct SOutcome {
   bool result;
   std::string text;
   std::vector<std::string> captions;
   std::vector<int> positions;
 };
 
-Outcome Observe(std::string text, std::size_t capacity, const Transform& run) {
+SOutcome Observe(std::string text, std::size_t capacity, const Transform& run) {
   CRecordingProgressSink sink;
   const bool result = run(text, capacity, sink);
   return {result, text, sink.Captions(), sink.DistinctRuns()};
@@ -78,7 +78,7 @@ Outcome Observe(std::string text, std::size_t capacity, const Transform& run) {
 
 // A one-pass transform, its literal reference, and the capacities to try it
 // with for a text of a given length.
-struct Subject {
+struct SSubject {
   const char* name;
   Transform fast;
   Transform literal;
@@ -131,7 +131,7 @@ Transform WithRoom(Transform transform) {
   };
 }
 
-const Subject kSubjects[] = {
+const SSubject kSubjects[] = {
     {"CutHTML", CutHTML,
      [](std::string& t, std::size_t, CProgressSink& s) { return ReferenceCutHTML(t, s); },
      [](std::size_t, CTextGenerator&) -> std::size_t { return 0; }},
@@ -159,15 +159,15 @@ const Subject kSubjects[] = {
 
 TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
   std::uint32_t seed = 1;
-  for (const Subject& subject : kSubjects) {
+  for (const SSubject& subject : kSubjects) {
     CTextGenerator generator(seed++);
     for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
       const std::string input = generator.Next();
       const std::size_t capacity = subject.capacity(input.size(), generator);
       SCOPED_TRACE(std::string(subject.name) + " on " + ::testing::PrintToString(input) +
                    " capacity " + std::to_string(capacity));
-      const Outcome fast = Observe(input, capacity, subject.fast);
-      const Outcome literal = Observe(input, capacity, subject.literal);
+      const SOutcome fast = Observe(input, capacity, subject.fast);
+      const SOutcome literal = Observe(input, capacity, subject.literal);
       EXPECT_EQ(fast.result, literal.result);
       if (fast.result) {
         EXPECT_EQ(fast.text, literal.text);
@@ -179,7 +179,7 @@ TEST(ReferenceCompareTest, SameTextsResultsAndProgressOnGeneratedTexts) {
 }
 
 TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
-  // Big enough to be cut into chunks on several threads; capacities from none
+  // Big enough to be cut into pieces on several threads; capacities from none
   // to spare up to room for every line end, so that the walk stops anywhere.
   CTextGenerator generator(9);
   for (int round = 0; round < 12; ++round) {
@@ -205,10 +205,10 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
     }
     const std::size_t capacity = input.size() + (round < 2 ? lone + 1 : lone * (round / 2) / 5);
     SCOPED_TRACE("round " + std::to_string(round));
-    const Outcome withPositions = Observe(input, capacity, FixReturnCode);
+    const SOutcome withPositions = Observe(input, capacity, FixReturnCode);
     // In a new buffer, and in the text's own.
     for (const Transform& quiet : {Quietly(FixReturnCode), WithRoom(Quietly(FixReturnCode))}) {
-      const Outcome without = Observe(input, capacity, quiet);
+      const SOutcome without = Observe(input, capacity, quiet);
       EXPECT_EQ(without.result, withPositions.result);
       EXPECT_TRUE(without.text == withPositions.text);
       EXPECT_NE(without.text, input);

@@ -68,19 +68,19 @@ TEST_F(SelectionEffectsTest, MaskAtFullFrequencySparesBlanksAndFullWidthSpace) {
 }
 
 TEST_F(SelectionEffectsTest, MaskRepairsMasksOfTheWrongByteLength) {
-  struct Case {
+  struct SCase {
     std::string zenkaku, hankaku;
     std::string expected;  // of masking «あb» at frequency 100
     std::string zenkakuAfter, hankakuAfter;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"*", "*", "\x81\x9C*", "\x81\x9C", "*"},
       {"\x81\x9C", "ab", "\x81\x9C*", "\x81\x9C", "*"},
       {"ab", "#", "ab#", "ab", "#"},
       {"", "", "\x81\x9C*", "\x81\x9C", "*"},
       {"\x81\x9C\x81\x9C", "\x81\x9C", "\x81\x9C*", "\x81\x9C", "*"},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
     m_mode.SetZenkaku(c.zenkaku);
     m_mode.SetHankaku(c.hankaku);
@@ -94,11 +94,11 @@ TEST_F(SelectionEffectsTest, MaskRepairsMasksOfTheWrongByteLength) {
 }
 
 TEST_F(SelectionEffectsTest, MaskRefusesMasksOfTheWrongByteLength) {
-  struct Case {
+  struct SCase {
     std::string zenkaku, hankaku;
   };
-  const Case cases[] = {{"*", "*"}, {"\x81\x9C", "ab"}, {"", ""}, {"\x81\x9C\x81\x9C", ""}};
-  for (const Case& c : cases) {
+  const SCase cases[] = {{"*", "*"}, {"\x81\x9C", "ab"}, {"", ""}, {"\x81\x9C\x81\x9C", ""}};
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
     CRandomSource::Shared().Seed(777);
     std::string text = kMixed;
@@ -163,10 +163,10 @@ TEST_F(SelectionEffectsTest, RandomDeleteKeepsBlanksAndWholeCharacters) {
 // --- Reverse
 
 TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
-  struct Case {
+  struct SCase {
     std::string input, expected;
   };
-  const Case cases[] = {
+  const SCase cases[] = {
       {"ab\r\ncd", "dc\r\nba"},
       {"\x82\xA0\x82\xA2\x82\xA4", "\x82\xA4\x82\xA2\x82\xA0"},  // あいう -> ういあ
       {"a\n\rb", "b\r\na"},
@@ -179,7 +179,7 @@ TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
       {"\x82\xA0\r\n\x81", "\x81\r\n\x82\xA0"},
       {std::string("a\0b", 3), std::string("b\0a", 3)},
   };
-  for (const Case& c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input));
     EXPECT_EQ(Reversed(c.input), c.expected);
   }

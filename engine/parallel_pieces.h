@@ -15,14 +15,14 @@ namespace grinmark {
 void SetThreadLimit(std::size_t threads);
 std::size_t ThreadLimit();
 
-// How many chunks a job over bytes bytes is worth cutting into: one per
-// thread it may use, but none smaller than minChunk bytes; at least 1.
-std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk = std::size_t(1) << 20);
+// How many pieces a job over bytes bytes is worth cutting into: one per
+// thread it may use, but none smaller than minPiece bytes; at least 1.
+std::size_t PieceCount(std::size_t bytes, std::size_t minPiece = std::size_t(1) << 20);
 
 // How many pieces a job over bytes bytes whose pieces take unequal time is
 // worth cutting into: 1 when it is worth only one thread, else a few per
 // thread, so that threads that start late or run slowly take fewer.
-std::size_t PieceCount(std::size_t bytes);
+std::size_t UnevenPieceCount(std::size_t bytes);
 
 // How many pieces an output of bytes bytes is handed over in: a few hundred
 // KiB each, so that a few buffers of that size serve the whole output.
@@ -31,9 +31,9 @@ std::size_t OutputPieceCount(std::size_t bytes);
 // Calls work(k) for every k in [0, count) and returns when all calls have
 // ended. The calls are spread over the calling thread and a pool of worker
 // threads kept for the program's life (up to ThreadLimit() in all); a job of one
-// chunk, a call from inside a chunk and every job under a thread limit of 1 run
-// their chunks one after another on the calling thread, waking no worker. The
+// piece, a call from inside a piece and every job under a thread limit of 1 run
+// their pieces one after another on the calling thread, waking no worker. The
 // first exception that a call throws is thrown again here, once every call has ended.
-void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work);
+void RunPieces(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace grinmark

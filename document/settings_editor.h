@@ -10,17 +10,17 @@ namespace grinmark {
 class CSmileMode;
 
 struct SSettingsValues {
-  int nHTMLCut = 0;
-  int nCPPCut = 0;
-  int nReturnCode = 0;
-  int nFrequency = 0;
-  std::string strHankaku;  // code page 932 bytes
-  std::string strZenkaku;  // code page 932 bytes
+  int htmlCut = 0;
+  int cppCut = 0;
+  int returnCode = 0;
+  int frequency = 0;
+  std::string hankaku;  // code page 932 bytes
+  std::string zenkaku;  // code page 932 bytes
 };
 
-class CSettingsDialog {
+class CSettingsEditor {
  public:
-  virtual ~CSettingsDialog() = default;
+  virtual ~CSettingsEditor() = default;
   // Runs the dialog modally over mode (not owned; it must outlive the call).
   // True for OK, with values holding the validated input; false for Cancel,
   // with values unchanged.

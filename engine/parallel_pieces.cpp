@@ -1,4 +1,4 @@
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -18,8 +18,8 @@ namespace grinmark {
 namespace {
 
 // Worker threads kept for the program's life: starting threads is slow enough
-// on some machines to eat what a chunked job gains, so every job shares these.
-// A job's chunks are handed out one at a time to whoever is free, the calling
+// on some machines to eat what a piecewise job gains, so every job shares these.
+// A job's pieces are handed out one at a time to whoever is free, the calling
 // thread included.
 class CWorkerPool {
  public:
@@ -39,7 +39,7 @@ class CWorkerPool {
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
     if (count == 0) return;
-    // One chunk, a job from inside a job, or a limit of one thread: the job runs
+    // One piece, a job from inside a job, or a limit of one thread: the job runs
     // where it is, without waking any worker.
     if (count == 1 || t_bInPool || ThreadLimit() == 1) {
       RunHere(count, work);
@@ -56,7 +56,7 @@ class CWorkerPool {
     }
     m_wake.notify_all();
     t_bInPool = true;
-    TakeChunks(work, count);
+    TakePieces(work, count);
     t_bInPool = false;
     std::unique_lock<std::mutex> lock(m_lock);
     m_done.wait(lock, [&] { return m_nBusy == 0; });
@@ -88,7 +88,7 @@ class CWorkerPool {
     if (failure) std::rethrow_exception(failure);
   }
 
-  void TakeChunks(const std::function<void(std::size_t)>& work, std::size_t count) {
+  void TakePieces(const std::function<void(std::size_t)>& work, std::size_t count) {
     for (std::size_t k; (k = m_nNext.fetch_add(1)) < count;) {
       try {
         work(k);
@@ -109,7 +109,7 @@ class CWorkerPool {
       const std::size_t count = m_nCount;
       ++m_nBusy;
       lock.unlock();
-      TakeChunks(work, count);
+      TakePieces(work, count);
       lock.lock();
       if (--m_nBusy == 0) m_done.notify_all();
     }
@@ -159,14 +159,14 @@ std::size_t ThreadLimit() {
   return limit > 0 ? limit : kProcessors;
 }
 
-std::size_t ChunkCount(std::size_t bytes, std::size_t minChunk) {
+std::size_t PieceCount(std::size_t bytes, std::size_t minPiece) {
   const std::size_t threads = ThreadLimit();
-  return std::clamp<std::size_t>(bytes / std::max<std::size_t>(minChunk, 1), 1, threads);
+  return std::clamp<std::size_t>(bytes / std::max<std::size_t>(minPiece, 1), 1, threads);
 }
 
-std::size_t PieceCount(std::size_t bytes) {
+std::size_t UnevenPieceCount(std::size_t bytes) {
   constexpr std::size_t kPiecesPerThread = 4;
-  const std::size_t threads = ChunkCount(bytes);
+  const std::size_t threads = PieceCount(bytes);
   return threads > 1 ? threads * kPiecesPerThread : 1;
 }
 
@@ -174,7 +174,7 @@ std::size_t OutputPieceCount(std::size_t bytes) {
   return (bytes + kOutputPieceBytes - 1) / kOutputPieceBytes;
 }
 
-void RunChunks(std::size_t count, const std::function<void(std::size_t)>& work) {
+void RunPieces(std::size_t count, const std::function<void(std::size_t)>& work) {
   CWorkerPool::Shared().Run(count, work);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 
 #include <gtest/gtest.h>
 #if defined(__linux__)
@@ -17,56 +17,56 @@
 namespace grinmark::testing {
 namespace {
 
-TEST(ParallelChunksTest, EveryChunkRunsOnceAndAnExceptionComesBackAfterAllEnded) {
+TEST(ParallelPiecesTest, EveryPieceRunsOnceAndAnExceptionComesBackAfterAllEnded) {
   std::vector<std::atomic<int>> runs(9);
-  RunChunks(runs.size(), [&](std::size_t k) { ++runs[k]; });
+  RunPieces(runs.size(), [&](std::size_t k) { ++runs[k]; });
   for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
 
   std::atomic<int> ended{0};
   ExpectThrowsWithMessage<std::runtime_error>(
       [&] {
-        RunChunks(6, [&](std::size_t k) {
+        RunPieces(6, [&](std::size_t k) {
           ++ended;
-          if (k == 3) throw std::runtime_error("chunk 3");
+          if (k == 3) throw std::runtime_error("piece 3");
         });
       },
-      "chunk 3");
+      "piece 3");
   EXPECT_EQ(ended.load(), 6);
-  RunChunks(0, [](std::size_t) { FAIL(); });
+  RunPieces(0, [](std::size_t) { FAIL(); });
 }
 
-TEST(ParallelChunksTest, AJobInsideAChunkRunsToTheEnd) {
+TEST(ParallelPiecesTest, AJobInsideAPieceRunsToTheEnd) {
   std::vector<std::atomic<int>> runs(4 * 5);
   for (int round = 0; round < 50; ++round) {
-    RunChunks(4, [&](std::size_t outer) {
-      RunChunks(5, [&](std::size_t inner) { ++runs[outer * 5 + inner]; });
+    RunPieces(4, [&](std::size_t outer) {
+      RunPieces(5, [&](std::size_t inner) { ++runs[outer * 5 + inner]; });
     });
   }
   for (const auto& count : runs) EXPECT_EQ(count.load(), 50);
 }
 
-TEST(ParallelChunksTest, UnderALimitOfOneThreadEveryChunkRunsOnTheCallingThreadInOrder) {
+TEST(ParallelPiecesTest, UnderALimitOfOneThreadEveryPieceRunsOnTheCallingThreadInOrder) {
   SetThreadLimit(1);
   std::vector<std::size_t> order;
   std::vector<std::thread::id> threads;
   ExpectThrowsWithMessage<std::runtime_error>(
       [&] {
-        RunChunks(7, [&](std::size_t k) {
+        RunPieces(7, [&](std::size_t k) {
           order.push_back(k);
           threads.push_back(std::this_thread::get_id());
-          if (k == 2 || k == 4) throw std::runtime_error("chunk " + std::to_string(k));
+          if (k == 2 || k == 4) throw std::runtime_error("piece " + std::to_string(k));
         });
       },
-      "chunk 2");
+      "piece 2");
   SetThreadLimit(0);
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(threads, std::vector<std::thread::id>(7, std::this_thread::get_id()));
 }
 
-TEST(ParallelChunksTest, ChunkCountFollowsTheThreadLimit) {
+TEST(ParallelPiecesTest, PieceCountFollowsTheThreadLimit) {
   SetThreadLimit(3);
   EXPECT_EQ(ThreadLimit(), 3u);
-  EXPECT_EQ(ChunkCount(std::size_t(1) << 30, 1), 3u);
+  EXPECT_EQ(PieceCount(std::size_t(1) << 30, 1), 3u);
   SetThreadLimit(0);
   EXPECT_GE(ThreadLimit(), 1u);
 }
@@ -74,7 +74,7 @@ TEST(ParallelChunksTest, ChunkCountFollowsTheThreadLimit) {
 #if defined(__linux__)
 // A process bound to one processor: the default limit is that one thread. (In
 // a process of its own, so that the limit is worked out there for the first time.)
-TEST(ParallelChunksDeathTest, TheDefaultLimitIsTheProcessorsThisProcessMayRunOn) {
+TEST(ParallelPiecesDeathTest, TheDefaultLimitIsTheProcessorsThisProcessMayRunOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -92,12 +92,12 @@ TEST(ParallelChunksDeathTest, TheDefaultLimitIsTheProcessorsThisProcessMayRunOn)
 }
 #endif
 
-TEST(ParallelChunksTest, ChunkCountKeepsChunksAtLeastTheMinimum) {
-  EXPECT_EQ(ChunkCount(0), 1u);
-  EXPECT_EQ(ChunkCount(100, 1000), 1u);
-  EXPECT_LE(ChunkCount(std::size_t(1) << 30, 1), std::size_t(1) << 30);
-  EXPECT_LE(ChunkCount(5000, 1000), 5u);
-  EXPECT_GE(ChunkCount(5000, 1000), 1u);
+TEST(ParallelPiecesTest, PieceCountKeepsPiecesAtLeastTheMinimum) {
+  EXPECT_EQ(PieceCount(0), 1u);
+  EXPECT_EQ(PieceCount(100, 1000), 1u);
+  EXPECT_LE(PieceCount(std::size_t(1) << 30, 1), std::size_t(1) << 30);
+  EXPECT_LE(PieceCount(5000, 1000), 5u);
+  EXPECT_GE(PieceCount(5000, 1000), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "encoding/chunked_conversion.h"
+#include "encoding/piecewise_conversion.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "encoding/utf8.h"
 #include "engine/memory_policy.h"
-#include "engine/parallel_chunks.h"
+#include "engine/parallel_pieces.h"
 #include "engine/shift_jis.h"
 
 namespace grinmark {
@@ -101,7 +101,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   char* const begin = out.data();
   const std::size_t early = std::min(out.capacity(), utf8.size() / 4 * kEarlyMapInQuarters);
   const std::size_t threads = MapInThreads(pieces);
-  RunChunks(threads + pieces, [&](std::size_t k) {
+  RunPieces(threads + pieces, [&](std::size_t k) {
     if (k < threads) {
       MapInPiece(begin, begin + early, k, threads);
       return;
@@ -112,7 +112,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   // A piece whose count is in doubt is not well-formed: the exact scan finds
   // where the text stops being so.
   if (std::find(doubtful.begin(), doubtful.end(), 1) != doubtful.end()) {
-    RunChunks(pieces, [&](std::size_t k) {
+    RunPieces(pieces, [&](std::size_t k) {
       at[k + 1] = bulk.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
     });
     if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
@@ -123,7 +123,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   }
   out.resize(at[pieces]);
   // A flaw that the count cannot see stops a piece short of its share.
-  RunChunks(pieces, [&](std::size_t k) {
+  RunPieces(pieces, [&](std::size_t k) {
     bulk.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
   });
   if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
@@ -149,11 +149,11 @@ void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap*
   // thread of its own while the next window converts gained nothing that a
   // run of the command line could show: 32 MiB of prose, 20 runs each, 0.079
   // to 0.139 s with it, 0.079 to 0.123 s without.)
-  const std::size_t window = ChunkCount(pieces, 1);
+  const std::size_t window = PieceCount(pieces, 1);
   std::vector<std::string> buffers(window);
   for (std::size_t first = 0; first < pieces; first += window) {
     const std::size_t count = std::min(window, pieces - first);
-    RunChunks(count,
+    RunPieces(count,
               [&](std::size_t k) { DecodePiece(cp932, userArea, cuts, first + k, buffers[k]); });
     for (std::size_t k = 0; k < count; ++k) write(buffers[k]);
   }

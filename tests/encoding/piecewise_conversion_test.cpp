@@ -1,5 +1,5 @@
-// The conversions cut into chunks against the same conversions in one piece,
-// on generated texts and the corpus, with chunks small enough that their edges
+// The conversions cut into pieces against the same conversions in one piece,
+// on generated texts and the corpus, with pieces small enough that their edges
 // fall everywhere: inside a byte-order mark, an emoji, before a flaw.
 #include <gtest/gtest.h>
 
@@ -21,35 +21,35 @@
 namespace grinmark::testing {
 namespace {
 
-constexpr std::size_t kChunkCounts[] = {2, 3, 5, 16, 61};
+constexpr std::size_t kPieceCounts[] = {2, 3, 5, 16, 61};
 
 // Everything a read gives: the text with its encoding and stand-ins, or the
 // refusal with its offset.
-struct Outcome {
+struct SOutcome {
   std::string error;
-  std::size_t nOffset = CEncodingError::kNoOffset;
+  std::size_t offset = CEncodingError::kNoOffset;
   ETextEncoding encoding = ETextEncoding::kCp932;
-  bool bByteOrderMark = false;
+  bool byteOrderMark = false;
   std::string text;
   std::map<std::uint16_t, char32_t> standIns;
-  std::size_t nCapacity = 0;
+  std::size_t capacity = 0;
 
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const SOutcome&) const = default;
 };
 
-Outcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t chunks,
-             std::size_t capacity = 0) {
-  Outcome outcome;
+SOutcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t pieces,
+              std::size_t capacity = 0) {
+  SOutcome outcome;
   try {
-    const CEncodedText text = CEncodedText::FromFile(bytes, choice, capacity, chunks);
+    const CEncodedText text = CEncodedText::FromFile(bytes, choice, capacity, pieces);
     outcome.encoding = text.Encoding();
-    outcome.bByteOrderMark = text.HasByteOrderMark();
+    outcome.byteOrderMark = text.HasByteOrderMark();
     outcome.text = text.Text();
     outcome.standIns = text.StandIns();
-    outcome.nCapacity = std::min(text.Text().capacity(), capacity);
+    outcome.capacity = std::min(text.Text().capacity(), capacity);
   } catch (const CEncodingError& error) {
     outcome.error = error.what();
-    outcome.nOffset = error.ByteOffset();
+    outcome.offset = error.ByteOffset();
   }
   return outcome;
 }
@@ -118,22 +118,22 @@ std::string CorpusFile(const std::string& relativePath) {
 
 // --- Reading.
 
-TEST(ChunkedReadTest, RandomTextsReadAsInOnePiece) {
+TEST(PiecewiseReadTest, RandomTextsReadAsInOnePiece) {
   std::mt19937 random(7);
   for (int round = 0; round < 150; ++round) {
     const bool flaws = round % 3 == 0;
     const std::string bytes = RandomUtf8(random, 1 + random() % 200, flaws);
     for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
-      const Outcome whole = Read(bytes, choice, 1);
-      for (const std::size_t chunks : kChunkCounts) {
-        ASSERT_TRUE(Read(bytes, choice, chunks) == whole)
-            << ::testing::PrintToString(bytes) << " in " << chunks << " chunks";
+      const SOutcome whole = Read(bytes, choice, 1);
+      for (const std::size_t pieces : kPieceCounts) {
+        ASSERT_TRUE(Read(bytes, choice, pieces) == whole)
+            << ::testing::PrintToString(bytes) << " in " << pieces << " pieces";
       }
     }
   }
 }
 
-TEST(ChunkedReadTest, FlawsAndStandInsInLaterChunksKeepTheirPlaceAndOrder) {
+TEST(PiecewiseReadTest, FlawsAndStandInsInLaterPiecesKeepTheirPlaceAndOrder) {
   const std::string filler(3000, 'a');
   const struct {
     const char* name;
@@ -151,40 +151,40 @@ TEST(ChunkedReadTest, FlawsAndStandInsInLaterChunksKeepTheirPlaceAndOrder) {
   for (const auto& c : cases) {
     for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
       SCOPED_TRACE(std::string(c.name) + (choice == EEncodingChoice::kAuto ? ", auto" : ", UTF-8"));
-      const Outcome whole = Read(c.bytes, choice, 1);
-      for (const std::size_t chunks : kChunkCounts) {
-        EXPECT_TRUE(Read(c.bytes, choice, chunks) == whole) << chunks << " chunks";
+      const SOutcome whole = Read(c.bytes, choice, 1);
+      for (const std::size_t pieces : kPieceCounts) {
+        EXPECT_TRUE(Read(c.bytes, choice, pieces) == whole) << pieces << " pieces";
       }
     }
   }
 }
 
-TEST(ChunkedReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
+TEST(PiecewiseReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
   const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
   std::string bytes;
   for (std::size_t i = 0; i <= kSlots; ++i) bytes += Utf8Of(char32_t(0x20000 + i)) + "abc";
-  const Outcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
-  ASSERT_EQ(whole.nOffset, kSlots * 7);
-  for (const std::size_t chunks : kChunkCounts) {
-    EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, chunks) == whole) << chunks << " chunks";
+  const SOutcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
+  ASSERT_EQ(whole.offset, kSlots * 7);
+  for (const std::size_t pieces : kPieceCounts) {
+    EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, pieces) == whole) << pieces << " pieces";
   }
 }
 
-TEST(ChunkedReadTest, CorpusTextsReadAsInOnePiece) {
+TEST(PiecewiseReadTest, CorpusTextsReadAsInOnePiece) {
   if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) GTEST_SKIP() << "no corpus";
   for (const char* name :
        {"utf8/773_kokoro.utf8.txt", "utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
         "utf8/emoji-ja_emoji_ja.json", "sjis/127_rashomon.txt"}) {
     SCOPED_TRACE(name);
     const std::string bytes = CorpusFile(name);
-    const Outcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
-    for (const std::size_t chunks : {std::size_t(2), std::size_t(15), std::size_t(257)}) {
-      EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, chunks) == whole) << chunks << " chunks";
+    const SOutcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
+    for (const std::size_t pieces : {std::size_t(2), std::size_t(15), std::size_t(257)}) {
+      EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, pieces) == whole) << pieces << " pieces";
     }
   }
 }
 
-TEST(ChunkedReadTest, TheTextGetsTheCapacityAskedFor) {
+TEST(PiecewiseReadTest, TheTextGetsTheCapacityAskedFor) {
   const struct {
     std::string bytes;
     EEncodingChoice choice;
@@ -195,15 +195,15 @@ TEST(ChunkedReadTest, TheTextGetsTheCapacityAskedFor) {
       {std::string(500, 'a'), EEncodingChoice::kAuto},
   };
   for (const auto& c : cases) {
-    for (const std::size_t chunks : {std::size_t(1), std::size_t(7)}) {
-      EXPECT_EQ(Read(c.bytes, c.choice, chunks, 100000).nCapacity, 100000u) << chunks;
+    for (const std::size_t pieces : {std::size_t(1), std::size_t(7)}) {
+      EXPECT_EQ(Read(c.bytes, c.choice, pieces, 100000).capacity, 100000u) << pieces;
     }
   }
 }
 
 // --- Writing.
 
-TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
+TEST(PiecewiseWriteTest, PiecesJoinToWhatToFileGives) {
   std::mt19937 random(11);
   const CEncodedText files[] = {
       CEncodedText::FromFile("〜😀"),                                     // stand-ins 0xF040, 0xF041
@@ -222,7 +222,7 @@ TEST(ChunkedWriteTest, PiecesJoinToWhatToFileGives) {
   }
 }
 
-TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
+TEST(PiecewiseWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
   const CEncodedText withStandIns = CEncodedText::FromFile("\xEF\xBB\xBF😀🇯");
   const CEncodedText plain = CEncodedText::FromFile("あ");
   std::mt19937 random(11);
@@ -243,7 +243,7 @@ TEST(ChunkedWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
   }
 }
 
-TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
+TEST(PiecewiseWriteTest, CodePage932TextIsHandedOverAsItIs) {
   const CEncodedText file = CEncodedText::FromFile("\x82\xA0");
   const std::string cp932 = "\x82\xA0\x82";
   std::vector<std::string_view> pieces;
@@ -254,7 +254,7 @@ TEST(ChunkedWriteTest, CodePage932TextIsHandedOverAsItIs) {
   EXPECT_EQ(pieces[0].size(), cp932.size());
 }
 
-TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
+TEST(PiecewiseWriteTest, AFailingSinkStopsTheWriting) {
   const CEncodedText file = CEncodedText::FromFile("あ");
   const std::string cp932(5000, 'a');
   for (const std::size_t failAt : {1, 3, 40}) {
@@ -268,7 +268,7 @@ TEST(ChunkedWriteTest, AFailingSinkStopsTheWriting) {
   }
 }
 
-TEST(ChunkedWriteTest, EveryPieceIsHandedOverOnTheCallingThreadInOrder) {
+TEST(PiecewiseWriteTest, EveryPieceIsHandedOverOnTheCallingThreadInOrder) {
   const CEncodedText file = CEncodedText::FromFile("あ");
   std::string cp932;
   for (int k = 0; k < 4000; ++k) cp932 += std::to_string(k) + "\x82\xA0";
