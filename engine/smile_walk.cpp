@@ -10,7 +10,7 @@ CSmileWalk::CSmileWalk(std::string_view text, const CCandidateIndex& candidates,
                        const CStopScan& scan, int frequency, std::size_t capacity,
                        CProgressSink& sink, std::vector<SReplacement>& replacements,
                        std::vector<SSmiledPlace>& places)
-    : m_text(text),
+    : m_strText(text),
       m_pData(text.data()),
       m_nEnd(text.size()),
       m_candidates(candidates),
@@ -80,7 +80,7 @@ std::size_t CSmileWalk::ChooseAmongAll(CCandidateIndex::Span span) {
   for (auto [rule, end] = span; rule != end; ++rule) {
     int singleWildcards = 0;
     if (m_nPos + (*rule)->Pattern().size() / 2 > m_nEnd) continue;
-    if (!(*rule)->Matches(m_text, m_nPos, singleWildcards)) continue;
+    if (!(*rule)->Matches(m_strText, m_nPos, singleWildcards)) continue;
     if (m_modulo.Mod(static_cast<unsigned>(m_random.Draw()), d) == 0)
       chosen = static_cast<std::size_t>(rule - span.first) + 1;
     ++d;
@@ -100,7 +100,7 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
   }
   const CSmileRule* const chosen = m_candidates.Candidates(c, next).first[pick - 1];
   const CCandidateIndex::SFacts& facts = m_candidates.Facts(c, next)[pick - 1];
-  const std::size_t m = facts.literal ? facts.length : chosen->MatchAt(m_text, m_nPos).length;
+  const std::size_t m = facts.literal ? facts.length : chosen->MatchAt(m_strText, m_nPos).length;
   const std::size_t r = facts.replacement;
   if (m == 0 && r == 0) {  // changes nothing: step on so that the walk ends
     StepOver(step);
@@ -243,7 +243,7 @@ bool CSmileWalk::StepAt(std::size_t skipped) {
   const bool tried = Passes(static_cast<unsigned>(m_random.DrawAfter(skipped)));
   const std::uint32_t matches = !tried   ? 0
                                 : atStop ? m_stop.matches
-                                         : m_candidates.Matches(m_text, m_nPos, c, next);
+                                         : m_candidates.Matches(m_strText, m_nPos, c, next);
   return TryCandidates(c, next, matches, step);
 }
 

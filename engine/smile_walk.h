@@ -100,7 +100,7 @@ class CSmileWalk {
   // the capacity.
   bool StepAt(std::size_t skipped);
 
-  std::string_view m_text;
+  std::string_view m_strText;
   const char* m_pData;  // m_pData[n] is the 0 end marker
   std::size_t m_nEnd;   // the text's length, n
   const CCandidateIndex& m_candidates;
