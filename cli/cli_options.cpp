@@ -235,7 +235,7 @@ SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEn
 }
 
 std::string HelpText() {
-  return R"(grinmark-cli rewrites Japanese text for fun, in pipes and scripts.
+  return std::string() + R"(grinmark-cli rewrites Japanese text for fun, in pipes and scripts.
 
 usage:
   grinmark-cli smile   [COMMON] [--frequency P] [--mode FILE] [--html-cut] [--cpp-cut]
@@ -252,19 +252,23 @@ COMMON:
   --encoding E    cp932, utf-8 or auto (default): how INPUT is read; the result is written in
                   the same encoding. auto takes UTF-8 for a byte-order mark or for valid UTF-8
                   with non-ASCII bytes, Shift_JIS (code page 932) otherwise
-  --limit BYTES   text limit (default 1048575): a larger INPUT is refused, the filters work
+  --limit BYTES   text limit (default )" +
+         std::to_string(kTextLimit) + R"(): a larger INPUT is refused, the filters work
                   within it, the smile pass within half of it, the HTML page within three times it
   --help, --version
 
 smile    runs the enabled filters (HTML tags, C/C++ comments, lone line ends; only the last
-         is on by default), then the smile pass at frequency P percent (default 80) with the
-         rules of the smile-mode file FILE (default "????": the built-in rules).
+         is on by default), then the smile pass at frequency P percent (default )" +
+         std::to_string(keys::kDefaultFrequency) + R"() with the
+         rules of the smile-mode file FILE (default ")" +
+         keys::kBuiltInModePath + R"(": the built-in rules).
          --places FILE writes a line "START LENGTH" for each smiled place, in byte offsets
          of the result as written.
 mask, delete, reverse
          apply the effect to bytes [A, B) of INPUT (default: all of it). A and B are byte
          offsets of the input file as read (for UTF-8 input: of the UTF-8 bytes, a byte-order
-         mark included) and must lie on character boundaries. P defaults to 80. The masks M
+         mark included) and must lie on character boundaries. P defaults to )" +
+         std::to_string(keys::kDefaultFrequency) + R"(. The masks M
          (default "●" and "*") are given in the terminal's encoding; a full-width mask that is
          not 2 Shift_JIS bytes or a half-width mask that is not 1 byte is replaced by the default.
 html     writes the text as an HTML page, every line end as CR LF.

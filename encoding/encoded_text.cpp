@@ -5,6 +5,7 @@
 
 #include "encoding/cp932_bulk.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/encoding_texts.h"
 #include "encoding/piecewise_conversion.h"
 #include "encoding/utf8.h"
 #include "engine/parallel_pieces.h"
@@ -14,12 +15,14 @@ namespace grinmark {
 namespace {
 
 std::string InvalidUtf8Message(std::size_t offset) {
-  return "UTF-8 として正しくないバイトがあります（オフセット " + std::to_string(offset) + "）。";
+  return encoding_texts::kInvalidUtf8Before + std::to_string(offset) +
+         encoding_texts::kInvalidUtf8After;
 }
 
 std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
-  return "Shift_JIS で表せない文字が多すぎます（" + std::to_string(needed) +
-         " 種類。外字で代わりに表せるのは " + std::to_string(available) + " 種類までです）。";
+  return encoding_texts::kTooManyStandInsBefore + std::to_string(needed) +
+         encoding_texts::kTooManyStandInsMiddle + std::to_string(available) +
+         encoding_texts::kTooManyStandInsAfter;
 }
 
 // The user-defined codes that a stand-in may take and used does not hold, in

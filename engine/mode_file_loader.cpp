@@ -63,22 +63,22 @@ std::string LineErrorMessage(std::size_t line) {
 }
 
 std::string SystemReason(int error) {
-  return error != 0 ? std::generic_category().message(error) : "it cannot be read";
+  return error != 0 ? std::generic_category().message(error) : texts::kReasonUnreadable;
 }
 
 // Reads the whole smile-mode file at path into content, refusing what is no
 // regular file or is larger than the bound before opening it, and a file that
 // grows past the bound while it is read.
 CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std::string& content) {
-  const std::string tooLarge = "larger than " + std::to_string(maxBytes >> 20) +
-                               " MiB, the most that a smile-mode file may hold";
+  const std::string tooLarge =
+      texts::kReasonTooLargeBefore + std::to_string(maxBytes >> 20) + texts::kReasonTooLargeAfter;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) return CModeLoadResult::Unreadable(error.message());
   if (std::filesystem::is_directory(status))
     return CModeLoadResult::Refused(std::make_error_code(std::errc::is_a_directory).message());
   if (!std::filesystem::is_regular_file(status))
-    return CModeLoadResult::Refused("not a regular file");
+    return CModeLoadResult::Refused(texts::kReasonNotRegularFile);
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return CModeLoadResult::Unreadable(error.message());
   if (size > maxBytes) return CModeLoadResult::Refused(tooLarge);
