@@ -2,9 +2,7 @@
 // wall-clock time: on every thread the pass may use, and on one.
 #include <benchmark/benchmark.h>
 
-#include <array>
-
-#include "bench/corpus_text.h"
+#include "bench/engine/built_in_prose.h"
 #include "engine/candidate_index.h"
 #include "engine/parallel_pieces.h"
 #include "engine/random_source.h"
@@ -13,21 +11,9 @@
 
 namespace {
 
-// The corpus's Shift_JIS novels sampled evenly to size bytes, so that every
-// size holds the same mix; a synthetic line when the corpus is missing.
-std::string Prose(std::size_t size) {
-  std::string all = grinmark::bench::Joined("sjis", ".txt");
-  if (all.empty())
-    all = "\x8E\x84\x82\xCD\x8F\x4C\x82\xC5\x82\xB7\x81\x42\x82\xBB\x82\xB5\x82\xC4\x81\x41\r\n";
-  return grinmark::bench::Sized(all, size);
-}
-
 // How many stops the pass's walk visits on text with mode's rules.
 std::size_t StopsOf(const grinmark::CSmileMode& mode, const std::string& text) {
-  std::array<grinmark::CSmileMode::RuleGroup, 256> groups;
-  for (std::size_t b = 0; b < groups.size(); ++b) {
-    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(b))) groups[b] = *group;
-  }
+  const auto groups = grinmark::bench::GroupsOf(mode);
   const grinmark::CCandidateIndex candidates(groups);
   return grinmark::CStopScan(text, candidates, 0).StopCount();
 }
@@ -35,7 +21,7 @@ std::size_t StopsOf(const grinmark::CSmileMode& mode, const std::string& text) {
 void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
   // 0: as many as the machine has.
   grinmark::SetThreadLimit(threads);
-  const std::string prose = Prose(static_cast<std::size_t>(state.range(0)));
+  const std::string prose = grinmark::bench::Prose(static_cast<std::size_t>(state.range(0)));
   grinmark::CSmileMode mode;
   mode.SetDefaultRules();
   mode.SetFrequency(static_cast<int>(state.range(1)));

@@ -1,0 +1,33 @@
+// Input of the smile pass's benchmarks: the corpus's Shift_JIS prose at a size
+// and the built-in rules filed by first byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "bench/corpus_text.h"
+#include "engine/smile_mode.h"
+
+namespace grinmark::bench {
+
+// The corpus's Shift_JIS novels sampled evenly to size bytes, so that every
+// size holds the same mix; a synthetic line when the corpus is missing.
+inline std::string Prose(std::size_t size) {
+  std::string all = Joined("sjis", ".txt");
+  if (all.empty())
+    all = "\x8E\x84\x82\xCD\x8F\x4C\x82\xC5\x82\xB7\x81\x42\x82\xBB\x82\xB5\x82\xC4\x81\x41\r\n";
+  return Sized(all, size);
+}
+
+// mode's rule groups by first byte, as the pass indexes them. The index made
+// from them points into them: they must outlive it.
+inline std::array<CSmileMode::RuleGroup, 256> GroupsOf(const CSmileMode& mode) {
+  std::array<CSmileMode::RuleGroup, 256> groups;
+  for (std::size_t b = 0; b < groups.size(); ++b) {
+    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(b))) groups[b] = *group;
+  }
+  return groups;
+}
+
+}  // namespace grinmark::bench
