@@ -15,7 +15,7 @@ namespace grinmark {
 
 enum class ECommand { kSmile, kMask, kDelete, kReverse, kHtml };
 
-// Byte offsets [nBegin, nEnd) of the input file.
+// Byte offsets [begin, end) of the input file.
 struct SByteRange {
   std::size_t begin = 0;
   std::size_t end = 0;

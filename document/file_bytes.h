@@ -9,8 +9,8 @@ namespace grinmark {
 
 enum class EReadResult { kOk, kTooLarge, kFailed };
 
-// Reads the file at path into bytes. TooLarge when it holds more than limit
-// bytes (bytes then holds the first limit + 1 bytes); Failed with reason set
+// Reads the file at path into bytes. kTooLarge when it holds more than limit
+// bytes (bytes then holds the first limit + 1 bytes); kFailed with reason set
 // to the system's text when it cannot be opened or read.
 EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::string& bytes,
                           std::string& reason);
