@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
+#include "cli/cli_texts.h"
 #include "encoding/cp932_codec.h"
 
 namespace grinmark {
@@ -186,7 +187,7 @@ ECommand RequireSubcommand(std::string_view name) {
 }  // namespace
 
 CCliError UsageError(const std::string& message) {
-  return CCliError(EExitCode::kUsage, "grinmark-cli: " + message + "\n" + kUsageLine);
+  return CCliError(EExitCode::kUsage, cli_texts::Failure(message) + "\n" + kUsageLine);
 }
 
 SCliOptions ParseCliOptions(int argc, const char* const* argv, const CTerminalEncoding& terminal) {
