@@ -1,6 +1,5 @@
 #include "filewrite/temporary_files.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
