@@ -140,11 +140,10 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
   if (piece.empty()) return;  // the effects work on a text of one byte or more
   switch (command) {
     case ECommand::kMask:
-      mode.RepairMasks();
-      Mask(piece, mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), CRandomSource::Shared());
+      MaskWith(mode, piece);
       break;
     case ECommand::kDelete:
-      RandomDelete(piece, mode.Frequency(), CRandomSource::Shared());
+      RandomDeleteWith(mode, piece);
       break;
     default:
       Reverse(piece);

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "document/grinmark_doc.h"
-#include "engine/random_source.h"
 #include "transforms/selection_effects.h"
 
 namespace grinmark {
@@ -53,19 +52,13 @@ void CGrinmarkDoc::RunSelectionEffect(const std::function<void(std::string&)>& e
 // Masks of the wrong length are repaired in the active mode, which keeps them.
 void CGrinmarkDoc::OnMask() {
   if (!KeepStandInsApart(m_smileMode)) return;
-  RunSelectionEffect([this](std::string& piece) {
-    m_smileMode.RepairMasks();
-    Mask(piece, m_smileMode.Zenkaku(), m_smileMode.Hankaku(), m_smileMode.Frequency(),
-         CRandomSource::Shared());
-  });
+  RunSelectionEffect([this](std::string& piece) { MaskWith(m_smileMode, piece); });
 }
 void CGrinmarkDoc::OnReverse() {
   RunSelectionEffect([](std::string& piece) { Reverse(piece); });
 }
 void CGrinmarkDoc::OnRandomDelete() {
-  RunSelectionEffect([this](std::string& piece) {
-    RandomDelete(piece, m_smileMode.Frequency(), CRandomSource::Shared());
-  });
+  RunSelectionEffect([this](std::string& piece) { RandomDeleteWith(m_smileMode, piece); });
 }
 
 bool CGrinmarkDoc::OnUpdateSelectionEffect() const {

@@ -87,4 +87,13 @@ bool Reverse(std::string& text) {
   return true;
 }
 
+bool MaskWith(CSmileMode& mode, std::string& text) {
+  mode.RepairMasks();
+  return Mask(text, mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), CRandomSource::Shared());
+}
+
+bool RandomDeleteWith(const CSmileMode& mode, std::string& text) {
+  return RandomDelete(text, mode.Frequency(), CRandomSource::Shared());
+}
+
 }  // namespace grinmark

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/random_source.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark {
 
@@ -27,5 +28,11 @@ bool RandomDelete(std::string& text, int frequency, CRandomSource& random);
 // Reverses the order of the characters, keeping CR LF line ends in their
 // order. Draws nothing. Always true.
 bool Reverse(std::string& text);
+
+// Mask and RandomDelete as the commands run them: with mode's masks and
+// frequency and the shared random source. Masks of the wrong length are first
+// repaired in mode, which keeps them.
+bool MaskWith(CSmileMode& mode, std::string& text);
+bool RandomDeleteWith(const CSmileMode& mode, std::string& text);
 
 }  // namespace grinmark
