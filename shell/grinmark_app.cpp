@@ -7,7 +7,6 @@
 
 #include "document/grinmark_doc.h"
 #include "engine/settings_keys.h"
-#include "shell/command_ids.h"
 #include "shell/grinmark_view.h"
 #include "shell/main_frame.h"
 #include "shell/qt_message_box.h"
