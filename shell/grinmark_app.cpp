@@ -7,7 +7,6 @@
 
 #include "document/grinmark_doc.h"
 #include "engine/settings_keys.h"
-#include "shell/command_ids.h"
 #include "shell/grinmark_view.h"
 #include "shell/main_frame.h"
 #include "shell/qt_message_box.h"
@@ -144,14 +143,10 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
   }
   if (print) {
     // "pt" names the printer; the driver and port have no meaning here.
-    QString printer = view->PrinterName();
-    bool printed = false;
-    if (info.shellCommand == EShellCommand::kFilePrintTo && !info.printerName.isEmpty()) {
-      printer = info.printerName;
-      printed = view->SelectPrinter(printer) && view->PrintNow();
-    } else {
-      printed = view->PrintNow();
-    }
+    const bool named =
+        info.shellCommand == EShellCommand::kFilePrintTo && !info.printerName.isEmpty();
+    const QString printer = named ? info.printerName : view->PrinterName();
+    const bool printed = (!named || view->SelectPrinter(printer)) && view->PrintNow();
     // No window is shown: a failure goes to the error output and the exit code.
     if (!printed) {
       const std::string message = CGrinmarkView::PrintFailedMessage(printer);

@@ -73,6 +73,14 @@ QFont MakeFont(const QString& face, int sizeTenths) {
   return font;
 }
 
+// The weight and the decorations of from, given to to.
+void TakeStyle(const QFont& from, QFont& to) {
+  to.setWeight(from.weight());
+  to.setItalic(from.italic());
+  to.setUnderline(from.underline());
+  to.setStrikeOut(from.strikeOut());
+}
+
 // Tabs stop at every eight widths of an "x", on screen and when measured.
 int TabStop(const QFontMetrics& metrics) {
   return std::max(1, 8 * metrics.horizontalAdvance(QLatin1Char('x')));
@@ -250,10 +258,7 @@ void CGrinmarkView::SetTextColor(const QColor& color) {
 QFont CGrinmarkView::ShownFont() const {
   QFont shown(QFontInfo(m_font).family());
   shown.setPointSizeF(m_font.pointSizeF());
-  shown.setWeight(m_font.weight());
-  shown.setItalic(m_font.italic());
-  shown.setUnderline(m_font.underline());
-  shown.setStrikeOut(m_font.strikeOut());
+  TakeStyle(m_font, shown);
   return shown;
 }
 
@@ -261,10 +266,7 @@ void CGrinmarkView::ApplyFont(const QFont& chosen) {
   m_strFontFace = chosen.family();
   m_nFontSize = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
   m_font = MakeFont(m_strFontFace, m_nFontSize);
-  m_font.setWeight(chosen.weight());
-  m_font.setItalic(chosen.italic());
-  m_font.setUnderline(chosen.underline());
-  m_font.setStrikeOut(chosen.strikeOut());
+  TakeStyle(chosen, m_font);
   ApplyLook();
 }
 

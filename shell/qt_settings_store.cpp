@@ -63,12 +63,10 @@ void CQtSettingsStore::Write(const std::string& section, const std::string& key,
 void CQtSettingsStore::Unregister() {
   QString fileName;
   {
-    QSettings settings(CSettingsFileFormat::Format(), QSettings::UserScope,
-                       QString::fromLatin1(keys::kOrganization),
-                       QString::fromLatin1(keys::kApplication));
-    settings.clear();
-    settings.sync();
-    fileName = settings.fileName();
+    CQtSettingsStore store;
+    store.m_settings.clear();
+    store.m_settings.sync();
+    fileName = store.m_settings.fileName();
   }
   QFile::remove(fileName);
   // rmdir removes the organisation's folder only when nothing else is in it.

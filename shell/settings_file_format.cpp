@@ -104,15 +104,17 @@ QVariant CSettingsFileFormat::Updated(const QVariant& old, const QString& key,
 }
 
 bool CSettingsFileFormat::Write(QIODevice& device, const QSettings::SettingsMap& map) {
-  QMap<QString, QList<QString>> sections;  // section name -> its full keys, in order
+  // section name -> its entries, in the order of their full keys
+  QMap<QString, QList<QSettings::SettingsMap::const_iterator>> sections;
   for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
-    sections[SectionOf(entry.key())].append(entry.key());
+    sections[SectionOf(entry.key())].append(entry);
   }
   QByteArray out;
   for (auto section = sections.constBegin(); section != sections.constEnd(); ++section) {
     if (!section.key().isEmpty()) out += '[' + section.key().toUtf8() + "]\n";
-    for (const QString& fullKey : section.value()) {
-      const QVariant& value = map[fullKey];
+    for (const auto& entry : section.value()) {
+      const QString& fullKey = entry.key();
+      const QVariant& value = entry.value();
       if (value.metaType() == QMetaType::fromType<SStoredValue>()) {
         const SStoredValue stored = value.value<SStoredValue>();
         out += stored.before + stored.line + stored.after;
