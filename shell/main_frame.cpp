@@ -349,10 +349,12 @@ QAction* CMainFrame::Action(int id) const {
 
 void CMainFrame::Run(int id) {
   // A command that arrives while another runs (its progress window lets
-  // events through) is refused.
-  if (m_pDoc != nullptr && m_pDoc->IsBusy()) return;
-  const auto handler = m_handlers.find(id);
-  if (handler != m_handlers.end()) handler->second();
+  // events through) is refused; the command states are renewed either way,
+  // so that a refused checkable command shows its setting's tick again.
+  if (m_pDoc == nullptr || !m_pDoc->IsBusy()) {
+    const auto handler = m_handlers.find(id);
+    if (handler != m_handlers.end()) handler->second();
+  }
   UpdateCommandUI();
 }
 

@@ -476,16 +476,21 @@ class TestMainFrame : public QObject {
     bool ran = false;
     bool dropAccepted = true;
     std::string duringRun;
+    bool highlightTicked = false;  // the tick of a refused checkable command
     QTimer::singleShot(0, this, [&] {
       ran = true;
       dropAccepted = drop();
       m_p->Trigger(cmd::kUndo);
       duringRun = m_p->View().GetText();
+      m_p->Trigger(cmd::kHighlightPlaces);
+      highlightTicked = m_p->frame->Action(cmd::kHighlightPlaces)->isChecked();
     });
     m_p->Trigger(cmd::kSmileAgain);
     QVERIFY2(ran, "the drop came inside the run");
     QVERIFY(!dropAccepted);
     QCOMPARE(duringRun, before);  // the undo was refused: nothing had changed yet
+    QVERIFY(m_p->View().IsHighlightPlaces());
+    QVERIFY2(highlightTicked, "a refused command's tick shows the view's setting again");
     QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
     QVERIFY(m_p->View().GetText() != before);  // the outer run's result is shown
     m_p->Trigger(cmd::kUndo);
