@@ -4,7 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
