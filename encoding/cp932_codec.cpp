@@ -19,7 +19,6 @@ namespace {
 
 constexpr char32_t kNoChar = CCp932Bulk::kNoChar;
 constexpr std::uint16_t kNoCode = CCp932Bulk::kNoCode;
-constexpr unsigned kUserAreaFirst = CCp932Bulk::kUserAreaFirst;
 constexpr unsigned kUserAreaEnd = CCp932Bulk::kUserAreaEnd;
 constexpr char32_t kUserAreaFirstChar = 0xE000;
 constexpr char32_t kUserAreaLastChar = 0xE757;
@@ -142,7 +141,7 @@ std::vector<std::uint16_t> OrdinaryPairs(const std::vector<std::uint16_t>& encod
   for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
     const unsigned code = encode[cp];
     if (code == kNoCode || code < 0x100) continue;
-    if (code >= kUserAreaFirst && code < kUserAreaEnd) continue;
+    if (CCp932Bulk::IsUserAreaCode(code)) continue;
     const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
                                     static_cast<unsigned char>(code)};
     std::memcpy(&pairs[cp], bytes, 2);
