@@ -170,10 +170,8 @@ struct CCp932Codec::STables {
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
   std::vector<std::uint32_t> utf8;
-  std::vector<std::uint16_t> pairs;  // by code point, as OrdinaryPairs says
-  // The first UTF-8 bytes of the characters past U+007F that take one byte
-  // (the half-width katakana: 0xEF), each repeated in a word.
-  std::vector<std::uint64_t> singleByteLeads;
+  std::vector<std::uint16_t> pairs;            // by code point, as OrdinaryPairs says
+  std::vector<std::uint64_t> singleByteLeads;  // as SingleByteLeads says
 
   // Built once, on first use; lives as long as the program.
   static const STables& Shared() {
