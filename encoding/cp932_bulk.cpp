@@ -29,7 +29,7 @@ void CCp932Bulk::FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standI
                                  UserAreaMap& map) {
   map.fill(0);
   for (const auto& [code, cp] : standIns) {
-    if (code >= kUserAreaFirst && code < kUserAreaEnd) map[code - kUserAreaFirst] = cp;
+    if (IsUserAreaCode(code)) map[code - kUserAreaFirst] = cp;
   }
 }
 

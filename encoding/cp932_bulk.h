@@ -62,9 +62,16 @@ class CCp932Bulk {
   // by code - kUserAreaFirst; 0 where a code decodes as usual.
   static constexpr unsigned kUserAreaFirst = 0xF000;
   static constexpr unsigned kUserAreaEnd = 0xFA00;
-  using UserAreaMap = std::array<char32_t, kUserAreaEnd - kUserAreaFirst>;
+  static constexpr std::size_t kUserAreaSize = kUserAreaEnd - kUserAreaFirst;
+  // True for a code in the user-defined area (lead bytes 0xF0-0xF9).
+  static constexpr bool IsUserAreaCode(unsigned code) {
+    return code >= kUserAreaFirst && code < kUserAreaEnd;
+  }
+  using UserAreaMap = std::array<char32_t, kUserAreaSize>;
   static void FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standIns, UserAreaMap& map);
-  // What code stands in for under userArea (may be null); 0 when nothing.
+  // What code stands in for under userArea (may be null); 0 when nothing. The
+  // range is tested here as written, not through IsUserAreaCode, which costs
+  // the decoding loops that call this an instruction.
   static char32_t StandInFor(const UserAreaMap* userArea, unsigned code) {
     if (!userArea || code < kUserAreaFirst || code >= kUserAreaEnd) return 0;
     return (*userArea)[code - kUserAreaFirst];
@@ -77,7 +84,7 @@ class CCp932Bulk {
     char32_t cp;
   };
   // The user-defined codes that a text holds, indexed by code - kUserAreaFirst.
-  using UserAreaSet = std::bitset<kUserAreaEnd - kUserAreaFirst>;
+  using UserAreaSet = std::bitset<kUserAreaSize>;
   // What converting UTF-8 finds beside the code page 932 bytes. Offsets count
   // from the start of the whole input and output, whichever piece found them.
   struct SEncodeFindings {

@@ -4,7 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -19,7 +19,6 @@ namespace {
 
 constexpr char32_t kNoChar = CCp932Bulk::kNoChar;
 constexpr std::uint16_t kNoCode = CCp932Bulk::kNoCode;
-constexpr unsigned kUserAreaFirst = CCp932Bulk::kUserAreaFirst;
 constexpr unsigned kUserAreaEnd = CCp932Bulk::kUserAreaEnd;
 constexpr char32_t kUserAreaFirstChar = 0xE000;
 constexpr char32_t kUserAreaLastChar = 0xE757;
@@ -142,7 +141,7 @@ std::vector<std::uint16_t> OrdinaryPairs(const std::vector<std::uint16_t>& encod
   for (char32_t cp = 0x800; cp < 0x10000; ++cp) {
     const unsigned code = encode[cp];
     if (code == kNoCode || code < 0x100) continue;
-    if (code >= kUserAreaFirst && code < kUserAreaEnd) continue;
+    if (CCp932Bulk::IsUserAreaCode(code)) continue;
     const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
                                     static_cast<unsigned char>(code)};
     std::memcpy(&pairs[cp], bytes, 2);
@@ -171,10 +170,8 @@ struct CCp932Codec::STables {
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
   std::vector<std::uint16_t> userAreaCodes;
   std::vector<std::uint32_t> utf8;
-  std::vector<std::uint16_t> pairs;  // by code point, as OrdinaryPairs says
-  // The first UTF-8 bytes of the characters past U+007F that take one byte
-  // (the half-width katakana: 0xEF), each repeated in a word.
-  std::vector<std::uint64_t> singleByteLeads;
+  std::vector<std::uint16_t> pairs;            // by code point, as OrdinaryPairs says
+  std::vector<std::uint64_t> singleByteLeads;  // as SingleByteLeads says
 
   // Built once, on first use; lives as long as the program.
   static const STables& Shared() {

@@ -77,7 +77,7 @@ void ForEachUserAreaCharacter(Byte* data, std::size_t size, Visit visit) {
   for (const unsigned char* p = begin; p < end;) {
     std::size_t length = 1;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
-    if (code >= CCp932Bulk::kUserAreaFirst && code < CCp932Bulk::kUserAreaEnd)
+    if (CCp932Bulk::IsUserAreaCode(code))
       visit(code - CCp932Bulk::kUserAreaFirst, data + (p - begin));
     p += length;
   }
@@ -212,7 +212,7 @@ bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& in
     throw CEncodingError(TooManyStandInsMessage(m_standIns.size(), available));
   }
 
-  std::array<std::uint16_t, CCp932Bulk::kUserAreaEnd - CCp932Bulk::kUserAreaFirst> newCode{};
+  std::array<std::uint16_t, CCp932Bulk::kUserAreaSize> newCode{};
   for (std::size_t k = 0; k < moving.size(); ++k) {
     newCode[moving[k] - CCp932Bulk::kUserAreaFirst] = freeCodes[k];
     const char32_t cp = m_standIns.at(moving[k]);

@@ -1,7 +1,6 @@
 #include "encoding/piecewise_conversion.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
