@@ -158,7 +158,7 @@ void CCandidateIndex::Describe(SGroup& group) {
   std::vector<std::pair<Span, Span>> listed;  // list, its patterns
   for (int second = 0; second < 256; ++second) {
     const Span span = group.spans[second];
-    if (span.first == span.second || span.second - span.first > 31) continue;
+    if (span.first == span.second || span.second - span.first > kMaxMatchSet) continue;
     auto known = std::find_if(listed.begin(), listed.end(), [&](const std::pair<Span, Span>& list) {
       return list.first == span;
     });

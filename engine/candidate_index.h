@@ -59,15 +59,16 @@ class CCandidateIndex {
   const std::vector<unsigned char>& GroupBytes() const { return m_groupBytes; }
 
   // The candidates that match at pos of text, as bits in group order; kUnresolved
-  // when there are more candidates than bits. c and next are the bytes at pos
-  // and after it (0 past the text's end). Safe to call from several threads.
+  // when there are more than kMaxMatchSet candidates. c and next are the bytes
+  // at pos and after it (0 past the text's end). Safe to call from several threads.
   static constexpr std::uint32_t kUnresolved = ~std::uint32_t(0);
+  static constexpr std::size_t kMaxMatchSet = 31;  // as bits; all 32 bits set is kUnresolved
   std::uint32_t Matches(std::string_view text, std::size_t pos, unsigned char c,
                         unsigned char next) const {
     if (!m_hasGroup[c]) return 0;
     const SGroup& group = *m_groups[c];
     const auto [begin, end] = group.spans[next];
-    if (end - begin > 31) return kUnresolved;
+    if (end - begin > kMaxMatchSet) return kUnresolved;
     // Each pattern is tried once, however many candidates have it.
     std::uint32_t matches = 0;
     const auto [first, last] = group.patternSpans[next];
@@ -125,7 +126,7 @@ class CCandidateIndex {
   };
   struct SGroup {
     std::vector<const CSmileRule*> rules;  // the candidate lists, one after the other
-    // The different patterns of each list of at most 31 candidates, with the
+    // The different patterns of each list of at most kMaxMatchSet candidates, with the
     // candidates that have them as bits, by second byte.
     std::vector<SPattern> patterns;
     std::array<std::pair<std::size_t, std::size_t>, 256> patternSpans{};
@@ -150,7 +151,7 @@ class CCandidateIndex {
 
   static std::uint32_t Filter(const SThirds& candidates);
 
-  // Appends the different patterns of a list of group (at most 31 entries)
+  // Appends the different patterns of a list of group (at most kMaxMatchSet entries)
   // to its patterns; returns where they lie there.
   static std::pair<std::size_t, std::size_t> ListPatterns(SGroup& group,
                                                           std::pair<std::size_t, std::size_t> list);

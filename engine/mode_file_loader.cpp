@@ -70,8 +70,10 @@ std::string SystemReason(int error) {
 // regular file or is larger than the bound before opening it, and a file that
 // grows past the bound while it is read.
 CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std::string& content) {
-  const std::string tooLarge =
-      texts::kReasonTooLargeBefore + std::to_string(maxBytes >> 20) + texts::kReasonTooLargeAfter;
+  const auto tooLarge = [maxBytes] {
+    return CModeLoadResult::Refused(texts::kReasonTooLargeBefore + std::to_string(maxBytes >> 20) +
+                                    texts::kReasonTooLargeAfter);
+  };
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) return CModeLoadResult::Unreadable(error.message());
@@ -81,7 +83,7 @@ CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std:
     return CModeLoadResult::Refused(texts::kReasonNotRegularFile);
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return CModeLoadResult::Unreadable(error.message());
-  if (size > maxBytes) return CModeLoadResult::Refused(tooLarge);
+  if (size > maxBytes) return tooLarge();
 
   errno = 0;
   std::ifstream file(path, std::ios::binary);
@@ -90,7 +92,7 @@ CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std:
   std::array<char, 1 << 16> buffer;
   while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
     content.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
-    if (content.size() > maxBytes) return CModeLoadResult::Refused(tooLarge);
+    if (content.size() > maxBytes) return tooLarge();
   }
   if (file.bad()) return CModeLoadResult::Unreadable(SystemReason(errno));
   return CModeLoadResult::Loaded();

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/texts.h"
+
 namespace grinmark {
 
 class CModeLoadResult {
@@ -23,7 +25,7 @@ class CModeLoadResult {
   }
   // Line line (counted from 1) is in error; the loader has shown its message.
   static CModeLoadResult BadLine(std::size_t line) {
-    return CModeLoadResult(EOutcome::kBadLine, "error in line " + std::to_string(line), line);
+    return CModeLoadResult(EOutcome::kBadLine, texts::kReasonBadLine + std::to_string(line), line);
   }
 
   explicit operator bool() const { return m_outcome == EOutcome::kLoaded; }

@@ -51,6 +51,12 @@ class CRandomSource {
   // The draw that the step to state gives.
   static int DrawOf(std::uint32_t state) { return static_cast<int>((state >> 16) & 0x7FFF); }
 
+  // The k-th draw after state (0 < k < 256), without drawing.
+  static int DrawAhead(std::uint32_t state, std::size_t k) {
+    const random_detail::SJump& jump = random_detail::kShortJumps[k];
+    return DrawOf(state * jump.a + jump.c);
+  }
+
   // Advances a state by count draws at once: from a table for short skips,
   // else by jumps of powers of two.
   static void Skip(std::uint32_t& state, std::size_t count) {
@@ -76,11 +82,6 @@ class CRandomSource {
     int DrawAfter(std::size_t count) {
       CRandomSource::Skip(m_nState, count + 1);
       return DrawOf(m_nState);
-    }
-    // The k-th draw from now (0 < k < 256), without drawing.
-    int DrawAhead(std::size_t k) const {
-      const random_detail::SJump& jump = random_detail::kShortJumps[k];
-      return DrawOf(m_nState * jump.a + jump.c);
     }
 
     // The state itself, for a loop that keeps it in a register and hands it

@@ -8,9 +8,6 @@
 
 namespace grinmark::sjis_mask {
 
-// The pass counts bits of these masks with the shared helper.
-using byte_words::PopCount;
-
 // 0x80 in each byte of word that is a lead byte: b ^ 0x20 lies in 0xA1..0xDC,
 // that is, has its top bit and its low seven bits in 0x21..0x5C (sums of
 // seven-bit values that never carry into the next byte).

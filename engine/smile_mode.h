@@ -92,7 +92,7 @@ class CSmileMode {
   // the text then holds the replacements made before that point.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink);
   // The size of the pieces that the pass scans side by side; 0 (the default)
-  // cuts a long text into one piece per hardware thread, a short one not at all.
+  // cuts a long text into a few pieces per thread, a short one not at all.
   void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }
 
   // --- Smiled places.

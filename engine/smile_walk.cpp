@@ -60,18 +60,26 @@ void CSmileWalk::StepOver(std::size_t step) {
   }
 }
 
-std::size_t CSmileWalk::Choose(std::uint32_t matches) {
+std::size_t CSmileWalk::Pick(std::uint32_t matches, std::uint32_t state, unsigned& draws) const {
   // The first candidate's draw is always divisible by 1; the later ones are
   // picked without branches, since the draws make them unpredictable.
-  std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+  std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches));
   unsigned d = 2;
   for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
-    const std::size_t pick = m_modulo.Divides(static_cast<unsigned>(m_random.DrawAhead(d)), d);
-    const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches)) + 1;
+    const auto ahead = static_cast<unsigned>(CRandomSource::DrawAhead(state, d));
+    const std::size_t pick = m_modulo.Divides(ahead, d);
+    const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches));
     chosen ^= (chosen ^ candidate) & (0 - pick);
   }
-  m_random.Skip(d - 1);
+  draws = d - 1;
   return chosen;
+}
+
+std::size_t CSmileWalk::Choose(std::uint32_t matches) {
+  unsigned draws = 0;
+  const std::size_t chosen = Pick(matches, m_random.State(), draws);
+  m_random.Skip(draws);
+  return chosen + 1;
 }
 
 std::size_t CSmileWalk::ChooseAmongAll(CCandidateIndex::Span span) {
@@ -124,7 +132,6 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
 }
 
 bool CSmileWalk::WalkStops() {
-  const CSmallModulo& modulo = m_modulo;
   const std::size_t n = m_nEnd;
   const std::size_t capacity = m_nCapacity;
   std::uint32_t state = m_random.State();
@@ -151,22 +158,13 @@ bool CSmileWalk::WalkStops() {
       // literal candidate that ends at a character start is replaced here
       // from its facts alone. Else the shared step chooses again from the
       // state as it was.
-      std::uint32_t matches = at.matches;
-      std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches));
-      unsigned d = 2;
-      for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
-        const random_detail::SJump& jump = random_detail::kShortJumps[d];
-        const unsigned ahead =
-            static_cast<unsigned>(CRandomSource::DrawOf(state * jump.a + jump.c));
-        const std::size_t pick = modulo.Divides(ahead, d);
-        const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches));
-        chosen ^= (chosen ^ candidate) & (0 - pick);
-      }
+      unsigned draws = 0;
+      const std::size_t chosen = Pick(at.matches, state, draws);
       const CCandidateIndex::SFacts& facts = m_candidates.Facts(at.c, at.next)[chosen];
       const std::size_t m = facts.length;
       const std::size_t r = facts.replacement;
       if (facts.literal && (m != 0 || r != 0) && facts.steps == m) {
-        CRandomSource::Skip(state, d - 1);  // the draws of the choice are taken
+        CRandomSource::Skip(state, draws);  // the draws of the choice are taken
         const std::size_t newLength = length - m + r;
         if (newLength > capacity) {
           ok = false;

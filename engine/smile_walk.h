@@ -59,8 +59,12 @@ class CSmileWalk {
 
   // The rule that the draws choose among the matching candidates: each takes
   // a draw, and the k-th is chosen when its draw % k is 0 (a later one wins).
-  // The draws of a match set are independent steps from one state. Both give
-  // the index + 1 of the chosen candidate, 0 for none.
+  // The draws of a match set are independent steps from one state. Pick
+  // makes the choice among matches (not 0) from state, drawing nothing: it
+  // gives the chosen candidate's index and in draws the draws it takes.
+  std::size_t Pick(std::uint32_t matches, std::uint32_t state, unsigned& draws) const;
+  // Choose and ChooseAmongAll draw, and give the index + 1 of the chosen
+  // candidate, 0 for none.
   std::size_t Choose(std::uint32_t matches);
   // The same for a group too large for a match set.
   std::size_t ChooseAmongAll(CCandidateIndex::Span span);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/byte_words.h"
 #include "engine/parallel_pieces.h"
 #include "engine/shift_jis.h"
 #include "engine/shift_jis_mask.h"
@@ -101,6 +102,7 @@ void CStopScan::List(SPiece& piece, std::size_t pos, std::size_t index) const {
 std::size_t CStopScan::ScanWide(SPiece& piece, std::size_t pos, std::size_t quietEnd,
                                 std::size_t& index, SBlockCursor& blocks) const {
   using namespace sjis_mask;
+  using byte_words::PopCount;
   const auto* bytes = reinterpret_cast<const unsigned char*>(m_strText.data());
   const std::vector<unsigned char>& groupBytes = m_candidates.GroupBytes();
   const bool fewGroups = groupBytes.size() <= kWideGroupBytes;

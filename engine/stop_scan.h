@@ -44,9 +44,10 @@ class CStopScan {
   static constexpr std::size_t kTrialRounds = 16;    // of 64 bytes, before judging
   static constexpr std::size_t kDenseLookups = 12;   // a round, at most
 
-  // Scans text in pieces of about pieceSize bytes (0: one a hardware thread
-  // for a long text, one piece for a short one). The scan keeps a view of text and a reference to
-  // candidates: both must outlive it, and the text must not change while it lives.
+  // Scans text in pieces of about pieceSize bytes (0: UnevenPieceCount's few
+  // a thread for a long text, one piece for a short one). The scan keeps a view
+  // of text and a reference to candidates: both must outlive it, and the text
+  // must not change while it lives.
   CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize);
 
  private:

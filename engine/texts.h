@@ -25,10 +25,11 @@ inline constexpr char kBuiltInModeName[] =
     "\x95\xCF\x82\xED\x82\xE7\x82\xCA\x8F\xCE\x8A\xE7";                 // 変わらぬ笑顔
 inline constexpr char kUnnamedModeName[] = "\x8C\xA0\x95\xBA\x89\x71";  // 権兵衛
 
-// Why a smile-mode file is not read (English, as the system's own reasons are).
+// Why a smile-mode file is not read or not loaded (English, as the system's own reasons are).
 inline constexpr char kReasonUnreadable[] = "it cannot be read";
 inline constexpr char kReasonNotRegularFile[] = "not a regular file";
 inline constexpr char kReasonTooLargeBefore[] = "larger than ";
 inline constexpr char kReasonTooLargeAfter[] = " MiB, the most that a smile-mode file may hold";
+inline constexpr char kReasonBadLine[] = "error in line ";  // and the line's number
 
 }  // namespace grinmark::texts
