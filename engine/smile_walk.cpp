@@ -60,14 +60,15 @@ void CSmileWalk::StepOver(std::size_t step) {
   }
 }
 
-std::size_t CSmileWalk::Pick(std::uint32_t matches, std::uint32_t state, unsigned& draws) const {
+std::size_t CSmileWalk::Pick(const CSmallModulo& modulo, std::uint32_t matches, std::uint32_t state,
+                             unsigned& draws) {
   // The first candidate's draw is always divisible by 1; the later ones are
   // picked without branches, since the draws make them unpredictable.
   std::size_t chosen = static_cast<std::size_t>(std::countr_zero(matches));
   unsigned d = 2;
   for (matches &= matches - 1; matches != 0; matches &= matches - 1, ++d) {
     const auto ahead = static_cast<unsigned>(CRandomSource::DrawAhead(state, d));
-    const std::size_t pick = m_modulo.Divides(ahead, d);
+    const std::size_t pick = modulo.Divides(ahead, d);
     const std::size_t candidate = static_cast<std::size_t>(std::countr_zero(matches));
     chosen ^= (chosen ^ candidate) & (0 - pick);
   }
@@ -77,7 +78,7 @@ std::size_t CSmileWalk::Pick(std::uint32_t matches, std::uint32_t state, unsigne
 
 std::size_t CSmileWalk::Choose(std::uint32_t matches) {
   unsigned draws = 0;
-  const std::size_t chosen = Pick(matches, m_random.State(), draws);
+  const std::size_t chosen = Pick(m_modulo, matches, m_random.State(), draws);
   m_random.Skip(draws);
   return chosen + 1;
 }
@@ -132,6 +133,7 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
 }
 
 bool CSmileWalk::WalkStops() {
+  const CSmallModulo& modulo = m_modulo;
   const std::size_t n = m_nEnd;
   const std::size_t capacity = m_nCapacity;
   std::uint32_t state = m_random.State();
@@ -159,7 +161,7 @@ bool CSmileWalk::WalkStops() {
       // from its facts alone. Else the shared step chooses again from the
       // state as it was.
       unsigned draws = 0;
-      const std::size_t chosen = Pick(at.matches, state, draws);
+      const std::size_t chosen = Pick(modulo, at.matches, state, draws);
       const CCandidateIndex::SFacts& facts = m_candidates.Facts(at.c, at.next)[chosen];
       const std::size_t m = facts.length;
       const std::size_t r = facts.replacement;

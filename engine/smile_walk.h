@@ -62,7 +62,8 @@ class CSmileWalk {
   // The draws of a match set are independent steps from one state. Pick
   // makes the choice among matches (not 0) from state, drawing nothing: it
   // gives the chosen candidate's index and in draws the draws it takes.
-  std::size_t Pick(std::uint32_t matches, std::uint32_t state, unsigned& draws) const;
+  static std::size_t Pick(const CSmallModulo& modulo, std::uint32_t matches, std::uint32_t state,
+                          unsigned& draws);
   // Choose and ChooseAmongAll draw, and give the index + 1 of the chosen
   // candidate, 0 for none.
   std::size_t Choose(std::uint32_t matches);
