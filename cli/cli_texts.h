@@ -1,8 +1,11 @@
-// Fixed texts of grinmark-cli (UTF-8): its version line and the messages of a
-// run that fails. The command line's own usage and help texts are in cli_options.cpp.
+// Fixed texts of grinmark-cli (UTF-8): its version and usage lines and the
+// messages of a run. Every message is one line "grinmark-cli: FILE: TEXT"
+// (FILE "-" for standard input), or "grinmark-cli: TEXT" when it is about no
+// file. The help text is made from the option table (option_docs.cpp).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace grinmark::cli_texts {
@@ -10,28 +13,42 @@ namespace grinmark::cli_texts {
 // GRINMARK_VERSION: the version of project(), given by the build.
 inline constexpr char kVersionLine[] = "grinmark-cli " GRINMARK_VERSION "\n";
 
-inline constexpr char kStandardInput[] = "standard input";
+inline constexpr char kUsageLine[] =
+    "usage: grinmark-cli smile|mask|delete|reverse|html [options] [FILE...]  (-h for more)";
+
 inline constexpr char kStandardOutput[] = "standard output";
 inline constexpr char kShortened[] = "the file was shortened while it was read";
 
 // "grinmark-cli: " and what went wrong.
 inline std::string Failure(const std::string& what) { return "grinmark-cli: " + what; }
-// A file (named as DisplayName shows it) that failed for reason.
-inline std::string FileFailure(const std::string& name, const std::string& reason) {
-  return Failure(name + ": " + reason);
+// A message about the file named name (as DisplayName shows it).
+inline std::string FileFailure(const std::string& name, const std::string& text) {
+  return Failure(name + ": " + text);
 }
-inline std::string CannotRead(const std::string& name, const std::string& reason) {
-  return Failure("cannot read " + name + ": " + reason);
+inline std::string CannotWrite(const std::string& reason) { return "cannot write: " + reason; }
+
+// What to do after the engine's messages.
+inline std::string TooLargeHint(std::size_t limit) {
+  return " The file holds more than --limit " + std::to_string(limit) +
+         " bytes; give a larger --limit or none.";
 }
-inline std::string CannotWrite(const std::string& name, const std::string& reason) {
-  return Failure("cannot write " + name + ": " + reason);
+// what: "half of", "three times".
+inline std::string CapacityHint(const std::string& what, std::size_t limit) {
+  return " The result would pass " + what + " --limit " + std::to_string(limit) +
+         "; give a larger --limit or none.";
 }
-// A smile-mode file that could not or would not be read, path as given.
-inline std::string CannotReadModeFile(const std::string& path, const std::string& reason) {
-  return CannotRead("'" + path + "'", reason);
+inline std::string BadLineHint(std::size_t line) {
+  return " Correct line " + std::to_string(line) + " of the smile-mode file.";
 }
-inline std::string NoRules(const std::string& path) {
-  return Failure("the smile-mode file " + path + " holds no rules");
+inline std::string ModeUnreadableHint(const std::string& reason) {
+  return " (" + reason + ") Give --mode a readable smile-mode file.";
+}
+inline constexpr char kNoRules[] = "holds no rules; the text is written as it is";
+
+// The seed lines of -v: the run's, and a file's with -d or --in-place.
+inline std::string RunSeed(std::uint32_t seed) { return Failure("seed " + std::to_string(seed)); }
+inline std::string FileSeed(const std::string& name, std::uint32_t seed) {
+  return FileFailure(name, "seed " + std::to_string(seed));
 }
 
 // Usage errors (the usage line follows them).
@@ -41,6 +58,18 @@ inline std::string RangeOffBoundaries(std::size_t begin, std::size_t end, std::s
 }
 inline std::string SharedOutput(const std::string& places, const std::string& output) {
   return "--places '" + places + "' names the same file as -o '" + output + "'";
+}
+inline std::string SeveralInputs(std::size_t count) {
+  return std::to_string(count) +
+         " input files need -d DIR or --in-place to say where their results go";
+}
+inline std::string PlacesOnTextOutput() {
+  return "--places - would mix the places into the text on standard output; give -o FILE or "
+         "--places FILE";
+}
+inline std::string SameName(const std::string& first, const std::string& second,
+                            const std::string& dir, const std::string& name) {
+  return "'" + first + "' and '" + second + "' would both be written to '" + dir + "/" + name + "'";
 }
 
 }  // namespace grinmark::cli_texts

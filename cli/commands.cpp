@@ -9,7 +9,6 @@
 #include "cli/input_file.h"
 #include "encoding/cp932_codec.h"
 #include "engine/shift_jis.h"
-#include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
 #include "transforms/html_export.h"
@@ -18,37 +17,55 @@
 namespace grinmark {
 namespace {
 
-// A smile mode that reports through sink, reads UTF-8 smile-mode files and
-// takes the frequency and masks of the command line.
-void Prepare(CSmileMode& mode, const SCliOptions& options, CMessageSink& sink) {
-  mode.SetMessageSink(&sink);
-  mode.SetTextCodec(&CCp932Codec::Instance());
-  mode.SetFrequency(options.frequency);
-  if (!options.zenkaku.empty()) mode.SetZenkaku(options.zenkaku);
-  if (!options.hankaku.empty()) mode.SetHankaku(options.hankaku);
-}
+// Keeps the messages of the smile-mode loader, to be shown in one line with the file's name.
+class CKeptMessages final : public CMessageSink {
+ public:
+  void ShowMessage(const std::string& text) override { m_strText += text; }
+  const std::string& Text() const { return m_strText; }
 
-// Loads the rules of path; a failure shows the loader's messages (and, for a
-// file that it could not or would not read, the reason), then the load message.
-// A file that loads without a rule is said so once, and the run goes on.
-void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& sink) {
+ private:
+  std::string m_strText;
+};
+
+// Shows the engine's messages about one file as "grinmark-cli: NAME: TEXT".
+class CFileMessages final : public CMessageSink {
+ public:
+  CFileMessages(const std::string& name, CMessageSink& out) : m_strName(name), m_out(out) {}
+  void ShowMessage(const std::string& text) override {
+    m_out.ShowMessage(cli_texts::FileFailure(m_strName, text));
+  }
+
+ private:
+  const std::string& m_strName;
+  CMessageSink& m_out;
+};
+
+// Loads the rules of path into mode. A file that does not load throws the
+// smile-mode file error in one line: the file, the loader's message or the
+// reason, and what to do. A file without rules is said so once with report.
+void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& messages, bool report) {
+  CKeptMessages kept;
+  mode.SetMessageSink(&kept);
   const CModeLoadResult loaded = mode.LoadModeFile(path);
   if (loaded) {
-    if (mode.RuleCount() == 0) sink.ShowMessage(cli_texts::NoRules(path));
+    if (report && mode.RuleCount() == 0)
+      messages.ShowMessage(cli_texts::FileFailure(path, cli_texts::kNoRules));
     return;
   }
-  if (loaded.BadLineNumber() == 0)
-    sink.ShowMessage(cli_texts::CannotReadModeFile(path, loaded.Reason()));
-  throw CCliError(EExitCode::kModeFile, texts::kModeLoadFailed);
+  const std::string text =
+      loaded.BadLineNumber() != 0
+          ? kept.Text() + texts::kModeLoadFailed + cli_texts::BadLineHint(loaded.BadLineNumber())
+          : texts::kModeLoadFailed + cli_texts::ModeUnreadableHint(loaded.Reason());
+  throw CCliError(EExitCode::kModeFile, cli_texts::FileFailure(path, text));
 }
 
 // Moves the input's stand-ins off the codes that mode's masks and rules use,
 // so that what it inserts comes out as itself.
-void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::string& path) {
+void KeepStandInsApart(CEncodedText& input, const CSmileMode& mode, const std::string& name) {
   try {
     input.KeepStandInsApartFrom(mode.RuleAndMaskTexts(), {&input.Text()});
   } catch (const CEncodingError& error) {
-    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(DisplayName(path), error.what()));
+    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(name, error.what()));
   }
 }
 
@@ -72,26 +89,11 @@ std::string PlacesText(const std::vector<SSmiledPlace>& places, const CEncodedTe
   return lines;
 }
 
-SCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
-  CSmileMode mode;
-  Prepare(mode, options, sink);
-  LoadRules(mode, options.modeFile, sink);
-  KeepStandInsApart(input, mode, options.input);
-  CNullProgressSink progress;
-  const SInputFilters filters{options.htmlCut, options.cppCut, options.returnCode};
-  switch (FilterAndSmile(mode, filters, input.Text(), options.limit, progress)) {
-    case ESmileResult::kSmiled:
-      break;
-    case ESmileResult::kPastCapacity:
-      throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
-    case ESmileResult::kOutOfMemory:
-      throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
-  }
-
-  if (options.places.empty()) return {};
-  SCommandOutput output;
-  output.places = PlacesText(mode.Places(), input);
-  return output;
+// The capacity error of a result that would pass what (of the limit).
+CCliError PastCapacity(const std::string& name, const std::string& what, std::size_t limit) {
+  return CCliError(EExitCode::kCapacity,
+                   cli_texts::FileFailure(
+                       name, texts::kCapacityExceeded + cli_texts::CapacityHint(what, limit)));
 }
 
 // Character boundaries of a code page 932 text, as the effects step over it.
@@ -112,13 +114,13 @@ std::optional<std::size_t> EngineOffset(const std::vector<std::size_t>& fileOffs
   return static_cast<std::size_t>(it - fileOffsets.begin());
 }
 
-// The engine-text range of options.range (whole text when none). Offsets of a
+// The engine-text range of --range (whole text when none). Offsets of a
 // code page 932 file are those of the engine text.
-std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
+std::pair<std::size_t, std::size_t> EngineRange(const SRunSettings& settings,
                                                 const CEncodedText& input) {
   const std::string& text = input.Text();
-  if (!options.range) return {0, text.size()};
-  const SByteRange range = *options.range;
+  if (!settings.range) return {0, text.size()};
+  const SByteRange range = *settings.range;
   std::optional<std::size_t> begin = range.begin;
   std::optional<std::size_t> end = range.end;
   std::size_t fileSize = text.size();
@@ -136,14 +138,14 @@ std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
   return {*begin, *end};
 }
 
-void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
+void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandomSource& random) {
   if (piece.empty()) return;  // the effects work on a text of one byte or more
   switch (command) {
     case ECommand::kMask:
-      MaskWith(mode, piece);
+      MaskWith(mode, piece, random);
       break;
     case ECommand::kDelete:
-      RandomDeleteWith(mode, piece);
+      RandomDeleteWith(mode, piece, random);
       break;
     default:
       Reverse(piece);
@@ -151,44 +153,76 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece) {
   }
 }
 
-SCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
-  CSmileMode mode;
-  Prepare(mode, options, sink);
-  if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.input);
-  const auto [begin, end] = EngineRange(options, input);
+}  // namespace
+
+CFileCommand::CFileCommand(const SRunSettings& settings, CMessageSink& messages, bool report)
+    : m_settings(settings), m_messages(messages) {
+  m_mode.SetTextCodec(&CCp932Codec::Instance());
+  m_mode.SetFrequency(settings.frequency);
+  if (!settings.zenkaku.empty()) m_mode.SetZenkaku(settings.zenkaku);
+  if (!settings.hankaku.empty()) m_mode.SetHankaku(settings.hankaku);
+  if (settings.command == ECommand::kSmile) LoadRules(m_mode, settings.modeFile, messages, report);
+}
+
+SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
+                                 CRandomSource& random) {
+  CFileMessages messages(name, m_messages);
+  m_mode.SetMessageSink(&messages);
+  m_mode.ClearPlaces();
+  switch (m_settings.command) {
+    case ECommand::kSmile:
+      return RunSmile(name, input, random);
+    case ECommand::kHtml:
+      return RunHtml(name, input);
+    default:
+      return RunEffect(name, input, random);
+  }
+}
+
+SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& input,
+                                      CRandomSource& random) {
+  KeepStandInsApart(input, m_mode, name);
+  CNullProgressSink progress;
+  const SInputFilters filters{m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode};
+  switch (FilterAndSmile(m_mode, filters, input.Text(), m_settings.limit, progress, random)) {
+    case ESmileResult::kSmiled:
+      break;
+    case ESmileResult::kPastCapacity:
+      throw PastCapacity(name, "half of", m_settings.limit);
+    case ESmileResult::kOutOfMemory:
+      throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
+  }
+
+  if (m_settings.places.empty()) return {};
+  SCommandOutput output;
+  output.places = PlacesText(m_mode.Places(), input);
+  return output;
+}
+
+SCommandOutput CFileCommand::RunEffect(const std::string& name, CEncodedText& input,
+                                       CRandomSource& random) {
+  if (m_settings.command == ECommand::kMask) KeepStandInsApart(input, m_mode, name);
+  const auto [begin, end] = EngineRange(m_settings, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {
-    ApplyEffect(mode, options.command, text);
+    ApplyEffect(m_mode, m_settings.command, text, random);
   } else {
     std::string piece = text.substr(begin, end - begin);
-    ApplyEffect(mode, options.command, piece);
+    ApplyEffect(m_mode, m_settings.command, piece, random);
     text.replace(begin, end - begin, piece);
   }
   return {};
 }
 
-SCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
+SCommandOutput CFileCommand::RunHtml(const std::string& name, CEncodedText& input) {
   const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
   std::string& text = input.Text();
   CNullProgressSink progress;
-  if (!ConvertToHTML(text, options.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
-    throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
+  if (!ConvertToHTML(text, m_settings.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
+    throw PastCapacity(name, "three times", m_settings.limit);
   }
   text = ToTextModeFile(text);
   return {};
-}
-
-}  // namespace
-
-SCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
-  switch (options.command) {
-    case ECommand::kSmile:
-      return RunSmile(options, input, sink);
-    case ECommand::kHtml:
-      return RunHtml(options, input);
-    default:
-      return RunEffect(options, input, sink);
-  }
 }
 
 }  // namespace grinmark

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "cli/cli_options.h"
+#include "cli/run_settings.h"
 #include "encoding/encoded_text.h"
 #include "engine/message_sink.h"
+#include "engine/random_source.h"
+#include "engine/smile_mode.h"
 
 namespace grinmark {
 
@@ -14,10 +16,33 @@ struct SCommandOutput {
   std::string places;  // "START LENGTH" lines; empty unless asked for
 };
 
-// Runs the subcommand of options on input (changing its text, which then holds
-// the result). Messages of the engine go to sink, which must outlive the call.
-// Throws CCliError for a smile-mode file that does not load, a result past its
-// capacity and a range that does not fit the input.
-SCommandOutput RunCommand(const SCliOptions& options, CEncodedText& input, CMessageSink& sink);
+// The subcommand of a run, ready to work on one file after another on one
+// thread: the smile mode with the run's settings and, for smile, its rules.
+class CFileCommand {
+ public:
+  // Prepares the subcommand of settings, which must outlive this object. For
+  // smile, loads the smile-mode file; a file that does not load throws
+  // CCliError (smile-mode file) with the message naming it. With report, a
+  // file without rules is said so on messages.
+  CFileCommand(const SRunSettings& settings, CMessageSink& messages, bool report);
+  // Not copyable: the mode holds the rules.
+  CFileCommand(const CFileCommand&) = delete;
+  CFileCommand& operator=(const CFileCommand&) = delete;
+
+  // Runs the subcommand on input, read from the file name names in messages
+  // (changing its text, which then holds the result), drawing from random.
+  // Messages of the engine go to messages, naming the file. Throws CCliError
+  // for a result past its capacity and a range that does not fit the input.
+  SCommandOutput Run(const std::string& name, CEncodedText& input, CRandomSource& random);
+
+ private:
+  SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random);
+  SCommandOutput RunEffect(const std::string& name, CEncodedText& input, CRandomSource& random);
+  SCommandOutput RunHtml(const std::string& name, CEncodedText& input);
+
+  const SRunSettings& m_settings;
+  CMessageSink& m_messages;
+  CSmileMode m_mode;
+};
 
 }  // namespace grinmark

@@ -36,12 +36,15 @@ constexpr std::size_t kFirstBuffer = std::size_t(1) << 20;
 
 }  // namespace
 
-std::string DisplayName(const std::string& path) {
-  return path == "-" ? std::string(cli_texts::kStandardInput) : "'" + path + "'";
-}
+std::string DisplayName(const std::string& path) { return path; }
 
 std::string CannotReadMessage(const std::string& path, const std::string& reason) {
-  return cli_texts::CannotRead(DisplayName(path), reason);
+  return cli_texts::FileFailure(DisplayName(path), reason);
+}
+
+std::string TooLargeMessage(const std::string& path, std::size_t limit) {
+  return cli_texts::FileFailure(DisplayName(path),
+                                texts::kFileTooLarge + cli_texts::TooLargeHint(limit));
 }
 
 void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint) {
@@ -65,12 +68,13 @@ void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ReadError(path, errno);
     m_nRead += static_cast<std::size_t>(n);
-    if (m_nRead > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
+    if (m_nRead > limit) throw CCliError(EExitCode::kInput, TooLargeMessage(path, limit));
     if (n == 0) return;
   }
 }
 
-CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size_t limit) {
+CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size_t limit,
+                                      bool mayMap) {
   CInputFile input;
   struct stat st;
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -81,8 +85,8 @@ CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size
   // A regular file of size 0 may still have content (the system's own files
   // under /proc say 0), and one that cannot be mapped can still be read.
   if (size > 0 && atStart) {
-    if (size > limit) throw CCliError(EExitCode::kInput, texts::kFileTooLarge);
-    if (input.m_mapped.Map(fd, size)) {
+    if (size > limit) throw CCliError(EExitCode::kInput, TooLargeMessage(path, limit));
+    if (mayMap && input.m_mapped.Map(fd, size)) {
       // Read to its end, as reading it would leave it.
       if (path == "-") ::lseek(fd, 0, SEEK_END);
       return input;
@@ -92,12 +96,12 @@ CInputFile CInputFile::FromDescriptor(int fd, const std::string& path, std::size
   return input;
 }
 
-CInputFile CInputFile::Read(const std::string& path, std::size_t limit) {
-  if (path == "-") return FromDescriptor(STDIN_FILENO, path, limit);
+CInputFile CInputFile::Read(const std::string& path, std::size_t limit, bool mayMap) {
+  if (path == "-") return FromDescriptor(STDIN_FILENO, path, limit, mayMap);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ReadError(path, errno);
   CFileCloser closer(fd);
-  return FromDescriptor(fd, path, limit);
+  return FromDescriptor(fd, path, limit, mayMap);
 }
 
 }  // namespace grinmark

@@ -15,11 +15,11 @@ namespace grinmark {
 
 class CInputFile {
  public:
-  // The bytes of the file at path ("-": standard input). Throws CCliError
-  // (input) naming the file with the system's reason when it cannot be read,
-  // and with the too-large message when it holds more than limit bytes;
-  // reading stops there.
-  static CInputFile Read(const std::string& path, std::size_t limit);
+  // The bytes of the file at path ("-": standard input), mapped if mayMap
+  // allows. Throws CCliError (input) naming the file with the system's reason
+  // when it cannot be read, and with the too-large message when it holds more
+  // than limit bytes; reading stops there.
+  static CInputFile Read(const std::string& path, std::size_t limit, bool mayMap = true);
 
   // Valid while this object lives.
   std::string_view Bytes() const {
@@ -32,7 +32,7 @@ class CInputFile {
   };
 
   // The bytes of the open file fd, named path in messages.
-  static CInputFile FromDescriptor(int fd, const std::string& path, std::size_t limit);
+  static CInputFile FromDescriptor(int fd, const std::string& path, std::size_t limit, bool mayMap);
   // Reads fd to its end into m_pRead.
   void ReadAll(int fd, const std::string& path, std::size_t limit, std::size_t sizeHint);
 
@@ -43,9 +43,11 @@ class CInputFile {
   std::size_t m_nRead = 0;
 };
 
-// The name of path for messages ("-": standard input).
+// The name of path for messages: the path as given ("-": standard input).
 std::string DisplayName(const std::string& path);
 // The message for an input at path that cannot be read, for reason.
 std::string CannotReadMessage(const std::string& path, const std::string& reason);
+// The message for an input at path that holds more than limit bytes.
+std::string TooLargeMessage(const std::string& path, std::size_t limit);
 
 }  // namespace grinmark

@@ -1,6 +1,5 @@
-// grinmark-cli: the batch front end. Parses the command line, reads and
-// decodes the input, runs one operation and writes its result.
-#include <algorithm>
+// grinmark-cli: the batch front end. Parses the command line, then for each
+// input file reads and decodes it, runs one operation and writes its result.
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -9,83 +8,14 @@
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
-#include "cli/commands.h"
-#include "cli/input_file.h"
-#include "cli/output_file.h"
-#include "cli/read_guard.h"
+#include "cli/file_runner.h"
+#include "cli/option_docs.h"
 #include "cli/terminal_message_sink.h"
-#include "engine/random_source.h"
 #include "engine/texts.h"
-#include "filewrite/file_writer.h"
 #include "filewrite/temporary_files.h"
 
 namespace grinmark {
 namespace {
-
-// How much more than twice the input the text's room holds, for small inputs.
-constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
-
-// The capacity that the input's text is given up front, so that the smile
-// pass can grow it in place: its own capacity, but no more than about twice
-// the input, so that the memory a run takes follows the input, not the limit.
-// (Prose grows by a tenth with the built-in rules; a pass that grows the text
-// further builds it anew.)
-std::size_t InputCapacity(const SCliOptions& options, std::size_t inputBytes) {
-  if (options.command != ECommand::kSmile) return 0;
-  return std::min(options.limit / 2 + 1, 2 * inputBytes + kCapacitySlack);
-}
-
-// Writes the result only once the command has succeeded, so that a failed run
-// writes nothing.
-void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
-                  const SCommandOutput& output) {
-  COutputFile text(options.output);
-  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
-  if (options.places.empty()) {
-    text.Commit();
-    return;
-  }
-  COutputFile places(options.places);
-  places.Write(output.places);
-  text.Commit();
-  places.Commit();
-}
-
-// Decodes the input file; a file that another program shortens meanwhile is
-// reported as unreadable.
-CEncodedText Decode(const CInputFile& file, const SCliOptions& options,
-                    const CTerminalEncoding& terminal) {
-  const CReadGuard guard(
-      file.Bytes(),
-      terminal.FromUtf8(CannotReadMessage(options.input, cli_texts::kShortened)) + '\n');
-  try {
-    return CEncodedText::FromFile(file.Bytes(), options.encoding,
-                                  InputCapacity(options, file.Bytes().size()));
-  } catch (const CEncodingError& error) {
-    throw CCliError(EExitCode::kInput,
-                    cli_texts::FileFailure(DisplayName(options.input), error.what()));
-  }
-}
-
-// Refuses --places naming the file that -o names: the second write would
-// replace the first.
-void RefuseSharedOutput(const SCliOptions& options) {
-  if (options.places.empty() || options.places == "-" || options.output == "-") return;
-  if (CFileWriter::SameReplacedFile(options.places, options.output)) {
-    throw UsageError(cli_texts::SharedOutput(options.places, options.output));
-  }
-}
-
-int Run(const SCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
-  RefuseSharedOutput(options);
-  const std::uint32_t seed = options.seed;
-  CRandomSource::Shared().SetClock([seed] { return seed; });
-  // The input's bytes are let go once decoded: the text holds all of them.
-  CEncodedText input = Decode(CInputFile::Read(options.input, options.limit), options, terminal);
-  const SCommandOutput output = RunCommand(options, input, sink);
-  WriteOutputs(options, input, output);
-  return static_cast<int>(EExitCode::kSuccess);
-}
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -99,16 +29,16 @@ int main(int argc, char** argv) {
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);
   try {
-    const SCliOptions options = ParseCliOptions(argc, argv, terminal);
-    if (options.help) Print(terminal.FromUtf8(HelpText()));
-    if (options.version) Print(cli_texts::kVersionLine);
-    if (options.help || options.version) return std::fflush(stdout) == 0 ? 0 : 1;
-    return Run(options, terminal, sink);
+    const SCommandLine line = ParseCommandLine(argc, argv, terminal);
+    if (line.help) Print(terminal.FromUtf8(HelpText()));
+    if (line.version) Print(cli_texts::kVersionLine);
+    if (line.help || line.version) return std::fflush(stdout) == 0 ? 0 : 1;
+    return CFileRunner(line.settings, terminal, sink).Run(line.jobs);
   } catch (const CCliError& error) {
     if (*error.what() != '\0') sink.ShowMessage(error.what());
     return static_cast<int>(error.Code());
   } catch (const std::bad_alloc&) {
-    sink.ShowMessage(texts::kOutOfMemory);
+    sink.ShowMessage(cli_texts::Failure(texts::kOutOfMemory));
     return static_cast<int>(EExitCode::kInput);
   } catch (const std::exception& error) {  // a broken installation, such as ICU without its tables
     sink.ShowMessage(cli_texts::Failure(error.what()));

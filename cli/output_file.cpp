@@ -34,7 +34,8 @@ void COutputFile::ReportingFailure(const Action& action) {
   } catch (const CFileWriteError& error) {
     const std::string name =
         m_strPath == "-" ? std::string(cli_texts::kStandardOutput) : DisplayName(m_strPath);
-    throw CCliError(EExitCode::kInput, cli_texts::CannotWrite(name, error.Reason()));
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::FileFailure(name, cli_texts::CannotWrite(error.Reason())));
   }
 }
 

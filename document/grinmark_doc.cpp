@@ -154,8 +154,8 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   m_smileMode.ClearPlaces();
 
   // The filters follow the active mode's flags, also for a temporary mode.
-  const ESmileResult result =
-      FilterAndSmile(mode, InputFiltersOf(m_smileMode), text, view->GetLimitText(), progress);
+  const ESmileResult result = FilterAndSmile(mode, InputFiltersOf(m_smileMode), text,
+                                             view->GetLimitText(), progress, m_random);
   // The pass has shown its message; the application reports the stopped command.
   if (result == ESmileResult::kOutOfMemory) throw std::bad_alloc();
   if (result == ESmileResult::kPastCapacity) {

@@ -9,6 +9,7 @@
 
 #include "document/document_host.h"
 #include "encoding/encoded_text.h"
+#include "engine/random_source.h"
 #include "engine/smile_mode.h"
 
 namespace grinmark {
@@ -77,6 +78,9 @@ class CGrinmarkDoc {
   const CSmileMode& SmileMode() const { return m_smileMode; }
   // The text that Undo puts back.
   const std::string& UndoText() const { return m_strUndoText; }
+  // The random source of the smile pass and the effects, seeded from its clock
+  // before each of them.
+  CRandomSource& RandomSource() { return m_random; }
 
  private:
   // Marks the document busy for its lifetime.
@@ -107,6 +111,7 @@ class CGrinmarkDoc {
   CSmileMode m_smileMode;
   std::string m_strUndoText;
   CSmileMode m_undoMode;
+  CRandomSource m_random;
   std::string m_strPathName;
   bool m_bModified = false;
   bool m_bCanUndo = false;

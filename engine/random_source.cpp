@@ -4,11 +4,6 @@
 
 namespace grinmark {
 
-CRandomSource& CRandomSource::Shared() {
-  static CRandomSource source;
-  return source;
-}
-
 void CRandomSource::SkipLong(std::uint32_t& state, std::size_t count) {
   // 2^j steps of the generator are state * a + c, squared from one step.
   std::uint32_t a = 214013u;

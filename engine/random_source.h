@@ -1,6 +1,6 @@
-// The program's one pseudo-random source: a seedable linear congruential
-// generator (state * 214013 + 2531011 mod 2^32, each draw bits 16..30 of the
-// new state, 0..32767), so that a seed reproduces a run on every platform.
+// A seedable pseudo-random source: a linear congruential generator (state *
+// 214013 + 2531011 mod 2^32, each draw bits 16..30 of the new state, 0..32767),
+// so that a seed reproduces a run on every platform. Each run owns its source.
 #pragma once
 
 #include <array>
@@ -28,9 +28,6 @@ inline constexpr std::array<SJump, 256> kShortJumps = [] {
 
 class CRandomSource {
  public:
-  // The source shared by the smile pass and the selection effects.
-  static CRandomSource& Shared();
-
   void Seed(std::uint32_t seed) { m_nState = seed; }
   // Seeds with the clock: the current time in whole seconds, unless a clock
   // was installed with SetClock.
@@ -68,7 +65,7 @@ class CRandomSource {
     SkipLong(state, count);
   }
 
-  // A copy of the shared state for a loop that draws often; written back when
+  // A copy of the source's state for a loop that draws often; written back when
   // it goes out of scope, so the sequence is the same as with Draw().
   class CLocalState {
    public:

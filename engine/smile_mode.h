@@ -13,6 +13,7 @@
 #include "engine/message_sink.h"
 #include "engine/mode_load_result.h"
 #include "engine/progress_sink.h"
+#include "engine/random_source.h"
 #include "engine/settings_store.h"
 #include "engine/smile_rule.h"
 #include "engine/smiled_place.h"
@@ -88,9 +89,10 @@ class CSmileMode {
   // --- Smile pass.
   // Walks text once and, at positions drawn with the frequency, replaces a
   // matching rule's place by its replacement, appending a smiled place for
-  // each. False when a replacement would make the text longer than capacity;
-  // the text then holds the replacements made before that point.
-  bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink);
+  // each. Draws from random, which is not seeded here. False when a
+  // replacement would make the text longer than capacity; the text then holds
+  // the replacements made before that point.
+  bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink, CRandomSource& random);
   // The size of the pieces that the pass scans side by side; 0 (the default)
   // cuts a long text into a few pieces per thread, a short one not at all.
   void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }

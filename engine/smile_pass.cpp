@@ -19,7 +19,8 @@
 
 namespace grinmark {
 
-bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink) {
+bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink,
+                       CRandomSource& random) {
   sink.SetCaption(texts::kCaptionSmile);
   try {
     const std::string_view in = text;
@@ -31,7 +32,8 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
     std::size_t length = 0;
     bool succeeded = false;
     {
-      CSmileWalk walk(in, candidates, scan, m_nFrequency, capacity, sink, replacements, m_places);
+      CSmileWalk walk(in, candidates, scan, m_nFrequency, capacity, sink, random, replacements,
+                      m_places);
       succeeded = walk.Walk();
       length = walk.ResultLength();
     }

@@ -8,15 +8,15 @@ namespace grinmark {
 
 CSmileWalk::CSmileWalk(std::string_view text, const CCandidateIndex& candidates,
                        const CStopScan& scan, int frequency, std::size_t capacity,
-                       CProgressSink& sink, std::vector<SReplacement>& replacements,
-                       std::vector<SSmiledPlace>& places)
+                       CProgressSink& sink, CRandomSource& random,
+                       std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places)
     : m_strText(text),
       m_pData(text.data()),
       m_nEnd(text.size()),
       m_candidates(candidates),
       m_scan(scan),
       m_stops(scan),
-      m_random(CRandomSource::Shared()),
+      m_random(random),
       m_progress(sink),
       m_modulo(CSmallModulo::Shared()),
       m_replacements(replacements),

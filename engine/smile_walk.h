@@ -22,15 +22,15 @@ namespace grinmark {
 
 // The walk never looks behind itself, so every match is tried on the text as
 // it was scanned; the places are where the replacements land in the result.
-// Draws come from the shared random source, whose state the walk takes over
-// while it lives and hands back when it ends.
+// Draws come from the random source it is given, whose state the walk takes
+// over while it lives and hands back when it ends.
 class CSmileWalk {
  public:
   // text must end in a readable 0 byte (a std::string's). The walk keeps
-  // references to text, candidates, scan, sink, replacements and places: all
-  // must outlive it. Replacements and places get room for one at every stop.
+  // references to text, candidates, scan, sink, random, replacements and
+  // places: all must outlive it. Replacements and places get room for one at every stop.
   CSmileWalk(std::string_view text, const CCandidateIndex& candidates, const CStopScan& scan,
-             int frequency, std::size_t capacity, CProgressSink& sink,
+             int frequency, std::size_t capacity, CProgressSink& sink, CRandomSource& random,
              std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places);
   CSmileWalk(const CSmileWalk&) = delete;
   CSmileWalk& operator=(const CSmileWalk&) = delete;

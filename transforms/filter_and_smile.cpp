@@ -12,14 +12,14 @@ SInputFilters InputFiltersOf(const CSmileMode& mode) {
 }
 
 ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
-                            std::size_t limit, CProgressSink& progress) {
-  CRandomSource::Shared().SeedFromClock();
+                            std::size_t limit, CProgressSink& progress, CRandomSource& random) {
+  random.SeedFromClock();
   if (filters.cutHtml) CutHTML(text, limit, progress);
   if (filters.cutCppComments) CutCPPComments(text, limit, progress);
   if (filters.fixReturnCode) FixReturnCode(text, limit, progress);
   try {
-    return mode.Smile(text, limit / 2, progress) ? ESmileResult::kSmiled
-                                                 : ESmileResult::kPastCapacity;
+    return mode.Smile(text, limit / 2, progress, random) ? ESmileResult::kSmiled
+                                                         : ESmileResult::kPastCapacity;
   } catch (const std::bad_alloc&) {
     return ESmileResult::kOutOfMemory;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/progress_sink.h"
+#include "engine/random_source.h"
 #include "engine/smile_mode.h"
 
 namespace grinmark {
@@ -26,12 +27,12 @@ enum class ESmileResult {
   kOutOfMemory,   // the pass ran out of memory and has shown its message
 };
 
-// Seeds the shared random source from its clock, runs the filters on text
+// Seeds random from its clock, runs the filters on text
 // (each within limit), then mode's smile pass with limit / 2 as its capacity.
 // Captions and positions go to progress. A filter that runs out of memory
 // throws std::bad_alloc; on kPastCapacity and kOutOfMemory text holds what
 // the filters and the pass left in it.
 ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
-                            std::size_t limit, CProgressSink& progress);
+                            std::size_t limit, CProgressSink& progress, CRandomSource& random);
 
 }  // namespace grinmark

@@ -87,13 +87,13 @@ bool Reverse(std::string& text) {
   return true;
 }
 
-bool MaskWith(CSmileMode& mode, std::string& text) {
+bool MaskWith(CSmileMode& mode, std::string& text, CRandomSource& random) {
   mode.RepairMasks();
-  return Mask(text, mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), CRandomSource::Shared());
+  return Mask(text, mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), random);
 }
 
-bool RandomDeleteWith(const CSmileMode& mode, std::string& text) {
-  return RandomDelete(text, mode.Frequency(), CRandomSource::Shared());
+bool RandomDeleteWith(const CSmileMode& mode, std::string& text, CRandomSource& random) {
+  return RandomDelete(text, mode.Frequency(), random);
 }
 
 }  // namespace grinmark

@@ -30,9 +30,8 @@ bool RandomDelete(std::string& text, int frequency, CRandomSource& random);
 bool Reverse(std::string& text);
 
 // Mask and RandomDelete as the commands run them: with mode's masks and
-// frequency and the shared random source. Masks of the wrong length are first
-// repaired in mode, which keeps them.
-bool MaskWith(CSmileMode& mode, std::string& text);
-bool RandomDeleteWith(const CSmileMode& mode, std::string& text);
+// frequency. Masks of the wrong length are first repaired in mode, which keeps them.
+bool MaskWith(CSmileMode& mode, std::string& text, CRandomSource& random);
+bool RandomDeleteWith(const CSmileMode& mode, std::string& text, CRandomSource& random);
 
 }  // namespace grinmark

@@ -26,13 +26,14 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
   mode.SetDefaultRules();
   mode.SetFrequency(static_cast<int>(state.range(1)));
   grinmark::CNullProgressSink sink;
+  grinmark::CRandomSource random;
   for (auto _ : state) {
     state.PauseTiming();
     std::string text = prose;
     mode.ClearPlaces();
-    grinmark::CRandomSource::Shared().Seed(1);
+    random.Seed(1);
     state.ResumeTiming();
-    const bool ok = mode.Smile(text, 2 * prose.size(), sink);
+    const bool ok = mode.Smile(text, 2 * prose.size(), sink, random);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(text.data());
   }

@@ -26,14 +26,15 @@ void BM_SmileWalk(benchmark::State& state) {
   grinmark::CNullProgressSink sink;
   std::vector<grinmark::SReplacement> replacements;
   std::vector<grinmark::SSmiledPlace> places;
+  grinmark::CRandomSource random;
   for (auto _ : state) {
     state.PauseTiming();
     replacements.clear();
     places.clear();
-    grinmark::CRandomSource::Shared().Seed(1);
+    random.Seed(1);
     state.ResumeTiming();
     grinmark::CSmileWalk walk(prose, candidates, scan, static_cast<int>(state.range(1)),
-                              2 * prose.size(), sink, replacements, places);
+                              2 * prose.size(), sink, random, replacements, places);
     const bool ok = walk.Walk();
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(places.data());

@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
+#include "engine/random_source.h"
 #include "engine/settings_keys.h"
 #include "fuzz/char_boundaries.h"
 #include "fuzz/fuzz_check.h"
@@ -25,18 +26,21 @@
 namespace grinmark::testing {
 namespace {
 
-std::optional<SCliOptions> Parse(const std::vector<std::string>& args,
-                                 const grinmark::CTerminalEncoding& terminal) {
+using grinmark::SCommandLine;
+using grinmark::SRunSettings;
+
+std::optional<SCommandLine> Parse(const std::vector<std::string>& args,
+                                  const grinmark::CTerminalEncoding& terminal) {
   std::vector<const char*> argv{"grinmark-cli"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   try {
-    return grinmark::ParseCliOptions(static_cast<int>(argv.size()), argv.data(), terminal);
+    return grinmark::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), terminal);
   } catch (const grinmark::CCliError& error) {
     const std::string_view message = error.what();
     Check(error.Code() == grinmark::EExitCode::kUsage);
     Check(message.starts_with("grinmark-cli: ") &&
           message.ends_with("\nusage: grinmark-cli smile|mask|delete|reverse|html [options] "
-                            "[INPUT]  (--help for more)"));
+                            "[FILE...]  (-h for more)"));
     return std::nullopt;
   }
 }
@@ -45,12 +49,18 @@ constexpr const char* kCommandNames[] = {"smile", "mask", "delete", "reverse", "
 
 // The options as a command line, every value after "=" (or glued to -o) so that
 // any value reads back as it was; masks written in UTF-8.
-std::vector<std::string> WriteOut(const SCliOptions& o) {
+std::vector<std::string> WriteOut(const SCommandLine& line) {
   const grinmark::CCp932Codec& codec = grinmark::CCp932Codec::Instance();
-  std::vector<std::string> args{kCommandNames[static_cast<int>(o.command)],
-                                "--seed=" + std::to_string(o.seed),
-                                "--limit=" + std::to_string(o.limit)};
+  const SRunSettings& o = line.settings;
+  std::vector<std::string> args{kCommandNames[static_cast<int>(o.command)]};
+  if (o.seed) args.push_back("--seed=" + std::to_string(*o.seed));
+  if (o.HasLimit()) args.push_back("--limit=" + std::to_string(o.limit));
   if (o.output != "-") args.push_back("-o" + o.output);
+  if (!o.outputDir.empty()) args.push_back("-d" + o.outputDir);
+  if (o.inPlace) args.push_back("--in-place");
+  if (o.jobs != 0) args.push_back("--jobs=" + std::to_string(o.jobs));
+  if (o.verbose) args.push_back("--verbose");
+  if (o.quiet) args.push_back("--quiet");
   constexpr const char* kEncodings[] = {"auto", "cp932", "utf-8"};
   args.push_back(std::string("--encoding=") + kEncodings[static_cast<int>(o.encoding)]);
   const bool frequency = o.command == ECommand::kSmile || o.command == ECommand::kMask ||
@@ -72,13 +82,25 @@ std::vector<std::string> WriteOut(const SCliOptions& o) {
                    std::to_string(o.range->end));
   }
   args.push_back("--");
-  args.push_back(o.input);
+  for (const grinmark::SFileJob& job : line.jobs) args.push_back(job.input);
   return args;
 }
 
-bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
-  return a.help == b.help && a.version == b.version && a.command == b.command && a.seed == b.seed &&
-         a.output == b.output && a.input == b.input && a.encoding == b.encoding &&
+bool SameJobs(const SCommandLine& a, const SCommandLine& b) {
+  if (a.jobs.size() != b.jobs.size()) return false;
+  for (std::size_t i = 0; i < a.jobs.size(); ++i) {
+    if (a.jobs[i].input != b.jobs[i].input || a.jobs[i].output != b.jobs[i].output) return false;
+  }
+  return true;
+}
+
+bool SameOptions(const SCommandLine& lineA, const SCommandLine& lineB) {
+  const SRunSettings& a = lineA.settings;
+  const SRunSettings& b = lineB.settings;
+  return lineA.help == lineB.help && lineA.version == lineB.version && SameJobs(lineA, lineB) &&
+         a.command == b.command && a.seed == b.seed && a.output == b.output &&
+         a.outputDir == b.outputDir && a.inPlace == b.inPlace && a.jobs == b.jobs &&
+         a.verbose == b.verbose && a.quiet == b.quiet && a.encoding == b.encoding &&
          a.limit == b.limit && a.frequency == b.frequency && a.modeFile == b.modeFile &&
          a.htmlCut == b.htmlCut && a.cppCut == b.cppCut && a.returnCode == b.returnCode &&
          a.places == b.places && a.zenkaku == b.zenkaku && a.hankaku == b.hankaku &&
@@ -97,7 +119,8 @@ std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding enco
 }
 
 // The input file as the program reads it; none when its encoding refuses it.
-std::optional<grinmark::CEncodedText> ReadInput(const SCliOptions& options, std::string_view file) {
+std::optional<grinmark::CEncodedText> ReadInput(const SRunSettings& options,
+                                                std::string_view file) {
   try {
     return grinmark::CEncodedText::FromFile(file, options.encoding);
   } catch (const grinmark::CEncodingError&) {
@@ -106,7 +129,7 @@ std::optional<grinmark::CEncodedText> ReadInput(const SCliOptions& options, std:
 }
 
 // An effect with --range on file; the file is the input as read.
-void CheckRange(SCliOptions options, std::string_view file) {
+void CheckRange(const SRunSettings& options, std::string_view file) {
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
   const std::vector<bool> boundary = Boundaries(file, input->Encoding());
@@ -115,8 +138,10 @@ void CheckRange(SCliOptions options, std::string_view file) {
                          boundary[options.range->end]);
   CSilentMessages messages;
   grinmark::SCommandOutput output;
+  grinmark::CRandomSource random;
   try {
-    output = grinmark::RunCommand(options, *input, messages);
+    grinmark::CFileCommand command(options, messages, false);
+    output = command.Run("in", *input, random);
   } catch (const grinmark::CCliError& error) {
     Check(!fits && error.Code() == grinmark::EExitCode::kUsage);
     return;
@@ -134,14 +159,16 @@ void CheckRange(SCliOptions options, std::string_view file) {
 // smile (with the built-in rules: a path from the input could name any file)
 // and html on file: only a result past its capacity may fail; every smiled
 // place given lies inside the result, in order.
-void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
+void CheckSmileOrHtml(SRunSettings options, std::string_view file) {
   options.modeFile = grinmark::keys::kBuiltInModePath;
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
   CSilentMessages messages;
   grinmark::SCommandOutput output;
+  grinmark::CRandomSource random;
   try {
-    output = grinmark::RunCommand(options, *input, messages);
+    grinmark::CFileCommand command(options, messages, false);
+    output = command.Run("in", *input, random);
   } catch (const grinmark::CCliError& error) {
     Check(error.Code() == grinmark::EExitCode::kCapacity);
     return;
@@ -187,12 +214,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   }
   const std::string_view file = input.substr(std::min(pos, input.size()));
 
-  const std::optional<SCliOptions> options = Parse(args, terminal);
-  if (!options || options->help || options->version) return 0;
+  const std::optional<SCommandLine> line = Parse(args, terminal);
+  if (!line || line->help || line->version) return 0;
+  const SRunSettings* options = &line->settings;
+  Check(!line->jobs.empty());
   Check(options->frequency >= 0 && options->frequency <= 100);
   Check(!options->range || options->range->begin <= options->range->end);
-  const std::optional<SCliOptions> again = Parse(WriteOut(*options), utf8Terminal);
-  Check(again && SameOptions(*options, *again));
+  const std::optional<SCommandLine> again = Parse(WriteOut(*line), utf8Terminal);
+  Check(again && SameOptions(*line, *again));
 
   if (options->command == ECommand::kMask || options->command == ECommand::kDelete ||
       options->command == ECommand::kReverse) {

@@ -76,7 +76,6 @@ std::string ReadAll(const std::string& path) {
 class CSession {
  public:
   CSession(unsigned flags, std::uint32_t clock) {
-    grinmark::CRandomSource::Shared().SetClock([clock] { return clock; });
     m_host.m_view.m_nLimit = 64 + 32 * (flags >> 4);
     // As in the desktop program's view: an offset past the text goes to its
     // end, one inside a character to that character's start, the ends in order.
@@ -89,12 +88,12 @@ class CSession {
     };
     m_host.m_fileDialogs.m_savePath = CScratchFolder::File("page.html");
     m_doc = std::make_unique<CGrinmarkDoc>(m_host);
+    m_doc->RandomSource().SetClock([clock] { return clock; });
     m_doc->SetViewReady();
     m_doc->SmileMode().SetFrequency(static_cast<int>(clock % 101));
     m_doc->SmileMode().SetHTMLCut(flags & 4);
     m_doc->SmileMode().SetCPPCut(flags & 8);
   }
-  ~CSession() { grinmark::CRandomSource::Shared().SetClock({}); }
 
   void Open(const std::string& path) {
     const std::size_t messages = Messages().size();

@@ -48,19 +48,20 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   mode.SetScanPieceSize((slack & 7) * 3);
   const std::size_t capacity = text.size() + slack * 4;
 
-  grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
-  const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
-  const std::uint32_t expectedState = grinmark::CRandomSource::Shared().State();
+  grinmark::CRandomSource random;
+  random.Seed(static_cast<std::uint32_t>(size));
+  const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
+  const std::uint32_t expectedState = random.State();
 
-  grinmark::CRandomSource::Shared().Seed(static_cast<std::uint32_t>(size));
+  random.Seed(static_cast<std::uint32_t>(size));
   std::string actual = text;
   if (slack & 1) actual.reserve(capacity);
   CRecordingProgressSink progress;
-  const bool succeeded = mode.Smile(actual, capacity, progress);
+  const bool succeeded = mode.Smile(actual, capacity, progress, random);
 
   if (succeeded != expected.succeeded || actual != expected.text ||
       mode.Places() != expected.places || progress.Positions() != expected.positions ||
-      grinmark::CRandomSource::Shared().State() != expectedState) {
+      random.State() != expectedState) {
     std::abort();
   }
   return 0;

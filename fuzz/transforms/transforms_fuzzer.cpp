@@ -127,7 +127,8 @@ void CheckEffects(const std::string& input, int frequency) {
   CSmileMode mode;
   mode.SetFrequency(frequency);
   const std::uint32_t second = static_cast<std::uint32_t>(input.size() * 2654435761u);
-  CRandomSource::Shared().SetClock([second] { return second; });
+  CRandomSource random;
+  random.SetClock([second] { return second; });
 
   std::string masked = input, expectedMask = input;
   mode.SetZenkaku(frequency % 2 ? "\x81\x9C" : "?");
@@ -135,18 +136,18 @@ void CheckEffects(const std::string& input, int frequency) {
   if (mode.Zenkaku().size() != 2) {
     // A mask of the wrong length is refused, with the text untouched and
     // nothing drawn; the callers repair the masks first.
-    const std::uint32_t state = CRandomSource::Shared().State();
-    Check(!Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, CRandomSource::Shared()));
-    Check(masked == input && CRandomSource::Shared().State() == state);
+    const std::uint32_t state = random.State();
+    Check(!Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, random));
+    Check(masked == input && random.State() == state);
     mode.RepairMasks();
   }
-  Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, CRandomSource::Shared()));
+  Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, random));
   ReferenceMask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
   Check(masked == expectedMask);
   Check(masked.size() == input.size());
 
   std::string deleted = input, expectedDelete = input;
-  Check(RandomDelete(deleted, frequency, CRandomSource::Shared()));
+  Check(RandomDelete(deleted, frequency, random));
   ReferenceRandomDelete(expectedDelete, frequency, second);
   Check(deleted == expectedDelete);
   // A lead byte takes any byte after it, even a blank, into its character.
@@ -162,7 +163,6 @@ void CheckEffects(const std::string& input, int frequency) {
     Check(Reverse(reversed));
     Check(reversed == input);
   }
-  CRandomSource::Shared().SetClock({});
 }
 
 int TestOneInput(const std::uint8_t* data, std::size_t size) {

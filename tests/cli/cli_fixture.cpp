@@ -135,13 +135,14 @@ std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
   CSmileMode mode;
   mode.SetDefaultRules();
   mode.SetFrequency(settings.frequency);
-  CRandomSource::Shared().Seed(settings.seed);
+  CRandomSource random;
+  random.Seed(settings.seed);
   std::string& text = encoded.Text();
   CNullProgressSink progress;
   if (settings.htmlCut) CutHTML(text, settings.limit, progress);
   if (settings.cppCut) CutCPPComments(text, settings.limit, progress);
   if (settings.returnCode) FixReturnCode(text, settings.limit, progress);
-  EXPECT_TRUE(mode.Smile(text, settings.limit / 2, progress));
+  EXPECT_TRUE(mode.Smile(text, settings.limit / 2, progress, random));
   std::vector<std::size_t> offsets;
   const std::string output = encoded.ToFile(text, offsets);
   if (places != nullptr) {
@@ -172,7 +173,7 @@ std::vector<std::string> SmileArgs(const SSmileSettings& settings) {
   if (settings.htmlCut) args.push_back("--html-cut");
   if (settings.cppCut) args.push_back("--cpp-cut");
   if (!settings.returnCode) args.push_back("--no-return-code");
-  if (settings.limit != 1048575) args.push_back("--limit=" + std::to_string(settings.limit));
+  if (settings.limit != kNoLimit) args.push_back("--limit=" + std::to_string(settings.limit));
   return args;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,14 @@ struct SSmileSettings {
   bool htmlCut = false;
   bool cppCut = false;
   bool returnCode = true;
-  std::size_t limit = 1048575;
+  std::size_t limit = 1048575;  // kNoLimit: no --limit
 };
+
+inline constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 // The usage line that follows every usage error.
 inline constexpr char kUsageLine[] =
-    "usage: grinmark-cli smile|mask|delete|reverse|html [options] [INPUT]  (--help for more)\n";
+    "usage: grinmark-cli smile|mask|delete|reverse|html [options] [FILE...]  (-h for more)\n";
 
 class CliTest : public ::testing::Test {
  protected:

@@ -28,6 +28,13 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 std::string Line(const std::string& text) { return text + "\n"; }
 
+// The message for an input name of more than limit bytes.
+std::string TooLarge(const std::string& name, std::size_t limit) {
+  return "grinmark-cli: " + name + ": " + texts::kFileTooLarge +
+         " The file holds more than --limit " + std::to_string(limit) +
+         " bytes; give a larger --limit or none.";
+}
+
 std::string Utf8OfCodePoint(char32_t cp) {
   std::string s;
   s += static_cast<char>(0xF0 | (cp >> 18));
@@ -70,7 +77,21 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       {{"reverse", "--range", "5:2"}, "--range wants A:B with byte offsets A <= B, not '5:2'"},
       {{"reverse", "--range", "5"}, "--range wants A:B with byte offsets A <= B, not '5'"},
       {{"mask", "--zenkaku", kEmoji}, "--zenkaku '" + kEmoji + "' has no Shift_JIS form"},
-      {{"smile", "a", "b"}, "more than one input file: 'b'"},
+      {{"smile", "a", "b"},
+       "2 input files need -d DIR or --in-place to say where their results go"},
+      {{"smile", "--jobs", "0"}, "--jobs wants a whole number from 1 to 1024, not '0'"},
+      // Outputs that cannot go together, and inputs that they cannot take.
+      {{"smile", "--places", "-"},
+       "--places - would mix the places into the text on standard output; give -o FILE or "
+       "--places FILE"},
+      {{"smile", "-d", "out", "--in-place", "a"}, "-d and --in-place exclude each other"},
+      {{"smile", "-d", "out", "-o", "x", "a"}, "-o does not go with -d"},
+      {{"smile", "--in-place", "--places", "p", "a"}, "--places does not go with --in-place"},
+      {{"smile", "--in-place", "a", "-"}, "--in-place takes named files, not standard input"},
+      {{"smile", "-d", "out"}, "-d takes named files, not standard input"},
+      {{"smile", "-d", "out", "x/a.txt", "y/a.txt"},
+       "'x/a.txt' and 'y/a.txt' would both be written to 'out/a.txt'"},
+      {{"html", "-d", "out", "sub/.."}, "-d takes files, not 'sub/..'"},
       // After "=" the value is what follows it, even nothing; a switch takes none at all.
       {{"smile", "--seed=", "5"}, "--seed wants a whole number from 0 to 4294967295, not ''"},
       {{"smile", "--places=", "p"}, "--places wants a file name"},
@@ -79,8 +100,10 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       // The first fault in the line is the one reported.
       {{"html", "--frequency"}, "--frequency does not apply to html"},
       {{"smile", "--bogus", "--seed", "x"}, "unknown option '--bogus'"},
-      {{"smile", "a", "b", "--bogus"}, "more than one input file: 'b'"},
-      {{"smile", "a", "--", "-x"}, "more than one input file: '-x'"},
+      {{"smile", "a", "b", "--bogus"}, "unknown option '--bogus'"},
+      {{"smile", "a", "--", "-x"},
+       "2 input files need -d DIR or --in-place to say where their "
+       "results go"},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run(c.args);
@@ -146,18 +169,16 @@ TEST_F(CliTest, InputErrorsExitWithOne) {
   const SCase cases[] = {
       {{"reverse", "missing.txt"},
        "",
-       "grinmark-cli: cannot read 'missing.txt': " + std::string(std::strerror(ENOENT))},
-      {{"reverse", "folder"},
-       "",
-       "grinmark-cli: cannot read 'folder': " + std::string(std::strerror(EISDIR))},
-      {{"reverse", "--limit", "10"}, "0123456789A", texts::kFileTooLarge},
-      {{"smile", "--limit=0"}, "a", texts::kFileTooLarge},
+       "grinmark-cli: missing.txt: " + std::string(std::strerror(ENOENT))},
+      {{"reverse", "folder"}, "", "grinmark-cli: folder: " + std::string(std::strerror(EISDIR))},
+      {{"reverse", "--limit", "10"}, "0123456789A", TooLarge("-", 10)},
+      {{"smile", "--limit=0"}, "a", TooLarge("-", 0)},
       {{"reverse", "--encoding", "utf-8"},
        invalidUtf8,
-       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, EEncodingChoice::kUtf8)},
+       "grinmark-cli: -: " + DecodeFailure(invalidUtf8, EEncodingChoice::kUtf8)},
       {{"reverse"},
        standInsRunOut,
-       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::kAuto)},
+       "grinmark-cli: -: " + DecodeFailure(standInsRunOut, EEncodingChoice::kAuto)},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run(c.args, c.input);
@@ -222,7 +243,7 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
   }
   const SCliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
   EXPECT_EQ(tooLarge.exit, 1);
-  EXPECT_EQ(tooLarge.err, Line(texts::kFileTooLarge));
+  EXPECT_EQ(tooLarge.err, Line(TooLarge("in.txt", text.size() - 1)));
   EXPECT_EQ(tooLarge.out, "");
 }
 
@@ -336,15 +357,17 @@ TEST_F(CliTest, TheSeedReproducesASmileRun) {
   EXPECT_TRUE(first.out == again.out);
   EXPECT_FALSE(first.out == other.out);
 
-  // Without --seed the seed is the time in whole seconds.
-  const auto before = static_cast<std::uint32_t>(std::time(nullptr));
-  const SCliRun clocked = Run({"smile"}, input);
-  const auto after = static_cast<std::uint32_t>(std::time(nullptr));
-  bool bMatched = false;
-  for (std::uint32_t seed = before; seed <= after && !bMatched; ++seed) {
-    bMatched = clocked.out == EngineSmile(input, EEncodingChoice::kAuto, {.seed = seed});
-  }
-  EXPECT_TRUE(bMatched);
+  // Without --seed every run draws a fresh seed, which -v shows and --seed repeats.
+  const SCliRun fresh = Run({"smile", "-v"}, input);
+  const SCliRun fresher = Run({"smile", "--verbose"}, input);
+  EXPECT_FALSE(fresh.out == fresher.out);
+  ASSERT_TRUE(fresh.err.starts_with("grinmark-cli: seed ") && fresh.err.ends_with("\n"))
+      << fresh.err;
+  const std::string seed = fresh.err.substr(19, fresh.err.size() - 20);
+  EXPECT_TRUE(fresh.out == Run({"smile", "--seed", seed}, input).out) << seed;
+  EXPECT_TRUE(fresh.out == EngineSmile(input, EEncodingChoice::kAuto,
+                                       {.seed = static_cast<std::uint32_t>(std::stoul(seed)),
+                                        .limit = kNoLimit}));
 }
 
 TEST_F(CliTest, SmileModeFiles) {
@@ -360,14 +383,18 @@ TEST_F(CliTest, SmileModeFiles) {
       {"UTF-8 file", "c ok\nr " + kPeriod + " " + kBang + "\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
       {"Shift_JIS file", "r \x81\x42 \x81\x49\r\n", 0, "晴れ！雨！", "6 3\n12 3\n", ""},
       {"bad line", "c x\n\nR a b\n", 2, "", "",
-       "第3行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+       "grinmark-cli: m.sml: "
+       "第3行で読み込みエラーが起きました。設定ファイルのロードに失敗しました。"
+       " Correct line 3 of the smile-mode file.\n"},
       {"no Shift_JIS form", "r " + kPeriod + " " + kEmoji + "\n", 2, "", "",
-       "第1行で読み込みエラーが起きました。\n設定ファイルのロードに失敗しました。\n"},
+       "grinmark-cli: m.sml: "
+       "第1行で読み込みエラーが起きました。設定ファイルのロードに失敗しました。"
+       " Correct line 1 of the smile-mode file.\n"},
       // A file without rules changes nothing, and says so.
       {"empty file", "", 0, "晴れ。雨。", "",
-       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
+       "grinmark-cli: m.sml: holds no rules; the text is written as it is\n"},
       {"blank and comment lines", "\n\r\nc x\n\n", 0, "晴れ。雨。", "",
-       "grinmark-cli: the smile-mode file m.sml holds no rules\n"},
+       "grinmark-cli: m.sml: holds no rules; the text is written as it is\n"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,8 +427,8 @@ TEST_F(CliTest, SmileModeFiles) {
         {"huge.sml", "larger than 64 MiB, the most that a smile-mode file may hold"}}) {
     const SCliRun unreadable = Run({"smile", "--mode", file, "-o", "out.txt"}, "晴れ。");
     EXPECT_EQ(unreadable.exit, 2);
-    EXPECT_EQ(unreadable.err, "grinmark-cli: cannot read '" + file + "': " + reason + "\n" +
-                                  Line(texts::kModeLoadFailed));
+    EXPECT_EQ(unreadable.err, "grinmark-cli: " + file + ": " + texts::kModeLoadFailed + " (" +
+                                  reason + ") Give --mode a readable smile-mode file.\n");
     EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(ReadFile("out.txt"), "old");
   }
@@ -415,6 +442,12 @@ TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
     int exit;
     std::string out;
   };
+  const std::string pastHalf = std::string("grinmark-cli: -: ") + texts::kCapacityExceeded +
+                               " The result would pass half of --limit 7; give a larger --limit "
+                               "or none.\n";
+  const std::string pastThrice = std::string("grinmark-cli: -: ") + texts::kCapacityExceeded +
+                                 " The result would pass three times --limit 60; give a larger "
+                                 "--limit or none.\n";
   const SCase cases[] = {
       // The pass gets half the limit, rounded down: 4 bytes fit, 3 do not.
       {{"smile", "--frequency=100", "--mode=m.sml", "--limit=8"},
@@ -437,7 +470,7 @@ TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
     SCOPED_TRACE(c.args.back());
     const SCliRun run = Run(c.args, c.input);
     EXPECT_EQ(run.exit, c.exit);
-    EXPECT_EQ(run.err, c.exit == 3 ? Line(texts::kCapacityExceeded) : "");
+    EXPECT_EQ(run.err, c.exit != 3 ? "" : c.args[0] == "smile" ? pastHalf : pastThrice);
     if (c.exit == 3 || c.args[0] == "smile") {
       EXPECT_EQ(run.out, c.out);
     }
@@ -520,7 +553,7 @@ TEST_F(CliTest, UserDefinedMasksAndRulesStayApartFromStandIns) {
   const SCliRun refused = Run({"mask", "--zenkaku", userE000, "-o", "out.txt"}, full);
   EXPECT_EQ(refused.exit, 1);
   EXPECT_EQ(refused.err,
-            "grinmark-cli: standard input: Shift_JIS で表せない文字が多すぎます（1880 "
+            "grinmark-cli: -: Shift_JIS で表せない文字が多すぎます（1880 "
             "種類。外字で代わりに表せるのは 1879 種類までです）。\n");
   EXPECT_EQ(ReadFile("out.txt"), "old");
 }
@@ -532,14 +565,12 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
     CEncodedText encoded = CEncodedText::FromFile(input, EEncodingChoice::kAuto);
     CSmileMode mode;
     mode.SetFrequency(50);
-    CRandomSource::Shared().SetClock([] { return 9u; });
+    CRandomSource random;
+    random.SetClock([] { return 9u; });
     mode.RepairMasks();
     if (command == "mask")
-      Mask(encoded.Text(), mode.Zenkaku(), mode.Hankaku(), mode.Frequency(),
-           CRandomSource::Shared());
-    if (command == "delete")
-      RandomDelete(encoded.Text(), mode.Frequency(), CRandomSource::Shared());
-    CRandomSource::Shared().SetClock({});
+      Mask(encoded.Text(), mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), random);
+    if (command == "delete") RandomDelete(encoded.Text(), mode.Frequency(), random);
 
     const SCliRun run = Run({command, "--seed", "9", "--frequency", "50"}, input);
     const SCliRun other = Run({command, "--seed", "10", "--frequency", "50"}, input);
@@ -682,7 +713,7 @@ TEST_F(CliTest, OutputReplacesAFileAndWritesOtherKindsDirectly) {
 
   const SCliRun unwritable = Run({"reverse", "-o", "no/such/out.txt"}, "abc");
   EXPECT_EQ(unwritable.exit, 1);
-  EXPECT_EQ(unwritable.err, "grinmark-cli: cannot write 'no/such/out.txt': " +
+  EXPECT_EQ(unwritable.err, "grinmark-cli: no/such/out.txt: cannot write: " +
                                 std::string(std::strerror(ENOENT)) + "\n");
 }
 

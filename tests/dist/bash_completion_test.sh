@@ -44,7 +44,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" && mkdir folder && touch story.txt kansai.sml folder/inner.sml || exit 1
 
 # Line typed so far               What is offered
-expect "grinmark-cli "            "smile mask delete reverse html --help --version"
+expect "grinmark-cli "            "smile mask delete reverse html -h --help --version"
 expect "grinmark-cli re"          "reverse"
 expect "grinmark-cli smile --enc" "--encoding"
 expect "grinmark-cli smile --encoding " "cp932 utf-8 auto"
@@ -54,6 +54,8 @@ expect "grinmark-cli smile --mode=k" "kansai.sml"
 expect "grinmark-cli smile "      "folder kansai.sml story.txt"
 expect "grinmark-cli mask --seed 7 st" "story.txt"
 expect "grinmark-cli mask -o "    "folder kansai.sml story.txt"
+expect "grinmark-cli smile -d "   "folder"
+expect "grinmark-cli smile --jobs " ""
 expect "grinmark-cli smile --frequency " ""
 expect "grinmark-cli delete -- --" ""
 expect "grinmark-cli frown --"    ""

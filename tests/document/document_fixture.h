@@ -49,12 +49,10 @@ class DocumentTest : public ::testing::Test {
     m_dir = std::filesystem::temp_directory_path() /
             ("grinmark-document-" + std::to_string(device()) + "-" + std::to_string(device()));
     std::filesystem::create_directories(m_dir);
-    CRandomSource::Shared().SetClock([] { return kClock; });
   }
 
   void TearDown() override {
     m_doc.reset();
-    CRandomSource::Shared().SetClock({});
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -62,6 +60,7 @@ class DocumentTest : public ::testing::Test {
   // Makes the document over the host as it stands (store included).
   CGrinmarkDoc& MakeDoc() {
     m_doc = std::make_unique<CGrinmarkDoc>(m_host);
+    m_doc->RandomSource().SetClock([] { return kClock; });
     return *m_doc;
   }
   // A document that is past start-up: view ready, nothing shown.

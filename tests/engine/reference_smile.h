@@ -20,15 +20,14 @@ struct SReferenceResult {
 };
 
 // Walks text in place exactly as described for the pass: moves the rest of the
-// buffer for every replacement. Uses mode's rules and frequency.
+// buffer for every replacement. Uses mode's rules and frequency and draws from random.
 inline SReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
-                                       std::size_t capacity) {
+                                       std::size_t capacity, CRandomSource& random) {
   SReferenceResult result;
   std::size_t a = text.size();
   std::vector<char> buffer(std::max(capacity, a) + 1, '\0');
   std::memcpy(buffer.data(), text.data(), a);
   buffer[a] = '\0';
-  CRandomSource& random = CRandomSource::Shared();
   auto report = [&](int percent) {
     if (result.positions.empty() || result.positions.back() != percent)
       result.positions.push_back(percent);

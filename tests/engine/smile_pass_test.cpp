@@ -18,16 +18,17 @@ class SmilePassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mode.SetMessageSink(&messages);
-    CRandomSource::Shared().Seed(1);
+    random.Seed(1);
   }
 
   bool Smile(std::string& text, std::size_t capacity = 524287) {
-    return mode.Smile(text, capacity, progress);
+    return mode.Smile(text, capacity, progress, random);
   }
 
   CSmileMode mode;
   CRecordingMessages messages;
   CRecordingProgressSink progress;
+  CRandomSource random;
 };
 
 // --- Worked examples.
@@ -131,7 +132,7 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   mode.AddRule("#x", "#x");  // both decode to nothing
   mode.SetFrequency(100);
   std::string text = "ab";
-  CRandomSource::Shared().Seed(7);
+  random.Seed(7);
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "ab");
   EXPECT_TRUE(mode.Places().empty());
@@ -139,7 +140,7 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   CRandomSource expected;
   expected.Seed(7);
   for (int i = 0; i < 4; ++i) expected.Draw();
-  EXPECT_EQ(CRandomSource::Shared().State(), expected.State());
+  EXPECT_EQ(random.State(), expected.State());
 }
 
 TEST_F(SmilePassTest, MatchAtTheEndIsReplacedAndTheEndVisitedAgain) {
@@ -242,11 +243,12 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     const std::size_t capacity = gen() % 2 ? 2 * text.size() + 1000 : text.size() + gen() % 12;
     const std::uint32_t seed = gen();
 
-    CRandomSource::Shared().Seed(seed);
-    const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
-    const std::uint32_t expectedState = CRandomSource::Shared().State();
+    CRandomSource random;
+    random.Seed(seed);
+    const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
+    const std::uint32_t expectedState = random.State();
 
-    CRandomSource::Shared().Seed(seed);
+    random.Seed(seed);
     std::string actual = text;
     if (round % 2) actual.reserve(capacity);  // room to grow in place
     // Every third round without a progress window: the walk then skips the
@@ -254,13 +256,13 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CRecordingProgressSink progress;
     CNullProgressSink noWindow;
     const bool quiet = round % 3 == 2;
-    const bool succeeded =
-        mode.Smile(actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress);
+    const bool succeeded = mode.Smile(
+        actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress, random);
 
     ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
     ASSERT_EQ(actual, expected.text) << "round " << round;
     ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
-    ASSERT_EQ(CRandomSource::Shared().State(), expectedState) << "round " << round;
+    ASSERT_EQ(random.State(), expectedState) << "round " << round;
     if (!quiet) {
       ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
     }
@@ -283,17 +285,18 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
 std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
                                        std::size_t capacity) {
   mode.ClearPlaces();
-  CRandomSource::Shared().Seed(42);
-  const SReferenceResult expected = ReferenceSmile(mode, text, capacity);
-  const std::uint32_t expectedState = CRandomSource::Shared().State();
+  CRandomSource random;
+  random.Seed(42);
+  const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
+  const std::uint32_t expectedState = random.State();
   auto expectSame = [&](CProgressSink& sink) {
     mode.ClearPlaces();
-    CRandomSource::Shared().Seed(42);
+    random.Seed(42);
     std::string actual = text;
-    EXPECT_EQ(mode.Smile(actual, capacity, sink), expected.succeeded);
+    EXPECT_EQ(mode.Smile(actual, capacity, sink, random), expected.succeeded);
     EXPECT_EQ(actual, expected.text);
     EXPECT_EQ(mode.Places(), expected.places);
-    EXPECT_EQ(CRandomSource::Shared().State(), expectedState);
+    EXPECT_EQ(random.State(), expectedState);
   };
   // Without a progress window the walk takes its own way from stop to stop.
   CNullProgressSink noWindow;
@@ -372,7 +375,7 @@ TEST_F(SmilePassTest, RunningOutOfMemoryIsToldOnceAndPassedOn) {
     messages.messages.clear();
     std::string text = prose;
     CExhaustingProgressSink exhausting(calls);
-    EXPECT_THROW(mode.Smile(text, 524287, exhausting), std::bad_alloc) << calls;
+    EXPECT_THROW(mode.Smile(text, 524287, exhausting, random), std::bad_alloc) << calls;
     EXPECT_EQ(messages.messages, std::vector<std::string>{texts::kOutOfMemory}) << calls;
   }
 }
@@ -391,7 +394,8 @@ TEST(SmilePassManyRulesTest, RulesDeepInABigGroupReplaceWithTheirOwnText) {
   mode.SetFrequency(100);
   std::string text = "b69999; c b65536;";
   CNullProgressSink progress;
-  ASSERT_TRUE(mode.Smile(text, 1000, progress));
+  CRandomSource random;
+  ASSERT_TRUE(mode.Smile(text, 1000, progress, random));
   EXPECT_EQ(text, "69999 Q 65536");
 }
 

@@ -18,7 +18,8 @@ class SmiledPlacesTest : public ::testing::Test {
     for (const auto& [pattern, replacement] : rules) mode.AddRule(pattern, replacement);
     mode.SetFrequency(100);
     CRecordingProgressSink progress;
-    ASSERT_TRUE(mode.Smile(text, 1 << 20, progress));
+    CRandomSource random;
+    ASSERT_TRUE(mode.Smile(text, 1 << 20, progress, random));
   }
 
   std::optional<std::size_t> NextStart(std::size_t caret) {

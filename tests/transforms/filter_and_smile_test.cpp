@@ -12,15 +12,15 @@
 namespace grinmark::testing {
 namespace {
 
-// The shared random source reads a fixed clock while a test runs.
+// The tests' random source reads a fixed clock.
 class FilterAndSmileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CRandomSource::Shared().SetClock([this] { return m_nSeed; });
+    m_random.SetClock([this] { return m_nSeed; });
   }
-  void TearDown() override { CRandomSource::Shared().SetClock({}); }
 
   std::uint32_t m_nSeed = 7;
+  CRandomSource m_random;
 };
 
 struct SFilterCase {
@@ -64,7 +64,8 @@ TEST_F(FilterAndSmileTest, RunsTheChosenFiltersInOrderThenThePass) {
     CSmileMode mode;  // no rules: the pass leaves the text as it is
     std::string text = c.input;
     CRecordingProgressSink progress;
-    EXPECT_EQ(FilterAndSmile(mode, c.filters, text, 1000, progress), ESmileResult::kSmiled);
+    EXPECT_EQ(FilterAndSmile(mode, c.filters, text, 1000, progress, m_random),
+              ESmileResult::kSmiled);
     EXPECT_EQ(text, c.expected);
     EXPECT_EQ(progress.Captions(), c.captions);
   }
@@ -96,7 +97,7 @@ TEST_F(FilterAndSmileTest, ThePassHasHalfTheLimitAsItsRoom) {
     mode.SetFrequency(100);
     std::string text = "aaaa";
     CNullProgressSink progress;
-    EXPECT_EQ(FilterAndSmile(mode, {}, text, c.limit, progress), c.expected);
+    EXPECT_EQ(FilterAndSmile(mode, {}, text, c.limit, progress, m_random), c.expected);
     if (c.expected == ESmileResult::kSmiled) {
       EXPECT_EQ(text, std::string(16, 'a'));
     }
@@ -104,19 +105,19 @@ TEST_F(FilterAndSmileTest, ThePassHasHalfTheLimitAsItsRoom) {
 }
 
 // Each run starts from the clock's seed, whatever was drawn before it.
-TEST_F(FilterAndSmileTest, EachRunSeedsTheSharedSourceFromItsClock) {
+TEST_F(FilterAndSmileTest, EachRunSeedsItsSourceFromTheClock) {
   const std::string input(4000, 'a');
-  auto smiledText = [&input] {
+  auto smiledText = [this, &input] {
     CSmileMode mode;
     mode.AddRule("a", "b");
     mode.SetFrequency(50);
     std::string text = input;
     CNullProgressSink progress;
-    EXPECT_EQ(FilterAndSmile(mode, {}, text, 100000, progress), ESmileResult::kSmiled);
+    EXPECT_EQ(FilterAndSmile(mode, {}, text, 100000, progress, m_random), ESmileResult::kSmiled);
     return text;
   };
   const std::string first = smiledText();
-  for (int i = 0; i < 5; ++i) CRandomSource::Shared().Draw();
+  for (int i = 0; i < 5; ++i) m_random.Draw();
   EXPECT_EQ(smiledText(), first);
   m_nSeed = 8;
   EXPECT_NE(smiledText(), first);

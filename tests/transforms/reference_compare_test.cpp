@@ -222,11 +222,11 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
 class RandomEffectCompareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CRandomSource::Shared().SetClock([this] { return m_nSeed; });
+    m_random.SetClock([this] { return m_nSeed; });
   }
-  void TearDown() override { CRandomSource::Shared().SetClock({}); }
 
   std::uint32_t m_nSeed = 0;
+  CRandomSource m_random;
   CSmileMode m_mode;
 };
 
@@ -244,11 +244,10 @@ TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
         ReferenceMask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
     std::string text = input;
     m_mode.RepairMasks();
-    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(),
-                     CRandomSource::Shared()));
+    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(), m_random));
     SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(CRandomSource::Shared().State(), state);
+    EXPECT_EQ(m_random.State(), state);
   }
 }
 
@@ -262,10 +261,10 @@ TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
     std::string expected = input;
     const std::uint32_t state = ReferenceRandomDelete(expected, m_mode.Frequency(), m_nSeed);
     std::string text = input;
-    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), CRandomSource::Shared()));
+    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), m_random));
     SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(CRandomSource::Shared().State(), state);
+    EXPECT_EQ(m_random.State(), state);
   }
 }
 

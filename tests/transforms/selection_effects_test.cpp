@@ -28,17 +28,16 @@ std::vector<std::string> Characters(const std::string& text) {
 class SelectionEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CRandomSource::Shared().SetClock([this] { return m_nSecond; });
+    m_random.SetClock([this] { return m_nSecond; });
   }
-  void TearDown() override { CRandomSource::Shared().SetClock({}); }
 
   std::string Masked(std::string text, int frequency) {
     m_mode.RepairMasks();
-    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), frequency, CRandomSource::Shared()));
+    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), frequency, m_random));
     return text;
   }
   std::string Deleted(std::string text, int frequency) {
-    EXPECT_TRUE(RandomDelete(text, frequency, CRandomSource::Shared()));
+    EXPECT_TRUE(RandomDelete(text, frequency, m_random));
     return text;
   }
   std::string Reversed(std::string text) {
@@ -47,6 +46,7 @@ class SelectionEffectsTest : public ::testing::Test {
   }
 
   std::uint32_t m_nSecond = 12345;
+  CRandomSource m_random;
   CSmileMode m_mode;
 };
 
@@ -100,11 +100,11 @@ TEST_F(SelectionEffectsTest, MaskRefusesMasksOfTheWrongByteLength) {
   const SCase cases[] = {{"*", "*"}, {"\x81\x9C", "ab"}, {"", ""}, {"\x81\x9C\x81\x9C", ""}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
-    CRandomSource::Shared().Seed(777);
+    m_random.Seed(777);
     std::string text = kMixed;
-    EXPECT_FALSE(Mask(text, c.zenkaku, c.hankaku, 100, CRandomSource::Shared()));
+    EXPECT_FALSE(Mask(text, c.zenkaku, c.hankaku, 100, m_random));
     EXPECT_EQ(text, kMixed);
-    EXPECT_EQ(CRandomSource::Shared().State(), 777u);
+    EXPECT_EQ(m_random.State(), 777u);
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
 }
 
 TEST_F(SelectionEffectsTest, ReverseDrawsNothing) {
-  CRandomSource::Shared().Seed(777);
+  m_random.Seed(777);
   Reversed("ab\x82\xA0");
-  EXPECT_EQ(CRandomSource::Shared().State(), 777u);
+  EXPECT_EQ(m_random.State(), 777u);
 }
 
 }  // namespace

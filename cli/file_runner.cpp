@@ -1,0 +1,195 @@
+#include "cli/file_runner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <random>
+
+#include "cli/cli_error.h"
+#include "cli/cli_texts.h"
+#include "cli/file_seed.h"
+#include "cli/input_file.h"
+#include "cli/output_file.h"
+#include "cli/progress_line.h"
+#include "cli/read_guard.h"
+#include "engine/parallel_pieces.h"
+#include "engine/texts.h"
+#include "filewrite/file_writer.h"
+
+namespace grinmark {
+namespace {
+
+// How much more than twice the input the text's room holds, for small inputs.
+constexpr std::size_t kCapacitySlack = std::size_t(64) << 10;
+
+// The capacity that the input's text is given up front, so that the smile
+// pass can grow it in place: its own capacity, but no more than about twice
+// the input, so that the memory a run takes follows the input, not the limit.
+// (Prose grows by a tenth with the built-in rules; a pass that grows the text
+// further builds it anew.)
+std::size_t InputCapacity(const SRunSettings& settings, std::size_t inputBytes) {
+  if (settings.command != ECommand::kSmile) return 0;
+  return std::min(settings.limit / 2 + 1, 2 * inputBytes + kCapacitySlack);
+}
+
+// Writes the result only once the command has succeeded, so that a failed run
+// writes nothing.
+void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEncodedText& input,
+                  const SCommandOutput& output) {
+  COutputFile text(job.output);
+  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  if (settings.places.empty()) {
+    text.Commit();
+    return;
+  }
+  COutputFile places(settings.places);
+  places.Write(output.places);
+  text.Commit();
+  places.Commit();
+}
+
+// Decodes the input file; a mapped file that another program shortens
+// meanwhile is reported as unreadable.
+CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const SFileJob& job,
+                    const CTerminalEncoding& terminal, bool guarded) {
+  std::optional<CReadGuard> guard;
+  if (guarded) {
+    guard.emplace(file.Bytes(),
+                  terminal.FromUtf8(CannotReadMessage(job.input, cli_texts::kShortened)) + '\n');
+  }
+  try {
+    return CEncodedText::FromFile(file.Bytes(), settings.encoding,
+                                  InputCapacity(settings, file.Bytes().size()));
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(DisplayName(job.input), error.what()));
+  }
+}
+
+// Refuses --places naming the file that -o names: the second write would
+// replace the first.
+void RefuseSharedOutput(const SRunSettings& settings, const std::vector<SFileJob>& jobs) {
+  if (settings.places.empty() || settings.places == "-" || jobs.size() != 1) return;
+  const std::string& output = jobs.front().output;
+  if (output == "-") return;
+  if (CFileWriter::SameReplacedFile(settings.places, output)) {
+    throw UsageError(cli_texts::SharedOutput(settings.places, output));
+  }
+}
+
+void MakeOutputFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::FileFailure(dir, "cannot make the folder: " + error.message()));
+  }
+}
+
+// The bytes of the inputs in all, as far as the system tells them.
+std::size_t TotalBytes(const std::vector<SFileJob>& jobs) {
+  std::size_t bytes = 0;
+  for (const SFileJob& job : jobs) {
+    struct stat st;
+    const int rc = job.input == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(job.input.c_str(), &st);
+    if (rc == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::size_t>(st.st_size);
+  }
+  return bytes;
+}
+
+std::size_t InputBytes(const std::string& path) {
+  struct stat st;
+  return path != "-" && ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+void RaiseTo(std::atomic<int>& worst, int code) {
+  int seen = worst.load();
+  while (code > seen && !worst.compare_exchange_weak(seen, code)) {
+  }
+}
+
+}  // namespace
+
+int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
+  RefuseSharedOutput(m_settings, jobs);
+  const std::uint32_t runSeed = m_settings.seed ? *m_settings.seed : std::random_device()();
+  if (m_settings.verbose) m_sink.ShowMessage(cli_texts::RunSeed(runSeed));
+  if (m_settings.jobs > 0) SetThreadLimit(m_settings.jobs);
+  CFileCommand command(m_settings, m_sink, true);
+  if (!m_settings.outputDir.empty()) MakeOutputFolder(m_settings.outputDir);
+
+  std::optional<CProgressLine> progress;
+  if (CProgressLine::Wanted(m_settings.quiet, jobs.size(), TotalBytes(jobs))) {
+    progress.emplace(m_sink, jobs.size(), TotalBytes(jobs));
+    m_pProgress = &*progress;
+  }
+  const std::size_t workers = std::min(jobs.size(), ThreadLimit());
+  const int code = workers > 1 ? RunPool(jobs, workers, command, runSeed)
+                               : RunInTurn(jobs, command, runSeed);
+  m_pProgress = nullptr;
+  return code;
+}
+
+int CFileRunner::RunInTurn(const std::vector<SFileJob>& jobs, CFileCommand& command,
+                           std::uint32_t runSeed) {
+  int worst = 0;
+  // A lone input is mapped, under the guard that one mapping at a time can have.
+  for (const SFileJob& job : jobs) worst = std::max(worst, RunJob(job, command, runSeed, jobs.size() == 1));
+  return worst;
+}
+
+int CFileRunner::RunPool(const std::vector<SFileJob>& jobs, std::size_t workers,
+                         CFileCommand& command, std::uint32_t runSeed) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> worst{0};
+  // Each worker takes the next file until none is left; a worker's own
+  // nested jobs (the engine's pieces) run on its own thread.
+  RunPieces(workers, [&](std::size_t k) {
+    std::unique_ptr<CFileCommand> own;
+    if (k != 0) own = std::make_unique<CFileCommand>(m_settings, m_sink, false);
+    CFileCommand& mine = k == 0 ? command : *own;
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      RaiseTo(worst, RunJob(jobs[i], mine, runSeed, false));
+    }
+  });
+  return worst;
+}
+
+int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed,
+                        bool mayMap) {
+  const std::string name = DisplayName(job.input);
+  const std::uint32_t seed =
+      m_settings.ManyFiles()
+          ? FileSeed(runSeed, std::filesystem::path(job.input).filename().string())
+          : runSeed;
+  if (m_settings.verbose && m_settings.ManyFiles())
+    m_sink.ShowMessage(cli_texts::FileSeed(name, seed));
+  int code = static_cast<int>(EExitCode::kSuccess);
+  try {
+    CRandomSource random;
+    random.SetClock([seed] { return seed; });
+    // The input's bytes are let go once decoded: the text holds all of them.
+    CEncodedText input =
+        Decode(CInputFile::Read(job.input, m_settings.limit, mayMap), m_settings, job, m_terminal,
+               mayMap);
+    const SCommandOutput output = command.Run(name, input, random);
+    WriteOutputs(m_settings, job, input, output);
+  } catch (const CCliError& error) {
+    if (*error.what() != '\0') m_sink.ShowMessage(error.what());
+    code = static_cast<int>(error.Code());
+  } catch (const std::bad_alloc&) {
+    m_sink.ShowMessage(cli_texts::FileFailure(name, texts::kOutOfMemory));
+    code = static_cast<int>(EExitCode::kInput);
+  }
+  if (m_pProgress != nullptr) m_pProgress->FileDone(InputBytes(job.input));
+  return code;
+}
+
+}  // namespace grinmark

@@ -1,0 +1,197 @@
+#include "cli/option_table.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "cli/cli_error.h"
+#include "cli/cli_options.h"
+#include "encoding/cp932_codec.h"
+
+namespace grinmark {
+namespace {
+
+constexpr unsigned kSmileBit = CommandBit(ECommand::kSmile);
+constexpr unsigned kMaskBit = CommandBit(ECommand::kMask);
+constexpr unsigned kDeleteBit = CommandBit(ECommand::kDelete);
+constexpr unsigned kReverseBit = CommandBit(ECommand::kReverse);
+
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text, std::uint64_t max) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > max) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::uint64_t RequireUnsigned(std::string_view option, std::string_view value, std::uint64_t max,
+                              std::uint64_t min = 0) {
+  if (auto number = ParseUnsigned(value, max); number && *number >= min) return *number;
+  throw UsageError(std::string(option) + " wants a whole number from " + std::to_string(min) +
+                   " to " + std::to_string(max) + ", not '" + std::string(value) + "'");
+}
+
+std::string RequireMask(std::string_view option, std::string_view value,
+                        const CTerminalEncoding& terminal) {
+  if (auto utf8 = terminal.ToUtf8(value)) {
+    if (auto cp932 = CCp932Codec::Instance().Utf8ToCp932(*utf8)) return *cp932;
+  }
+  throw UsageError(std::string(option) + " '" + std::string(value) + "' has no Shift_JIS form");
+}
+
+SByteRange RequireRange(std::string_view option, std::string_view value) {
+  const std::size_t colon = value.find(':');
+  const std::uint64_t max = std::numeric_limits<std::size_t>::max();
+  const auto begin =
+      colon == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(0, colon), max);
+  const auto end =
+      colon == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(colon + 1), max);
+  if (!begin || !end || *begin > *end) {
+    throw UsageError(std::string(option) + " wants A:B with byte offsets A <= B, not '" +
+                     std::string(value) + "'");
+  }
+  return {static_cast<std::size_t>(*begin), static_cast<std::size_t>(*end)};
+}
+
+std::string RequireFileName(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError(std::string(option) + " wants a file name");
+  return std::string(value);
+}
+
+EEncodingChoice RequireEncoding(std::string_view option, std::string_view value) {
+  if (value == "cp932") return EEncodingChoice::kCp932;
+  if (value == "utf-8") return EEncodingChoice::kUtf8;
+  if (value == "auto") return EEncodingChoice::kAuto;
+  throw UsageError(std::string(option) + " wants cp932, utf-8 or auto, not '" + std::string(value) +
+                   "'");
+}
+
+// The most files a run works on at once.
+constexpr std::uint64_t kMaxJobs = 1024;
+
+std::vector<SOptionRow> MakeTable() {
+  using L = SCommandLine;
+  using V = std::string_view;
+  using T = const CTerminalEncoding&;
+  const std::string frequency = std::to_string(keys::kDefaultFrequency);
+  return {
+      {"-h", "--help", "", EValueKind::kSwitch, "", kAllCommands, true, "show the usage and exit",
+       "print this help and exit", [](L& l, V, V, T) { l.help = true; }},
+      {"", "--version", "", EValueKind::kSwitch, "", kAllCommands, true,
+       "show the version and exit", "print the version and exit",
+       [](L& l, V, V, T) { l.version = true; }},
+      {"", "--seed", "N", EValueKind::kNumber, "", kAllCommands, false,
+       "seed of the random source",
+       "seed of the random source, 0 to 4294967295 (default: a fresh one from the system "
+       "each run, which -v shows); with -d or --in-place each file's seed follows from N and "
+       "the file's name",
+       [](L& l, V n, V v, T) {
+         l.settings.seed = static_cast<std::uint32_t>(
+             RequireUnsigned(n, v, std::numeric_limits<std::uint32_t>::max()));
+       }},
+      {"-o", "", "FILE", EValueKind::kFile, "", kAllCommands, false, "write the result to a file",
+       "write the result to FILE (default: standard output); a regular FILE is replaced only "
+       "once the whole result is written",
+       [](L& l, V n, V v, T) { l.settings.output = RequireFileName(n, v); }},
+      {"-d", "", "DIR", EValueKind::kDirectory, "", kAllCommands, false,
+       "write each result into a folder",
+       "write the result of each FILE to DIR/NAME, NAME being the FILE's own name; DIR is "
+       "created if missing",
+       [](L& l, V n, V v, T) { l.settings.outputDir = RequireFileName(n, v); }},
+      {"", "--in-place", "", EValueKind::kSwitch, "", kAllCommands, false,
+       "replace each file by its result",
+       "replace each FILE by its result, keeping its permissions and links",
+       [](L& l, V, V, T) { l.settings.inPlace = true; }},
+      {"-j", "--jobs", "N", EValueKind::kNumber, "", kAllCommands, false,
+       "files and threads at once",
+       "work on at most N files at once and on N threads in all (default: one per processor)",
+       [](L& l, V n, V v, T) { l.settings.jobs = RequireUnsigned(n, v, kMaxJobs, 1); }},
+      {"", "--encoding", "E", EValueKind::kChoice, "cp932 utf-8 auto", kAllCommands, false,
+       "how the input is read",
+       "cp932, utf-8 or auto (default): how FILE is read; the result is written in the same "
+       "encoding. auto takes UTF-8 for a byte-order mark or for valid UTF-8 with non-ASCII "
+       "bytes, Shift_JIS (code page 932) otherwise",
+       [](L& l, V n, V v, T) { l.settings.encoding = RequireEncoding(n, v); }},
+      {"", "--limit", "BYTES", EValueKind::kNumber, "", kAllCommands, false, "text limit",
+       "text limit (default: none, memory alone bounds a text): a larger FILE is refused, the "
+       "filters work within it, the smile pass within half of it, the HTML page within three "
+       "times it; --limit 1048575 is the desktop program's",
+       [](L& l, V n, V v, T) {
+         l.settings.limit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
+       }},
+      {"-v", "--verbose", "", EValueKind::kSwitch, "", kAllCommands, false, "show the seeds",
+       "show the seed of the run, and with -d or --in-place that of each file, on standard "
+       "error",
+       [](L& l, V, V, T) { l.settings.verbose = true; }},
+      {"-q", "--quiet", "", EValueKind::kSwitch, "", kAllCommands, false, "show no progress",
+       "show no progress line (one is shown on a terminal for several files or a big one)",
+       [](L& l, V, V, T) { l.settings.quiet = true; }},
+      {"", "--frequency", "P", EValueKind::kNumber, "", kSmileBit | kMaskBit | kDeleteBit, false,
+       "frequency in percent",
+       "percent of the places smiled, or of the characters masked or deleted, 0 to 100 "
+       "(default " +
+           frequency + ")",
+       [](L& l, V n, V v, T) { l.settings.frequency = static_cast<int>(RequireUnsigned(n, v, 100)); }},
+      {"", "--mode", "FILE", EValueKind::kModeFile, "", kSmileBit, false, "smile-mode file",
+       "the smile-mode file whose rules the pass applies (default \"" +
+           std::string(keys::kBuiltInModePath) + "\": the built-in rules)",
+       [](L& l, V, V v, T) { l.settings.modeFile = v; }},
+      {"", "--html-cut", "", EValueKind::kSwitch, "", kSmileBit, false, "remove HTML tags first",
+       "remove HTML tags before the pass", [](L& l, V, V, T) { l.settings.htmlCut = true; }},
+      {"", "--cpp-cut", "", EValueKind::kSwitch, "", kSmileBit, false,
+       "remove C and C++ comments first", "remove C and C++ comments before the pass",
+       [](L& l, V, V, T) { l.settings.cppCut = true; }},
+      {"", "--no-return-code", "", EValueKind::kSwitch, "", kSmileBit, false,
+       "leave lone line ends alone",
+       "leave lone CR and LF bytes alone (by default each becomes CR LF before the pass)",
+       [](L& l, V, V, T) { l.settings.returnCode = false; }},
+      {"", "--places", "FILE", EValueKind::kFile, "", kSmileBit, false,
+       "write the smiled places to a file",
+       "write a line \"START LENGTH\" for each smiled place to FILE, in byte offsets of the "
+       "result as written (one FILE only)",
+       [](L& l, V n, V v, T) { l.settings.places = RequireFileName(n, v); }},
+      {"", "--range", "A:B", EValueKind::kText, "", kMaskBit | kDeleteBit | kReverseBit, false,
+       "byte range A\\:B",
+       "apply the effect to bytes [A, B) of the input file as read (for UTF-8: of its UTF-8 "
+       "bytes, a byte-order mark included), on character boundaries (default: all of it)",
+       [](L& l, V n, V v, T) { l.settings.range = RequireRange(n, v); }},
+      {"", "--zenkaku", "M", EValueKind::kText, "", kMaskBit, false, "full-width mask",
+       "the full-width mask, in the terminal's encoding (default \"●\"); one that is not 2 "
+       "Shift_JIS bytes is replaced by the default",
+       [](L& l, V n, V v, T t) { l.settings.zenkaku = RequireMask(n, v, t); }},
+      {"", "--hankaku", "M", EValueKind::kText, "", kMaskBit, false, "half-width mask",
+       "the half-width mask, in the terminal's encoding (default \"*\"); one that is not 1 "
+       "byte is replaced by the default",
+       [](L& l, V n, V v, T t) { l.settings.hankaku = RequireMask(n, v, t); }},
+  };
+}
+
+}  // namespace
+
+const std::vector<SSubcommand>& Subcommands() {
+  static const std::vector<SSubcommand> kSubcommands = {
+      {"smile", ECommand::kSmile, "smile the text"},
+      {"mask", ECommand::kMask, "mask characters at random"},
+      {"delete", ECommand::kDelete, "delete characters at random"},
+      {"reverse", ECommand::kReverse, "reverse the text"},
+      {"html", ECommand::kHtml, "write the text as an HTML page"},
+  };
+  return kSubcommands;
+}
+
+const std::vector<SOptionRow>& OptionTable() {
+  static const std::vector<SOptionRow> kTable = MakeTable();
+  return kTable;
+}
+
+std::string OptionSynopsis(const SOptionRow& row) {
+  std::string names(row.shortName);
+  if (!row.shortName.empty() && !row.longName.empty()) names += ", ";
+  names += row.longName;
+  if (!row.valueName.empty()) names += " " + std::string(row.valueName);
+  return names;
+}
+
+}  // namespace grinmark
