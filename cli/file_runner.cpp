@@ -69,7 +69,8 @@ CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const 
     return CEncodedText::FromFile(file.Bytes(), settings.encoding,
                                   InputCapacity(settings, file.Bytes().size()));
   } catch (const CEncodingError& error) {
-    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(DisplayName(job.input), error.what()));
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::FileFailure(DisplayName(job.input), error.what()));
   }
 }
 
@@ -131,8 +132,8 @@ int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
     m_pProgress = &*progress;
   }
   const std::size_t workers = std::min(jobs.size(), ThreadLimit());
-  const int code = workers > 1 ? RunPool(jobs, workers, command, runSeed)
-                               : RunInTurn(jobs, command, runSeed);
+  const int code =
+      workers > 1 ? RunPool(jobs, workers, command, runSeed) : RunInTurn(jobs, command, runSeed);
   m_pProgress = nullptr;
   return code;
 }
@@ -141,7 +142,8 @@ int CFileRunner::RunInTurn(const std::vector<SFileJob>& jobs, CFileCommand& comm
                            std::uint32_t runSeed) {
   int worst = 0;
   // A lone input is mapped, under the guard that one mapping at a time can have.
-  for (const SFileJob& job : jobs) worst = std::max(worst, RunJob(job, command, runSeed, jobs.size() == 1));
+  for (const SFileJob& job : jobs)
+    worst = std::max(worst, RunJob(job, command, runSeed, jobs.size() == 1));
   return worst;
 }
 
@@ -176,9 +178,8 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
     CRandomSource random;
     random.SetClock([seed] { return seed; });
     // The input's bytes are let go once decoded: the text holds all of them.
-    CEncodedText input =
-        Decode(CInputFile::Read(job.input, m_settings.limit, mayMap), m_settings, job, m_terminal,
-               mayMap);
+    CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, mayMap), m_settings,
+                                job, m_terminal, mayMap);
     const SCommandOutput output = command.Run(name, input, random);
     WriteOutputs(m_settings, job, input, output);
   } catch (const CCliError& error) {

@@ -146,10 +146,10 @@ std::string BashValueCases() {
   std::vector<std::string> order;
   for (const SOptionRow& row : OptionTable()) {
     if (row.valueName.empty()) continue;
-    std::string action = row.kind == EValueKind::kChoice
-                             ? "COMPREPLY=($(compgen -W '" + std::string(row.choices) +
-                                   "' -- \"$cur\"))"
-                             : std::string(BashValueAction(row));
+    std::string action =
+        row.kind == EValueKind::kChoice
+            ? "COMPREPLY=($(compgen -W '" + std::string(row.choices) + "' -- \"$cur\"))"
+            : std::string(BashValueAction(row));
     auto [it, added] = byAction.try_emplace(action);
     if (added) order.push_back(action);
     for (const std::string_view name : Names(row)) it->second.push_back(name);
@@ -211,7 +211,8 @@ std::string ZshSpecs(const SOptionRow& row, std::string_view indent) {
 }  // namespace
 
 std::string HelpText() {
-  std::string text = "grinmark-cli rewrites Japanese text for fun, in pipes and scripts.\n\nusage:\n";
+  std::string text =
+      "grinmark-cli rewrites Japanese text for fun, in pipes and scripts.\n\nusage:\n";
   for (const SSubcommand& sub : Subcommands()) {
     std::string name(sub.name);
     name.resize(7, ' ');
@@ -260,8 +261,8 @@ std::string BashCompletion() {
           Joined(FirstWords(), " ") + "' -- \"$cur\"))\n        return\n    fi\n\n";
   text += "    local options\n    case ${words[1]} in\n";
   for (const SSubcommand& sub : Subcommands()) {
-    text += "        " + std::string(sub.name) + ") options='" + Joined(NamesFor(sub.command), " ") +
-            "' ;;\n";
+    text += "        " + std::string(sub.name) + ") options='" +
+            Joined(NamesFor(sub.command), " ") + "' ;;\n";
   }
   text +=
       "        *) return ;;\n    esac\n\n"

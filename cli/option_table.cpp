@@ -82,8 +82,7 @@ std::vector<SOptionRow> MakeTable() {
       {"", "--version", "", EValueKind::kSwitch, "", kAllCommands, true,
        "show the version and exit", "print the version and exit",
        [](L& l, V, V, T) { l.version = true; }},
-      {"", "--seed", "N", EValueKind::kNumber, "", kAllCommands, false,
-       "seed of the random source",
+      {"", "--seed", "N", EValueKind::kNumber, "", kAllCommands, false, "seed of the random source",
        "seed of the random source, 0 to 4294967295 (default: a fresh one from the system "
        "each run, which -v shows); with -d or --in-place each file's seed follows from N and "
        "the file's name",
@@ -133,7 +132,9 @@ std::vector<SOptionRow> MakeTable() {
        "percent of the places smiled, or of the characters masked or deleted, 0 to 100 "
        "(default " +
            frequency + ")",
-       [](L& l, V n, V v, T) { l.settings.frequency = static_cast<int>(RequireUnsigned(n, v, 100)); }},
+       [](L& l, V n, V v, T) {
+         l.settings.frequency = static_cast<int>(RequireUnsigned(n, v, 100));
+       }},
       {"", "--mode", "FILE", EValueKind::kModeFile, "", kSmileBit, false, "smile-mode file",
        "the smile-mode file whose rules the pass applies (default \"" +
            std::string(keys::kBuiltInModePath) + "\": the built-in rules)",

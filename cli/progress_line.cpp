@@ -43,9 +43,9 @@ CProgressLine::~CProgressLine() {
 std::string CProgressLine::Line(std::size_t filesDone, std::size_t files, std::size_t bytesDone,
                                 std::size_t bytes, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0;
-  return "grinmark-cli: " + std::to_string(filesDone) + "/" + std::to_string(files) +
-         " files, " + MiB(static_cast<double>(bytesDone)) + "/" +
-         MiB(static_cast<double>(bytes)) + " MiB, " + MiB(rate) + " MiB/s";
+  return "grinmark-cli: " + std::to_string(filesDone) + "/" + std::to_string(files) + " files, " +
+         MiB(static_cast<double>(bytesDone)) + "/" + MiB(static_cast<double>(bytes)) + " MiB, " +
+         MiB(rate) + " MiB/s";
 }
 
 void CProgressLine::Draw() {

@@ -15,6 +15,8 @@ packages=(
 packages+=(clang-format-14)
 # The validators and formatters that the tests of the installed files run.
 packages+=(desktop-file-utils appstream bash-completion man-db)
+# GNU parallel, which the test of a run spread over processes runs.
+packages+=(parallel)
 for option in "$@"; do
   case $option in
     # For `make run` without a display: the screenshot taken under Xvfb.
