@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a release build folder, then the batch front end's comparison.
+# Runs every benchmark program of a release build folder, then the batch front end's comparison
+# with perl and its runs over many files.
 #   run.sh BUILD           the full run, the figures to compare
-#   run.sh BUILD --smoke   each benchmark once (one iteration of every case) and the comparison
-#                          at 1 MiB, once: a check that they all still run, not a measurement.
+#   run.sh BUILD --smoke   each benchmark once (one iteration of every case), the comparison
+#                          at 1 MiB and the many-files runs on a few small files, once: a check that they all still run, not a measurement.
 #                          Fails when a program does not exit cleanly or a case reports an
 #                          error; without the corpus, the cases that read it report errors and
 #                          only a crash fails.
@@ -25,6 +26,8 @@ if [ "$smoke" -eq 0 ]; then
   if [ -x "$here/cli/compare_perl.sh" ] && [ -x "$build/cli/grinmark-cli" ]; then
     echo "== grinmark-cli against perl"
     bash "$here/cli/compare_perl.sh" "$build/cli/grinmark-cli"
+    echo "== grinmark-cli over many files"
+    bash "$here/cli/many_files.sh" "$build/cli/grinmark-cli"
   fi
   exit 0
 fi
@@ -64,6 +67,13 @@ if [ -x "$build/cli/grinmark-cli" ] && [ "$has_corpus" -eq 1 ] && command -v per
     failed+=("compare_perl.sh (exit status $?)")
 else
   echo "== grinmark-cli against perl: skipped (it needs grinmark-cli, the corpus and perl)"
+fi
+if [ -x "$build/cli/grinmark-cli" ] && [ "$has_corpus" -eq 1 ]; then
+  echo "== grinmark-cli over many files (smoke)"
+  GRINMARK_CORPUS_DIR="$corpus" FILES=20 BIG=2 BIG_MIB=1 RUNS=1 \
+    bash "$here/cli/many_files.sh" "$build/cli/grinmark-cli" || failed+=("many_files.sh (exit status $?)")
+else
+  echo "== grinmark-cli over many files: skipped (it needs grinmark-cli and the corpus)"
 fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "benchmark smoke run failed:" >&2

@@ -17,6 +17,9 @@ inline constexpr char kUsageLine[] =
     "usage: grinmark-cli smile|mask|delete|reverse|html [options] [FILE...]  (-h for more)";
 
 inline constexpr char kStandardOutput[] = "standard output";
+// Steps of a lone file on the progress line, beside the engine's own captions.
+inline constexpr char kStepReading[] = "reading";
+inline constexpr char kStepWriting[] = "writing";
 inline constexpr char kShortened[] = "the file was shortened while it was read";
 
 // "grinmark-cli: " and what went wrong.

@@ -165,24 +165,23 @@ CFileCommand::CFileCommand(const SRunSettings& settings, CMessageSink& messages,
 }
 
 SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
-                                 CRandomSource& random) {
+                                 CRandomSource& random, CProgressSink& progress) {
   CFileMessages messages(name, m_messages);
   m_mode.SetMessageSink(&messages);
   m_mode.ClearPlaces();
   switch (m_settings.command) {
     case ECommand::kSmile:
-      return RunSmile(name, input, random);
+      return RunSmile(name, input, random, progress);
     case ECommand::kHtml:
-      return RunHtml(name, input);
+      return RunHtml(name, input, progress);
     default:
       return RunEffect(name, input, random);
   }
 }
 
 SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& input,
-                                      CRandomSource& random) {
+                                      CRandomSource& random, CProgressSink& progress) {
   KeepStandInsApart(input, m_mode, name);
-  CNullProgressSink progress;
   const SInputFilters filters{m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode};
   switch (FilterAndSmile(m_mode, filters, input.Text(), m_settings.limit, progress, random)) {
     case ESmileResult::kSmiled:
@@ -214,10 +213,10 @@ SCommandOutput CFileCommand::RunEffect(const std::string& name, CEncodedText& in
   return {};
 }
 
-SCommandOutput CFileCommand::RunHtml(const std::string& name, CEncodedText& input) {
+SCommandOutput CFileCommand::RunHtml(const std::string& name, CEncodedText& input,
+                                     CProgressSink& progress) {
   const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
   std::string& text = input.Text();
-  CNullProgressSink progress;
   if (!ConvertToHTML(text, m_settings.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
     throw PastCapacity(name, "three times", m_settings.limit);
   }

@@ -7,6 +7,7 @@
 #include "cli/run_settings.h"
 #include "encoding/encoded_text.h"
 #include "engine/message_sink.h"
+#include "engine/progress_sink.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
 
@@ -31,14 +32,17 @@ class CFileCommand {
 
   // Runs the subcommand on input, read from the file name names in messages
   // (changing its text, which then holds the result), drawing from random.
-  // Messages of the engine go to messages, naming the file. Throws CCliError
-  // for a result past its capacity and a range that does not fit the input.
-  SCommandOutput Run(const std::string& name, CEncodedText& input, CRandomSource& random);
+  // Messages of the engine go to messages, naming the file; the captions of
+  // its steps to progress. Throws CCliError for a result past its capacity
+  // and a range that does not fit the input.
+  SCommandOutput Run(const std::string& name, CEncodedText& input, CRandomSource& random,
+                     CProgressSink& progress);
 
  private:
-  SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random);
+  SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random,
+                          CProgressSink& progress);
   SCommandOutput RunEffect(const std::string& name, CEncodedText& input, CRandomSource& random);
-  SCommandOutput RunHtml(const std::string& name, CEncodedText& input);
+  SCommandOutput RunHtml(const std::string& name, CEncodedText& input, CProgressSink& progress);
 
   const SRunSettings& m_settings;
   CMessageSink& m_messages;

@@ -165,7 +165,7 @@ int CFileRunner::RunPool(const std::vector<SFileJob>& jobs, std::size_t workers,
 }
 
 int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed,
-                        bool mayMap) {
+                        bool lone) {
   const std::string name = DisplayName(job.input);
   const std::uint32_t seed =
       m_settings.ManyFiles()
@@ -178,9 +178,14 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
     CRandomSource random;
     random.SetClock([seed] { return seed; });
     // The input's bytes are let go once decoded: the text holds all of them.
-    CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, mayMap), m_settings,
-                                job, m_terminal, mayMap);
-    const SCommandOutput output = command.Run(name, input, random);
+    CNullProgressSink noSteps;
+    CProgressSink& steps =
+        lone && m_pProgress != nullptr ? static_cast<CProgressSink&>(*m_pProgress) : noSteps;
+    steps.SetCaption(cli_texts::kStepReading);
+    CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,
+                                job, m_terminal, lone);
+    const SCommandOutput output = command.Run(name, input, random, steps);
+    steps.SetCaption(cli_texts::kStepWriting);
     WriteOutputs(m_settings, job, input, output);
   } catch (const CCliError& error) {
     if (*error.what() != '\0') m_sink.ShowMessage(error.what());

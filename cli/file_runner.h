@@ -31,8 +31,9 @@ class CFileRunner {
   int Run(const std::vector<SFileJob>& jobs);
 
  private:
-  // Runs job and returns its exit code, having reported its failure.
-  int RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed, bool mayMap);
+  // Runs job and returns its exit code, having reported its failure. A lone
+  // job (the run's only one) maps its input and shows its steps on the progress line.
+  int RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed, bool lone);
   // Runs jobs one after another on this thread; returns the highest exit code.
   int RunInTurn(const std::vector<SFileJob>& jobs, CFileCommand& command, std::uint32_t runSeed);
   // Runs jobs on workers threads, the first with command; returns the highest exit code.

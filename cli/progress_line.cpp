@@ -40,19 +40,25 @@ CProgressLine::~CProgressLine() {
   m_sink.ClearProgress();
 }
 
+void CProgressLine::SetCaption(const std::string& caption) {
+  const std::lock_guard<std::mutex> lock(m_lock);
+  m_strStep = caption;
+}
+
 std::string CProgressLine::Line(std::size_t filesDone, std::size_t files, std::size_t bytesDone,
-                                std::size_t bytes, double seconds) {
+                                std::size_t bytes, double seconds, const std::string& step) {
   const double rate = seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0;
   return "grinmark-cli: " + std::to_string(filesDone) + "/" + std::to_string(files) + " files, " +
          MiB(static_cast<double>(bytesDone)) + "/" + MiB(static_cast<double>(bytes)) + " MiB, " +
-         MiB(rate) + " MiB/s";
+         MiB(rate) + " MiB/s" + (step.empty() ? "" : ", " + step);
 }
 
 void CProgressLine::Draw() {
   std::unique_lock<std::mutex> lock(m_lock);
   while (!m_wake.wait_for(lock, kRedraw, [this] { return m_bStop; })) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
-    m_sink.ShowProgress(Line(m_nFilesDone, m_nFiles, m_nBytesDone, m_nBytes, elapsed.count()));
+    m_sink.ShowProgress(
+        Line(m_nFilesDone, m_nFiles, m_nBytesDone, m_nBytes, elapsed.count(), m_strStep));
   }
 }
 

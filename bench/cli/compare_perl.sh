@@ -34,13 +34,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 printf 'r 。 （笑）。\n' >"$work/one.sml"
 
-# make_text BYTES FILE SOURCES...: whole copies of the sources, at least BYTES bytes.
-make_text() {
-  local want="$1" out="$2"
-  shift 2
-  : >"$out"
-  while [ "$(stat -c %s "$out")" -lt "$want" ]; do cat "$@" >>"$out"; done
-}
+. "$here/make_text.sh"
 
 # seconds IN CMD...: the times of RUNS runs of CMD with standard input from IN
 # and standard output to a file, fastest first, one a line. A run that fails

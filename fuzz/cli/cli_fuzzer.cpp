@@ -139,9 +139,10 @@ void CheckRange(const SRunSettings& options, std::string_view file) {
   CSilentMessages messages;
   grinmark::SCommandOutput output;
   grinmark::CRandomSource random;
+  grinmark::CNullProgressSink progress;
   try {
     grinmark::CFileCommand command(options, messages, false);
-    output = command.Run("in", *input, random);
+    output = command.Run("in", *input, random, progress);
   } catch (const grinmark::CCliError& error) {
     Check(!fits && error.Code() == grinmark::EExitCode::kUsage);
     return;
@@ -166,9 +167,10 @@ void CheckSmileOrHtml(SRunSettings options, std::string_view file) {
   CSilentMessages messages;
   grinmark::SCommandOutput output;
   grinmark::CRandomSource random;
+  grinmark::CNullProgressSink progress;
   try {
     grinmark::CFileCommand command(options, messages, false);
-    output = command.Run("in", *input, random);
+    output = command.Run("in", *input, random, progress);
   } catch (const grinmark::CCliError& error) {
     Check(error.Code() == grinmark::EExitCode::kCapacity);
     return;

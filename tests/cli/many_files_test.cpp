@@ -90,7 +90,8 @@ TEST_F(ManyFilesTest, GnuParallelGivesWhatOneRunGives) {
     GTEST_SKIP() << "GNU parallel is not installed";
   const SCliRun one = Run(SmileInto("one"));
   ASSERT_EQ(one.exit, 0);
-  std::string command = "parallel --will-cite -j 3 -n 1 \"$GRINMARK_CLI\" smile --seed 5 -q -d par :::";
+  std::string command =
+      "parallel --will-cite -j 3 -n 1 \"$GRINMARK_CLI\" smile --seed 5 -q -d par :::";
   for (const std::string& name : kNames) command += " '" + name + "'";
   const SCliRun spread = RunShell(command);
   EXPECT_EQ(spread.exit, 0) << spread.err;
@@ -146,8 +147,7 @@ TEST_F(ManyFilesTest, AFailingFileIsReportedAndTheOthersAreWritten) {
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("grinmark-cli: bad.txt: "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("grinmark-cli: out/d.txt: cannot write: "), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("grinmark-cli: out/d.txt: cannot write: "), std::string::npos) << run.err;
   EXPECT_FALSE(ReadFile("out/a b.txt").empty());
   EXPECT_FALSE(ReadFile("out/c.txt").empty());
   EXPECT_FALSE(std::filesystem::exists(Path("out/bad.txt")));
@@ -179,8 +179,7 @@ TEST_F(CliTest, TextsPastTheDesktopsLimitNeedNoLimitOption) {
   const SCliRun run = Run({"smile", "--seed", "3", "big.txt"});
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out ==
-              EngineSmile(big, EEncodingChoice::kAuto, {.seed = 3, .limit = kNoLimit}));
+  EXPECT_TRUE(run.out == EngineSmile(big, EEncodingChoice::kAuto, {.seed = 3, .limit = kNoLimit}));
   // The desktop program's limit is there for the asking.
   const SCliRun limited = Run({"smile", "--seed", "3", "--limit", "1048575", "big.txt"});
   EXPECT_EQ(limited.exit, 1);
@@ -191,10 +190,37 @@ TEST_F(CliTest, TextsPastTheDesktopsLimitNeedNoLimitOption) {
 
 // --- Progress
 
+// On a terminal (script(1) gives one) a run over several files keeps a
+// progress line on standard error while a file is slow to come (a pipe),
+// and clears it at the end; -q shows none.
+TEST_F(CliTest, AProgressLineShowsOnATerminalUnlessQuiet) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "script(1) is not installed";
+  WriteFile("a.txt", "晴れ。");
+  struct SCase {
+    std::string options;
+    bool shown;
+  };
+  for (const SCase& c : {SCase{"", true}, SCase{"-q", false}}) {
+    SCOPED_TRACE(c.options);
+    const SCliRun run = RunShell(
+        "rm -f slow.txt; mkfifo slow.txt || exit 1; { sleep 0.6; echo 雨。 > slow.txt; } & "
+        "script -qec '\"$GRINMARK_CLI\" smile --frequency 0 --jobs 1 " +
+        c.options + " -d out a.txt slow.txt' /dev/null > tty.txt; wait");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    const std::string tty = ReadFile("tty.txt");
+    const std::string line = "\r\x1B[Kgrinmark-cli: 1/2 files, ";
+    EXPECT_EQ(tty.find(line) != std::string::npos, c.shown) << tty;
+    EXPECT_EQ(tty.ends_with("\r\x1B[K"), c.shown) << tty;
+    EXPECT_EQ(ReadFile("out/slow.txt"), "雨。\r\n");
+  }
+}
+
 TEST(ProgressLineTest, ShowsFilesBytesAndRate) {
   EXPECT_EQ(CProgressLine::Line(3, 16, std::size_t(96) << 20, std::size_t(512) << 20, 2.0),
             "grinmark-cli: 3/16 files, 96.0/512.0 MiB, 48.0 MiB/s");
-  EXPECT_EQ(CProgressLine::Line(0, 1, 0, 0, 0.0), "grinmark-cli: 0/1 files, 0.0/0.0 MiB, 0.0 MiB/s");
+  EXPECT_EQ(CProgressLine::Line(0, 1, 0, 0, 0.0),
+            "grinmark-cli: 0/1 files, 0.0/0.0 MiB, 0.0 MiB/s");
   // Never on a standard error that is no terminal, as under the tests.
   EXPECT_FALSE(CProgressLine::Wanted(false, 100, std::size_t(1) << 30));
 }
