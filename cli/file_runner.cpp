@@ -1,5 +1,6 @@
 #include "cli/file_runner.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,17 @@ std::size_t InputBytes(const std::string& path) {
   return path != "-" && ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
+// A run over several files gives the memory that one file frees to the next:
+// big blocks come from the heap and stay there, where by default each is a
+// fresh mapping whose pages the system zeroes again for every file. Blocks
+// past kHeapBlockMax (a file of a few hundred MiB) are still mapped afresh.
+void KeepFreedMemoryForTheNextFiles() {
+  constexpr int kHeapBlockMax = 256 << 20;
+  constexpr int kTrimAbove = 1 << 30;
+  mallopt(M_MMAP_THRESHOLD, kHeapBlockMax);
+  mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+}
+
 void RaiseTo(std::atomic<int>& worst, int code) {
   int seen = worst.load();
   while (code > seen && !worst.compare_exchange_weak(seen, code)) {
@@ -131,6 +143,7 @@ int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
     progress.emplace(m_sink, jobs.size(), TotalBytes(jobs));
     m_pProgress = &*progress;
   }
+  if (jobs.size() > 1) KeepFreedMemoryForTheNextFiles();
   const std::size_t workers = std::min(jobs.size(), ThreadLimit());
   const int code =
       workers > 1 ? RunPool(jobs, workers, command, runSeed) : RunInTurn(jobs, command, runSeed);
