@@ -139,8 +139,9 @@ int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
   if (!m_settings.outputDir.empty()) MakeOutputFolder(m_settings.outputDir);
 
   std::optional<CProgressLine> progress;
-  if (CProgressLine::Wanted(m_settings.quiet, jobs.size(), TotalBytes(jobs))) {
-    progress.emplace(m_sink, jobs.size(), TotalBytes(jobs));
+  if (const std::size_t bytes = TotalBytes(jobs);
+      CProgressLine::Wanted(m_settings.quiet, jobs.size(), bytes)) {
+    progress.emplace(m_sink, jobs.size(), bytes);
     m_pProgress = &*progress;
   }
   if (jobs.size() > 1) KeepFreedMemoryForTheNextFiles();
@@ -190,11 +191,11 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
   try {
     CRandomSource random;
     random.SetClock([seed] { return seed; });
-    // The input's bytes are let go once decoded: the text holds all of them.
     CNullProgressSink noSteps;
     CProgressSink& steps =
         lone && m_pProgress != nullptr ? static_cast<CProgressSink&>(*m_pProgress) : noSteps;
     steps.SetCaption(cli_texts::kStepReading);
+    // The input's bytes are let go once decoded: the text holds all of them.
     CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,
                                 job, m_terminal, lone);
     const SCommandOutput output = command.Run(name, input, random, steps);

@@ -31,7 +31,7 @@ std::string Wrapped(const std::string& first, std::size_t indent, std::string_vi
     const std::string_view word = text.substr(pos, end - pos);
     pos = end + 1;
     if (!lineEmpty && column + 1 + Columns(word) > kHelpWidth) {
-      out += "\n" + std::string(indent, ' ');
+      out.append("\n").append(indent, ' ');
       column = indent;
       lineEmpty = true;
     }
@@ -44,7 +44,7 @@ std::string Wrapped(const std::string& first, std::size_t indent, std::string_vi
     lineEmpty = false;
   }
   for (std::size_t at; (at = out.find(kNoBreak)) != std::string::npos;)
-    out.replace(at, kNoBreak.size(), " ");
+    out.replace(at, kNoBreak.size(), 1, ' ');
   return out + "\n";
 }
 
@@ -182,9 +182,9 @@ std::string ZshSpecs(const SOptionRow& row, std::string_view indent) {
     const bool isLong = name.starts_with("--");
     std::string spec = exclusion + std::string(name);
     if (!row.valueName.empty()) spec += isLong ? "=" : "+";
-    spec += "[" + std::string(row.summary) + "]";
+    spec.append("[").append(row.summary).append("]");
     if (!row.valueName.empty()) {
-      spec += ":" + std::string(row.valueName) + ":";
+      spec.append(":").append(row.valueName).append(":");
       switch (row.kind) {
         case EValueKind::kFile:
           spec += "_files";
@@ -196,7 +196,7 @@ std::string ZshSpecs(const SOptionRow& row, std::string_view indent) {
           spec += "_files -/";
           break;
         case EValueKind::kChoice:
-          spec += "(" + std::string(row.choices) + ")";
+          spec.append("(").append(row.choices).append(")");
           break;
         default:
           spec += " ";

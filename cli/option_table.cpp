@@ -191,7 +191,7 @@ std::string OptionSynopsis(const SOptionRow& row) {
   std::string names(row.shortName);
   if (!row.shortName.empty() && !row.longName.empty()) names += ", ";
   names += row.longName;
-  if (!row.valueName.empty()) names += " " + std::string(row.valueName);
+  if (!row.valueName.empty()) names.append(" ").append(row.valueName);
   return names;
 }
 
