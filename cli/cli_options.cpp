@@ -99,12 +99,16 @@ void CheckOutputs(const SRunSettings& s, const std::vector<std::string>& inputs)
   }
 }
 
-// The jobs of inputs; with -d two inputs of one name would write one file.
+// The jobs of inputs. With -d two inputs of one name would write one file,
+// with --in-place one file given twice would be smiled twice.
 std::vector<SFileJob> MakeJobs(const SRunSettings& s, const std::vector<std::string>& inputs) {
   std::vector<SFileJob> jobs;
   std::map<std::string, std::string> byName;
   for (const std::string& input : inputs) {
     if (s.inPlace) {
+      const std::string path = std::filesystem::path(input).lexically_normal().string();
+      const auto [it, added] = byName.emplace(path, input);
+      if (!added) throw UsageError(cli_texts::GivenTwice(it->second, input));
       jobs.push_back({input, input});
       continue;
     }

@@ -70,6 +70,9 @@ inline std::string PlacesOnTextOutput() {
   return "--places - would mix the places into the text on standard output; give -o FILE or "
          "--places FILE";
 }
+inline std::string GivenTwice(const std::string& first, const std::string& second) {
+  return "'" + first + "' and '" + second + "' name one file, which --in-place would replace twice";
+}
 inline std::string SameName(const std::string& first, const std::string& second,
                             const std::string& dir, const std::string& name) {
   return "'" + first + "' and '" + second + "' would both be written to '" + dir + "/" + name + "'";

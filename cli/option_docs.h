@@ -2,6 +2,7 @@
 // table: the --help text and the bash and zsh completion scripts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace grinmark {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/terminal_encoding.h"
 #include "encoding/encoded_text.h"
 #include "engine/settings_keys.h"
 

@@ -92,6 +92,8 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       {{"smile", "-d", "out", "x/a.txt", "y/a.txt"},
        "'x/a.txt' and 'y/a.txt' would both be written to 'out/a.txt'"},
       {{"html", "-d", "out", "sub/.."}, "-d takes files, not 'sub/..'"},
+      {{"reverse", "--in-place", "a.txt", "./a.txt"},
+       "'a.txt' and './a.txt' name one file, which --in-place would replace twice"},
       // After "=" the value is what follows it, even nothing; a switch takes none at all.
       {{"smile", "--seed=", "5"}, "--seed wants a whole number from 0 to 4294967295, not ''"},
       {{"smile", "--places=", "p"}, "--places wants a file name"},
