@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the desktop program under Xvfb on a Japanese text and saves a
 # screenshot of the screen, with settings kept in a temporary home folder.
 #   scripts/screenshot.sh BUILD [FILE] [OUT.png]
