@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Grinmark: set-up, build, test and run on a Debian machine.
 #   make run [FILE=path]     install what is missing, build, start the desktop program
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
@@ -38,10 +39,11 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Only the program it starts is built, not the tests.
 run:
 	@bash scripts/install-deps.sh --extra
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target grinmark
 	@bash scripts/run.sh "$(BUILD)" "$(FILE)"
 
 test: deps
@@ -60,17 +62,22 @@ werror: deps
 	  -DGRINMARK_WERROR=ON -DGRINMARK_BUILD_TESTS=ON -DGRINMARK_BUILD_BENCH=ON -DGRINMARK_BUILD_GUI=ON
 	$(CMAKE) --build $(BUILD)-werror -j $(JOBS)
 
-# The Debian package from a Release build with Debian's hardening flags.
+# The Debian package from a Release build with Debian's hardening flags. It is
+# reproducible: every time in it is SOURCE_DATE_EPOCH, the last commit's time
+# unless the caller sets it, and no path of the checkout reaches the programs
+# (-ffile-prefix-map) nor the compiler's version string (-fno-ident).
+package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 package:
 	@bash scripts/install-deps.sh --package
+	@[ -n "$$SOURCE_DATE_EPOCH" ] || { echo "make package outside a git checkout needs SOURCE_DATE_EPOCH" >&2; exit 1; }
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 	$(CMAKE) -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_TESTS=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(CURDIR)=. -fno-ident" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	$(CMAKE) --build $(BUILD)-package -j $(JOBS)
 	rm -f $(BUILD)-package/grinmark_*.deb
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
-	lintian --fail-on error $(BUILD)-package/grinmark_*.deb
+	lintian --info --display-info --fail-on error,warning $(BUILD)-package/grinmark_*.deb
 
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
