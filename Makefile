@@ -65,15 +65,16 @@ werror: deps
 # The Debian package from a Release build with Debian's hardening flags. It is
 # reproducible: every time in it is SOURCE_DATE_EPOCH, the last commit's time
 # unless the caller sets it, and no path of the checkout reaches the programs
-# (-ffile-prefix-map) nor the compiler's version string (-fno-ident).
+# (-ffile-prefix-map); the programs are stripped as Debian strips them.
 package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 package:
 	@bash scripts/install-deps.sh --package
 	@[ -n "$$SOURCE_DATE_EPOCH" ] || { echo "make package outside a git checkout needs SOURCE_DATE_EPOCH" >&2; exit 1; }
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 	$(CMAKE) -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_TESTS=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(CURDIR)=. -fno-ident" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(CURDIR)=." \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
+	  -DCMAKE_STRIP=$(CURDIR)/scripts/strip-package.sh
 	$(CMAKE) --build $(BUILD)-package -j $(JOBS)
 	rm -f $(BUILD)-package/grinmark_*.deb
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
