@@ -64,25 +64,7 @@ if [ -f "$metainfo" ]; then
 fi
 
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree failed"
-  # compose is an add-on (package appstream-compose).
-  if appstreamcli compose --help >/dev/null 2>&1; then
-    composed=$(mktemp -d)
-    # Nothing may be reported but what AppStream before 1.0 says of the
-    # <developer> tag, which it does not know yet (metainfo_test.sh).
-    if ! report=$(appstreamcli compose --no-net --print-report=full \
-        --result-root="$composed" --origin=grinmark "$stage" 2>&1); then
-      fail "appstreamcli compose failed: $report"
-    elif sed 's/\x1b\[[0-9;]*m//g' <<<"$report" |
-        awk '/^ *[EWIP]: / { hint = $0; next }
-             hint ~ /I: asv-unknown-tag$/ && /^ *`:[0-9]+` - developer$/ { hint = ""; next }
-             hint != "" { found = 1 } END { exit !(found || hint != "") }'; then
-      fail "appstreamcli compose reported: $report"
-    fi
-    [ -n "$(find "$composed" -name '*.png' -path '*/128x128/*')" ] ||
-      fail "appstreamcli compose made no 128x128 icon"
-    rm -rf "$composed"
-  fi
+  bash "$(dirname "$0")/appstream_tree_test.sh" "$stage" || fail "the installed metadata is not clean"
 fi
 
 # zsh looks in site-functions for prefixes other than /usr.

@@ -29,8 +29,8 @@ class TestStartPlan : public QObject {
     // Help and version print whatever the environment, help first.
     row("help without display", {"--help"}, false, false, EAction::kPrintHelp, false, false);
     row("version with display", {"--version"}, false, true, EAction::kPrintVersion, false, false);
-    row("help before version", {"--version", "--help"}, false, false, EAction::kPrintHelp,
-        false, false);
+    row("help before version", {"--version", "--help"}, false, false, EAction::kPrintHelp, false,
+        false);
     row("help after a file", {"story.txt", "--help"}, false, true, EAction::kPrintHelp, false,
         false);
     row("single-dash help is a switch", {"-help"}, false, true, EAction::kRun, false, false);
@@ -44,8 +44,7 @@ class TestStartPlan : public QObject {
     row("print with display", {"-p", "story.txt"}, false, true, EAction::kRun, true, true);
     row("print to without display", {"-pt", "story.txt", "office"}, false, false, EAction::kRun,
         true, true);
-    row("print on a chosen platform", {"/p", "story.txt"}, true, false, EAction::kRun, false,
-        true);
+    row("print on a chosen platform", {"/p", "story.txt"}, true, false, EAction::kRun, false, true);
     // Clearing the settings shows its message in a box where it can.
     row("unregister with display", {"-Unregister"}, false, true, EAction::kRun, false, false);
     row("unregister without display", {"/unregserver"}, false, false, EAction::kRun, true, true);
@@ -74,14 +73,14 @@ class TestStartPlan : public QObject {
     const QStringList none;
     QTest::newRow("nothing set") << none << QByteArray() << QByteArray() << QByteArray() << false
                                  << false;
-    QTest::newRow("X display") << none << QByteArray() << QByteArray(":0") << QByteArray()
-                               << false << true;
-    QTest::newRow("Wayland display") << none << QByteArray() << QByteArray()
-                                     << QByteArray("wayland-0") << false << true;
-    QTest::newRow("QT_QPA_PLATFORM") << none << QByteArray("offscreen") << QByteArray()
-                                     << QByteArray() << true << false;
-    QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "story.txt"}
-                               << QByteArray() << QByteArray() << QByteArray() << true << false;
+    QTest::newRow("X display") << none << QByteArray() << QByteArray(":0") << QByteArray() << false
+                               << true;
+    QTest::newRow("Wayland display")
+        << none << QByteArray() << QByteArray() << QByteArray("wayland-0") << false << true;
+    QTest::newRow("QT_QPA_PLATFORM")
+        << none << QByteArray("offscreen") << QByteArray() << QByteArray() << true << false;
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "story.txt"} << QByteArray()
+                               << QByteArray() << QByteArray() << true << false;
     QTest::newRow("--platform") << QStringList{"--platform", "xcb"} << QByteArray()
                                 << QByteArray(":1") << QByteArray() << true << true;
   }
