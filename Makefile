@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: MIT
 # Grinmark: set-up, build, test and run on a Debian machine.
-#   make run [FILE=path]     install what is missing, build, start the desktop program
+#   make run [FILE=path]     install what is missing, build the desktop program (not the
+#                            tests) and start it
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
 #   make bench [SMOKE=1]     install, build in release mode, run the benchmarks
 #                            (SMOKE=1: each case once, failing on a crash or an error)
 #   make werror              install, build everything (tests, benchmarks, the desktop
 #                            program) with gcc and warnings as errors (build-werror/)
-#   make package             install, build in release mode, make the Debian package
-#                            (build-package/grinmark_VERSION_ARCH.deb) and run lintian on it
+#   make package             install, build in release mode, make the reproducible Debian
+#                            package (build-package/grinmark_VERSION_ARCH.deb), run lintian on it
 #   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
 #                            N seconds (default 60) on a copy of its corpus; fails on a crash
 #   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
@@ -104,5 +105,6 @@ format-check:
 	echo "every tracked .h and .cpp file is formatted"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(FUZZ_BUILD) \
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(BUILD)-ci-package \
+	  $(FUZZ_BUILD) \
 	  $(FUZZ_BUILD)-coverage
