@@ -1,5 +1,6 @@
 // grinmark-cli's outputs where data is at stake: a signal while a file is
-// being replaced, --places naming the -o file, and -o /dev/stdout appending.
+// being replaced, a reader that goes away, outputs naming inputs or each other,
+// and -o /dev/stdout appending.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -86,38 +87,48 @@ class CliOutputTest : public CliTest {
   void Input(const std::string& bytes) const {
     std::ofstream(Io("stdin"), std::ios::binary) << bytes;
   }
-  // Whether a temporary file of a replacement shows in the working folder
-  // within a few seconds.
-  bool TemporaryAppears() const {
+  // The temporary file of a replacement in the working folder that pid holds
+  // within a few seconds: "#..." when it is unnamed (O_TMPFILE), else its
+  // hidden name; empty when none appears.
+  std::string TemporaryAppears(pid_t pid) const {
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
     for (int i = 0; i < 1000; ++i) {
-      for (const std::string& name : Entries()) {
-        if (name.starts_with(".grinmark-")) return true;
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (target.starts_with(m_dir.string() + "/#") ||
+            target.starts_with(m_dir.string() + "/.grinmark-")) {
+          return target.substr(m_dir.string().size() + 1);
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return {};
   }
 };
 
 // --- Signals
 
-TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedRemovesTheTemporaryFile) {
+TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedLeavesNoTemporaryFile) {
   // The places go to a named pipe that nobody reads: the run waits in opening
   // it, after the text has gone to its temporary file.
   Input("晴れ。雨。\n");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     WriteFile("out.txt", "old");
     ASSERT_EQ(::mkfifo(Path("places").c_str(), 0644), 0);
     const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
                             m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"));
     ASSERT_GT(pid, 0);
-    const bool appeared = TemporaryAppears();
+    const std::string temporary = TemporaryAppears(pid);
     ::kill(pid, signal);
     const int status = WaitFor(pid);
-    EXPECT_TRUE(appeared);
+    EXPECT_FALSE(temporary.empty());
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+    // Only a file system without unnamed files leaves a name to a kill.
+    if (signal != SIGKILL || temporary.starts_with("#")) {
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+    }
     EXPECT_EQ(ReadFile("out.txt"), "old");
     std::filesystem::remove(Path("places"));
   }
@@ -130,7 +141,7 @@ TEST_F(CliOutputTest, AHangUpIgnoredAtTheStartStaysIgnored) {
   const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
                           m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"), true);
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(TemporaryAppears());
+  EXPECT_FALSE(TemporaryAppears(pid).empty());
   ::kill(pid, SIGHUP);
   // The run goes on: once the places are read it ends as usual.
   std::ifstream places(Path("places"), std::ios::binary);
