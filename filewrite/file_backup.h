@@ -18,8 +18,7 @@ class CFileBackup {
   // in folder, or in the user's temporary folder when folder cannot take it,
   // and syncs both. Throws CFileWriteError for path (the name the caller gave)
   // with filewrite_texts::NoBackup when neither can.
-  CFileBackup(int fd, const std::string& folder, const std::string& name,
-              const std::string& path);
+  CFileBackup(int fd, const std::string& folder, const std::string& name, const std::string& path);
   // Removes the backup unless Keep was called.
   ~CFileBackup();
   // Not copyable.

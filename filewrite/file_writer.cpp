@@ -408,4 +408,12 @@ bool CFileWriter::SameReplacedFile(const std::string& first, const std::string& 
   return !ec && resolvedA == resolvedB;
 }
 
+bool CFileWriter::SameReplacedFile(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const SFound found = Find(path);
+  return found.error == 0 && found.kind == EFound::kRegular && found.st.st_dev == st.st_dev &&
+         found.st.st_ino == st.st_ino;
+}
+
 }  // namespace grinmark

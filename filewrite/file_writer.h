@@ -82,6 +82,8 @@ class CFileWriter {
   // file, so that the second write would replace the first: device and inode
   // when the target exists, else its path with links and "." and ".." resolved.
   static bool SameReplacedFile(const std::string& first, const std::string& second);
+  // Whether writing path would write the regular file open as fd.
+  static bool SameReplacedFile(int fd, const std::string& path);
 
  private:
   // Writes to a duplicate of fd. Throws CFileWriteError.

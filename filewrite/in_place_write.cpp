@@ -21,7 +21,8 @@ CInPlaceWrite::CInPlaceWrite(const std::string& target, const std::string& path)
   // Read as well as written: the backup is read from it, and posix_fallocate
   // keeps what is there only when it can read it.
   m_file.Reset(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!m_file.IsOpen() && errno == EACCES && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) {
+  if (!m_file.IsOpen() && errno == EACCES &&
+      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) {
     throw CFileWriteError(path, EACCES, filewrite_texts::kWriteOnly);
   }
   if (!m_file.IsOpen()) throw CFileWriteError(path, errno);

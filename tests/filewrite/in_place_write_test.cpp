@@ -15,11 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,9 +73,7 @@ class CFileSizeLimit {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &m_oldAction);
-    const struct rlimit limit {
-      bytes, m_old.rlim_max
-    };
+    const struct rlimit limit { bytes, m_old.rlim_max };
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   ~CFileSizeLimit() {
@@ -129,13 +127,13 @@ class InPlaceTest : public FileWriterTest {
 TEST_F(InPlaceTest, AFailedWriteLeavesTheOldContentByteForByteAndNoBackup) {
   struct SCase {
     const char* name;
-    bool smallDisk;          // the folder is a 64 KiB tmpfs
-    bool temporaryOnDisk;    // $TMPDIR is a folder on that disk too
-    std::size_t oldBytes;    // the hard-linked file's content before
-    std::size_t newBytes;    // what is written
-    rlim_t fileSizeLimit;    // 0: none
-    int error;               // 0: written
-    bool noBackup;           // refused for want of a backup
+    bool smallDisk;        // the folder is a 64 KiB tmpfs
+    bool temporaryOnDisk;  // $TMPDIR is a folder on that disk too
+    std::size_t oldBytes;  // the hard-linked file's content before
+    std::size_t newBytes;  // what is written
+    rlim_t fileSizeLimit;  // 0: none
+    int error;             // 0: written
+    bool noBackup;         // refused for want of a backup
   };
   const SCase cases[] = {
       {"no room for the new content", true, false, 20000, 100000, 0, ENOSPC, false},
@@ -261,8 +259,8 @@ TEST_F(InPlaceTest, AnUnprivilegedUserWritesWhatTheShellWouldAndNothingElse) {
     mode_t fileMode;
     bool rootsFile;  // the file is root's (needs root to set up)
     mode_t folderMode;
-    bool usersFolder;  // the folder is the user's, else root's
-    int exit;          // 0 when written (in place: the inode stays), or the errno of the failure
+    bool usersFolder;    // the folder is the user's, else root's
+    int exit;            // 0 when written (in place: the inode stays), or the errno of the failure
     std::string reason;  // of the failure; empty: the system's text
   };
   const int inPlace = 0;
@@ -287,8 +285,7 @@ TEST_F(InPlaceTest, AnUnprivilegedUserWritesWhatTheShellWouldAndNothingElse) {
       const std::string path = Put("d/f", kOld, c.fileMode);
       if (root) {
         ASSERT_EQ(::chown(path.c_str(), c.rootsFile ? 0 : user, static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chown(Path("d").c_str(), c.usersFolder ? user : 0, static_cast<gid_t>(-1)),
-                  0);
+        ASSERT_EQ(::chown(Path("d").c_str(), c.usersFolder ? user : 0, static_cast<gid_t>(-1)), 0);
       }
       ASSERT_EQ(::chmod(Path("d").c_str(), c.folderMode), 0);
       const struct stat before = Status("d/f");

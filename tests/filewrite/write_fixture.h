@@ -105,8 +105,8 @@ inline EMethod WriteTo(const std::string& path, const std::string& bytes, bool i
 inline int AsUnprivilegedUser(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                             ::setuid(kNobody) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(99);
     }
     if (::geteuid() == 0) ::_exit(99);
