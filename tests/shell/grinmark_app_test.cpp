@@ -237,6 +237,17 @@ class TestGrinmarkApp : public QObject {
     QVERIFY(!store->contains(QStringLiteral("Recent File List/File1")));
   }
 
+  void namedPipeOnTheCommandLineEndsTheRunWithoutWaiting() {
+    const QString pipe = m_home.filePath(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    auto app = MakeApp();
+    QVERIFY(!app->InitInstance({pipe}));
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(m_messages[0]).contains(pipe), m_messages[0].c_str());
+    QCOMPARE(app->ExitInstance(), 1);
+    QFile::remove(pipe);
+  }
+
   void settingsOfTheRunAreKeptForTheNext() {
     Store()->setValue(QStringLiteral("Settings/frequency"), 42);
     Store()->setValue(QStringLiteral("Settings/HTMLCut"), 2);  // any non-zero is on
