@@ -1,10 +1,8 @@
-// The filewrite tests' fixture: a fresh folder per test with helper verbs, a
-// small full disk where a tmpfs can be mounted, and a child process that runs
-// as an unprivileged user.
+// The filewrite tests' fixture: a fresh folder per test with helper verbs, and
+// a child process that runs as an unprivileged user.
 #pragma once
 
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "filewrite/file_writer.h"
+#include "tests/small_disk.h"
 
 namespace grinmark::testing {
 
@@ -117,25 +116,5 @@ inline int AsUnprivilegedUser(const std::function<int()>& body) {
   if (!WIFEXITED(status)) return -2;
   return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
 }
-
-// A tmpfs of 64 KiB mounted on a folder of the test folder; Mounted() false
-// where the process may not mount.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::filesystem::path& folder) : m_folder(folder) {
-    std::filesystem::create_directory(folder);
-    m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
-  }
-  ~SmallDisk() {
-    if (m_bMounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool Mounted() const { return m_bMounted; }
-
- private:
-  std::filesystem::path m_folder;
-  bool m_bMounted = false;
-};
 
 }  // namespace grinmark::testing
