@@ -254,29 +254,35 @@ TEST_F(InPlaceTest, AWriterWaitsForTheLockOfAnotherAndWritesAllOfItsContent) {
 TEST_F(InPlaceTest, AnUnprivilegedUserWritesWhatTheShellWouldAndNothingElse) {
   const bool root = ::geteuid() == 0;
   const uid_t user = root ? kNobody : ::geteuid();
+  // Whose the file is; the user's group is kNobody too.
+  enum class EOwner { kUser, kUserInRootsGroup, kRoot };
   struct SCase {
     const char* name;
     mode_t fileMode;
-    bool rootsFile;  // the file is root's (needs root to set up)
+    EOwner owner;  // anything but kUser needs root to set up
     mode_t folderMode;
     bool usersFolder;    // the folder is the user's, else root's
-    int exit;            // 0 when written (in place: the inode stays), or the errno of the failure
+    int exit;            // 0 when written, or the errno of the failure
+    bool replaced;       // written as a new file (a new inode), not in place
     std::string reason;  // of the failure; empty: the system's text
   };
-  const int inPlace = 0;
+  using enum EOwner;
   const SCase cases[] = {
-      {"own file in a folder the user cannot write", 0644, false, 0555, false, inPlace, ""},
-      {"own read-only file", 0444, false, 0755, true, EACCES, ""},
-      {"own write-only file in a folder the user cannot write", 0222, false, 0555, false, EACCES,
-       filewrite_texts::kWriteOnly},
-      {"root's file in the user's folder", 0644, true, 0755, true, EACCES, ""},
-      {"root's writable file in the user's folder", 0666, true, 0755, true, inPlace, ""},
-      {"root's writable file in a sticky folder", 0666, true, 01777, false, inPlace, ""},
+      {"own file in the user's folder", 0640, kUser, 0755, true, 0, true, ""},
+      {"own file of root's group in the user's folder", 0640, kUserInRootsGroup, 0755, true, 0,
+       false, ""},
+      {"own file in a folder the user cannot write", 0644, kUser, 0555, false, 0, false, ""},
+      {"own read-only file", 0444, kUser, 0755, true, EACCES, false, ""},
+      {"own write-only file in a folder the user cannot write", 0222, kUser, 0555, false, EACCES,
+       false, filewrite_texts::kWriteOnly},
+      {"root's file in the user's folder", 0644, kRoot, 0755, true, EACCES, false, ""},
+      {"root's writable file in the user's folder", 0666, kRoot, 0755, true, 0, false, ""},
+      {"root's writable file in a sticky folder", 0666, kRoot, 01777, false, 0, false, ""},
   };
   for (const bool inPieces : {false, true}) {
     for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
-      if (c.rootsFile && !root) continue;
+      if (c.owner != kUser && !root) continue;
       TearDown();
       SetUp();
       std::filesystem::create_directory(m_dir / "tmp");
@@ -284,8 +290,11 @@ TEST_F(InPlaceTest, AnUnprivilegedUserWritesWhatTheShellWouldAndNothingElse) {
       std::filesystem::create_directory(m_dir / "d");
       const std::string path = Put("d/f", kOld, c.fileMode);
       if (root) {
-        ASSERT_EQ(::chown(path.c_str(), c.rootsFile ? 0 : user, static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chown(Path("d").c_str(), c.usersFolder ? user : 0, static_cast<gid_t>(-1)), 0);
+        const uid_t fileOwner = c.owner == kRoot ? 0 : user;
+        const gid_t fileGroup = c.owner == kUser ? user : 0;
+        const uid_t folderOwner = c.usersFolder ? user : 0;
+        ASSERT_EQ(::chown(path.c_str(), fileOwner, fileGroup), 0);
+        ASSERT_EQ(::chown(Path("d").c_str(), folderOwner, folderOwner), 0);
       }
       ASSERT_EQ(::chmod(Path("d").c_str(), c.folderMode), 0);
       const struct stat before = Status("d/f");
@@ -304,8 +313,9 @@ TEST_F(InPlaceTest, AnUnprivilegedUserWritesWhatTheShellWouldAndNothingElse) {
       EXPECT_EQ(exit, c.exit);
       EXPECT_EQ(Read("d/f"), c.exit == EACCES ? kOld : kNew);
       const struct stat after = Status("d/f");
-      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_ino == before.st_ino, !c.replaced);
       EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
       EXPECT_EQ(after.st_mode, before.st_mode);
       EXPECT_EQ(Entries("d"), std::vector<std::string>{"f"});
       EXPECT_EQ(Entries("tmp"), std::vector<std::string>{});

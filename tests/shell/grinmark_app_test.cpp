@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
 #include "tests/shell/recording_message_box.h"
+#include "tests/small_disk.h"
 
 Q_DECLARE_METATYPE(grinmark::SCommandLineInfo::EShellCommand)
 
@@ -68,6 +70,15 @@ class CReadOnlyFolder {
   bool m_bMounted = false;
   bool m_bMade = false;
 };
+
+// Fills the file system of folder up with a file of its own.
+void FillFolder(const QString& folder) {
+  QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+  if (!filler.open(QIODevice::WriteOnly)) return;
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+}
 
 // Collects what is written to the error output while it lives.
 class CCapturedErrors {
@@ -310,23 +321,35 @@ class TestGrinmarkApp : public QObject {
 
   void settingsThatCannotBeWrittenAreReportedOnceAndTheOldFileStays_data() {
     QTest::addColumn<bool>("window");
-    QTest::newRow("window shown: a message box") << true;
-    QTest::newRow("no window: the error output") << false;
+    QTest::addColumn<bool>("full");  // else read-only
+    QTest::newRow("read-only folder, window shown: a message box") << true << false;
+    QTest::newRow("read-only folder, no window: the error output") << false << false;
+    QTest::newRow("full folder, window shown: a message box") << true << true;
   }
   void settingsThatCannotBeWrittenAreReportedOnceAndTheOldFileStays() {
     QFETCH(bool, window);
-    Store()->setValue(QStringLiteral("Settings/frequency"), 42);
+    QFETCH(bool, full);
     // Read by name only: a store opened in this process would write what the
     // run could not, as soon as it could.
     const QString file = StoreFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    std::optional<SmallDisk> disk;
+    if (full && !disk.emplace(QFile::encodeName(folder).toStdString()).Mounted()) {
+      QSKIP("cannot mount a tmpfs");
+    }
+    Store()->setValue(QStringLiteral("Settings/frequency"), 42);
     const QByteArray old = FileBytes(file);
     QVERIFY(!old.isEmpty());
+    if (full) FillFolder(folder);
     const std::string expected = texts::SettingsNotSaved(file.toStdString());
     std::vector<std::string> shown;
     QByteArray errors;
     {
-      const CReadOnlyFolder readOnly(QFileInfo(file).absolutePath());
-      if (!readOnly.Made()) QSKIP("cannot make the settings folder read-only");
+      std::optional<CReadOnlyFolder> readOnly;
+      if (!full && !readOnly.emplace(folder).Made()) {
+        QSKIP("cannot make the settings folder read-only");
+      }
       CCapturedErrors captured;
       auto app = MakeApp();
       const QString missing = m_home.filePath(QStringLiteral("missing.txt"));
