@@ -181,7 +181,8 @@ class CMappedContent {
 // Whether opening an unnamed file failed only because the file system or the
 // kernel does not offer it.
 bool UnnamedUnsupported(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+  // EISDIR: a kernel without O_TMPFILE took it for O_DIRECTORY alone.
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 }  // namespace
@@ -346,7 +347,6 @@ void CFileWriter::CommitReplace() {
     Fail(errno);
   }
   ForgetTemporary();
-  Close();
   const int error = descriptor_io::SyncFolder(m_nFolderFd);
   Release();
   if (error != 0) Fail(error);

@@ -48,7 +48,8 @@ class CInPlaceWrite;
 // after a failed in-place write is reported with the backup that holds its
 // old content. A named temporary file never outlives the writer, nor, with
 // CTemporaryFiles::RemoveOnSignals, a signal that ends the process; a kill
-// that cannot be caught leaves at most the backup of an in-place write.
+// that cannot be caught leaves at most the backup of an in-place write, or a
+// named temporary file where the file system has no unnamed ones.
 class CFileWriter {
  public:
   enum class EMethod { kReplace, kInPlace, kDirect };
@@ -65,6 +66,8 @@ class CFileWriter {
   CFileWriter(const CFileWriter&) = delete;
   CFileWriter& operator=(const CFileWriter&) = delete;
 
+  // The method chosen; Commit turns kReplace into kInPlace when the owner
+  // cannot be kept or the rename is refused.
   EMethod Method() const { return m_method; }
 
   // Appends bytes to the result: written at once for kReplace and kDirect,

@@ -1,6 +1,6 @@
-// The temporary files of this process that are being written, so that they can
-// be removed when a signal ends the process. Fixed storage, no allocation:
-// RemoveAll is async-signal-safe.
+// The temporary files of this process that are being written (and backups not
+// yet needed), so that they can be removed when a signal ends the process. Fixed storage, no
+// allocation: RemoveAll is async-signal-safe.
 #pragma once
 
 namespace grinmark {
