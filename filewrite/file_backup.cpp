@@ -30,7 +30,10 @@ std::string CutName(const std::string& name, std::size_t bytes) {
 // The backup name of name with number (1: none).
 std::string BackupName(const std::string& name, int number) {
   std::string suffix = filewrite_texts::kBackupSuffix;
-  if (number > 1) suffix += "-" + std::to_string(number);
+  if (number > 1) {
+    suffix += '-';
+    suffix += std::to_string(number);
+  }
   return CutName(name, NAME_MAX - suffix.size()) + suffix;
 }
 
