@@ -328,13 +328,19 @@ void CFileWriter::Close() {
 }
 
 void CFileWriter::CommitReplace() {
-  // A replacement that could not keep the owner and group would hand the
-  // file to this user: it is written in place instead, as ">" would.
+  bool groupKept = true;
   if (m_bExisted && ::fchown(m_nFd, m_nOwner, m_nGroup) != 0) {
-    CommitInPlaceFromTemporary();
-    return;
+    // A replacement that could not keep the owner and group would hand the
+    // file to this user: it is written in place instead, as ">" would.
+    if (TryInPlaceFromTemporary()) return;
+    // Where it cannot be, the group alone where the process may not give
+    // the file away.
+    groupKept = ::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup) == 0;
   }
-  if (::fchmod(m_nFd, m_nMode & 0777) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
+  // A file that cannot keep its group does not hand the group's rights to
+  // the group it has now.
+  const mode_t mode = m_nMode & (groupKept ? 0777 : 0707);
+  if (::fchmod(m_nFd, mode) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
   if (const int error = LinkTemporary(); error != 0) Fail(error);
   const std::string name = NameOf(m_strTarget);
   if (::renameat(m_nFolderFd, m_strTemporary.c_str(), m_nFolderFd, name.c_str()) != 0) {
@@ -353,13 +359,22 @@ void CFileWriter::CommitReplace() {
 }
 
 void CFileWriter::CommitInPlaceFromTemporary() {
-  if (!m_strTemporary.empty()) ::unlinkat(m_nFolderFd, m_strTemporary.c_str(), 0);
-  ForgetTemporary();
-  m_method = EMethod::kInPlace;
   const CMappedContent content(m_nFd);
-  if (content.Error() != 0) Fail(content.Error());
+  if (content.Error() != 0) throw CFileWriteError(m_strPath, content.Error());
   CInPlaceWrite(m_strTarget, m_strPath).Write(content.Bytes());
+  m_method = EMethod::kInPlace;
   Release();
+}
+
+bool CFileWriter::TryInPlaceFromTemporary() {
+  try {
+    CommitInPlaceFromTemporary();
+    return true;
+  } catch (const CFileWriteError& error) {
+    // The old content is as it was unless its backup had to be kept.
+    if (!error.KeptBackup().empty()) throw;
+    return false;
+  }
 }
 
 void CFileWriter::Release() {

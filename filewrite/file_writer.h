@@ -34,7 +34,11 @@ class CInPlaceWrite;
 //   cannot be done: it has more than one hard link, its folder cannot be
 //   written, the owner or group could not be given to the new file, or the
 //   rename is refused (EPERM in a sticky folder, EBUSY on a file mounted on).
-//   The whole result is held in memory until Commit.
+//   The whole result is held in memory until Commit. A file whose owner or
+//   group cannot be kept and that cannot be written in place either (no
+//   backup can be made of it) is replaced after all, under the old group
+//   where the process may give it, else without the group's permission bits,
+//   so that the group it gets has none of the old group's rights.
 // - Anything else (a device, a pipe, a socket, a directory, /dev/stdout and
 //   /dev/fd/N or /proc/self/fd/N whatever they point to) is written directly
 //   (kDirect). A descriptor of this process named through /dev/fd or /proc is
@@ -66,8 +70,8 @@ class CFileWriter {
   CFileWriter(const CFileWriter&) = delete;
   CFileWriter& operator=(const CFileWriter&) = delete;
 
-  // The method chosen; Commit turns kReplace into kInPlace when the owner
-  // cannot be kept or the rename is refused.
+  // The method chosen; Commit turns kReplace into kInPlace when the owner or
+  // group cannot be kept or the rename is refused.
   EMethod Method() const { return m_method; }
 
   // Appends bytes to the result: written at once for kReplace and kDirect,
@@ -106,8 +110,13 @@ class CFileWriter {
   // Writes all of bytes to m_nFd. Throws CFileWriteError.
   void WriteOrFail(std::string_view bytes);
   void CommitReplace();
-  // Writes the temporary file's content over the target in place.
+  // Writes the temporary file's content over the target in place. Throws
+  // CFileWriteError.
   void CommitInPlaceFromTemporary();
+  // As CommitInPlaceFromTemporary; false, with the target and the temporary
+  // file as they were, where that failed without harm. Throws
+  // CFileWriteError when the target's old content is left in a backup.
+  bool TryInPlaceFromTemporary();
   // Closes m_nFd (if open). Throws CFileWriteError when closing fails.
   void Close();
   // Closes what is open and removes the temporary file.

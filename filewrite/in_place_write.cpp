@@ -49,7 +49,8 @@ void CInPlaceWrite::Write(std::string_view bytes) {
   if (backup.RestoreInto(m_file.Get()) == 0) throw CFileWriteError(m_strPath, error);
   backup.Keep();
   throw CFileWriteError(m_strPath, error,
-                        filewrite_texts::BackupKept(std::strerror(error), backup.Path()));
+                        filewrite_texts::BackupKept(std::strerror(error), backup.Path()),
+                        backup.Path());
 }
 
 int CInPlaceWrite::Reserve(off_t size) {

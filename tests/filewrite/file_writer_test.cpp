@@ -382,6 +382,55 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   }
 }
 
+// A replacement takes the old file's owner and group where the writer may give
+// them; where it may not, the file is written in place, keeping both as ">"
+// does; where that cannot be done either, it is replaced without the group's
+// permission bits, so that the group it gets has none of the old group's rights.
+TEST_F(FileWriterTest, AFileWhoseGroupCannotBeGivenKeepsItOrLosesTheGroupsRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  constexpr gid_t kDaemon = 1;  // a group the unprivileged writer is not in
+  struct SCase {
+    const char* name;
+    gid_t group;
+    mode_t mode;   // before
+    bool inPlace;  // else replaced
+    gid_t groupAfter;
+    mode_t modeAfter;
+  };
+  const SCase cases[] = {
+      {"the writer's own group", kNobody, 0660, false, kNobody, 0660},
+      {"a group the writer is not in", kDaemon, 0660, true, kDaemon, 0660},
+      {"a group the writer is not in, a file it cannot read", kDaemon, 0220, false, kNobody, 0200},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::filesystem::create_directory(m_dir / "g");
+    ASSERT_EQ(::chown(Path("g").c_str(), kNobody, kNobody), 0);
+    const std::string path = Put("g/f", kOld, c.mode);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const ino_t inode = Status("g/f").st_ino;
+    const int exit = AsUnprivilegedUser([&] {
+      try {
+        return 10 + static_cast<int>(WriteTo(path, kNew, true));
+      } catch (const CFileWriteError&) {
+        return 98;
+      }
+    });
+    if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(exit, 10 + static_cast<int>(c.inPlace ? EMethod::kInPlace : EMethod::kReplace));
+    EXPECT_EQ(Read("g/f"), kNew);
+    const struct stat after = Status("g/f");
+    EXPECT_EQ(after.st_ino == inode, c.inPlace);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, c.groupAfter);
+    EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
+    EXPECT_EQ(Entries("g"), std::vector<std::string>{"f"});
+  }
+}
+
 TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
   std::string old;
   for (int i = 0; old.size() < 20000; ++i) old += "古い行 " + std::to_string(i) + "\r\n";
