@@ -27,6 +27,8 @@ CInPlaceWrite::CInPlaceWrite(const std::string& target, const std::string& path)
   }
   if (!m_file.IsOpen()) throw CFileWriteError(path, errno);
   while (::flock(m_file.Get(), LOCK_EX) != 0) {
+    // A file system without locks is written unlocked, as other programs do.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) break;
     if (errno != EINTR) throw CFileWriteError(path, errno);
   }
 }

@@ -13,8 +13,9 @@ namespace grinmark {
 class CInPlaceWrite {
  public:
   // Opens the regular file target (its links followed) for reading and
-  // writing and takes an exclusive flock on it, held until this is
-  // destroyed, so that two writers never interleave. path is the name the
+  // writing and takes an exclusive flock on it (where the file system has
+  // locks), held until this is destroyed, so that two writers never
+  // interleave. path is the name the
   // caller gave, for errors. Throws CFileWriteError.
   CInPlaceWrite(const std::string& target, const std::string& path);
   // Not copyable.
