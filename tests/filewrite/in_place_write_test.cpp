@@ -187,6 +187,29 @@ TEST_F(InPlaceTest, AFailedWriteLeavesTheOldContentByteForByteAndNoBackup) {
   }
 }
 
+TEST_F(InPlaceTest, ABackupTakesNoOtherFilesNameAndFitsAnyName) {
+  std::string longName;
+  for (int i = 0; i < 84; ++i) longName += "あ";  // 252 bytes: no room for the suffix
+  std::filesystem::create_directory(m_dir / "d");
+  for (const std::string& name : {std::string("f"), longName}) {
+    SCOPED_TRACE(name.size());
+    const std::string path = Put("d/" + name, kOld);
+    std::filesystem::create_hard_link(path, Path("d/other"));
+    // A backup that a killed run left: the only copy of some older content.
+    // A long name is cut, at a character's start, to leave room for the suffix.
+    const std::string left =
+        (name.size() > 200 ? name.substr(0, 237) : name) + filewrite_texts::kBackupSuffix;
+    Put("d/" + left, "older");
+    EXPECT_EQ(WriteTo(path, kNew, true), EMethod::kInPlace);
+    EXPECT_EQ(Read("d/" + name), kNew);
+    EXPECT_EQ(Read("d/" + left), "older");
+    std::vector<std::string> entries{name, "other", left};
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(Entries("d"), entries);
+    for (const std::string& entry : entries) std::filesystem::remove(m_dir / "d" / entry);
+  }
+}
+
 // --- Killed and concurrent writers
 
 TEST_F(InPlaceTest, AKilledWriterLeavesTheOldContentTheNewOrAFindableBackup) {
