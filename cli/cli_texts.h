@@ -16,6 +16,7 @@ inline constexpr char kVersionLine[] = "grinmark-cli " GRINMARK_VERSION "\n";
 inline constexpr char kUsageLine[] =
     "usage: grinmark-cli smile|mask|delete|reverse|html [options] [FILE...]  (-h for more)";
 
+inline constexpr char kStandardInput[] = "standard input";
 inline constexpr char kStandardOutput[] = "standard output";
 // Steps of a lone file on the progress line, beside the engine's own captions.
 inline constexpr char kStepReading[] = "reading";
@@ -59,8 +60,15 @@ inline std::string RangeOffBoundaries(std::size_t begin, std::size_t end, std::s
   return "--range " + std::to_string(begin) + ":" + std::to_string(end) +
          " does not lie on character boundaries of the " + std::to_string(fileSize) + "-byte input";
 }
-inline std::string SharedOutput(const std::string& places, const std::string& output) {
-  return "--places '" + places + "' names the same file as -o '" + output + "'";
+// An output (as "--places 'FILE'") that names the same file as another file of
+// the run (as "-o 'FILE'", "--mode 'FILE'" or InputName).
+inline std::string SameFile(const std::string& output, const std::string& other) {
+  return output + " names the same file as " + other;
+}
+// The text input in SameFile ("-": standard input).
+inline std::string InputName(const std::string& input) {
+  return input == "-" ? std::string("the input (") + kStandardInput + ")"
+                      : "the input '" + input + "'";
 }
 inline std::string SeveralInputs(std::size_t count) {
   return std::to_string(count) +

@@ -18,12 +18,12 @@
 #include "cli/cli_texts.h"
 #include "cli/file_seed.h"
 #include "cli/input_file.h"
+#include "cli/output_clash.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/read_guard.h"
 #include "engine/parallel_pieces.h"
 #include "engine/texts.h"
-#include "filewrite/file_writer.h"
 
 namespace grinmark {
 namespace {
@@ -75,15 +75,12 @@ CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const 
   }
 }
 
-// Refuses --places naming the file that -o names: the second write would
-// replace the first.
-void RefuseSharedOutput(const SRunSettings& settings, const std::vector<SFileJob>& jobs) {
-  if (settings.places.empty() || settings.places == "-" || jobs.size() != 1) return;
-  const std::string& output = jobs.front().output;
-  if (output == "-") return;
-  if (CFileWriter::SameReplacedFile(settings.places, output)) {
-    throw UsageError(cli_texts::SharedOutput(settings.places, output));
-  }
+// Refuses, before any file is read, a job whose outputs would replace the
+// smile-mode file or each other, or whose places would replace its input. A
+// result that replaces its own input (--in-place) is a write in place.
+void RefuseClashesOfJobs(const SRunSettings& settings, const std::vector<SFileJob>& jobs) {
+  for (const SFileJob& job : jobs)
+    RefuseClashingOutputs(job.input, settings.modeFile, job.output, settings.places);
 }
 
 void MakeOutputFolder(const std::string& dir) {
@@ -131,7 +128,7 @@ void RaiseTo(std::atomic<int>& worst, int code) {
 }  // namespace
 
 int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
-  RefuseSharedOutput(m_settings, jobs);
+  RefuseClashesOfJobs(m_settings, jobs);
   const std::uint32_t runSeed = m_settings.seed ? *m_settings.seed : std::random_device()();
   if (m_settings.verbose) m_sink.ShowMessage(cli_texts::RunSeed(runSeed));
   if (m_settings.jobs > 0) SetThreadLimit(m_settings.jobs);

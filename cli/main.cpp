@@ -1,5 +1,7 @@
 // grinmark-cli: the batch front end. Parses the command line, then for each
 // input file reads and decodes it, runs one operation and writes its result.
+#include <signal.h>
+
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -25,6 +27,9 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int main(int argc, char** argv) {
   using namespace grinmark;
   std::setlocale(LC_ALL, "");
+  // A reader that goes away is a write error (EPIPE), reported and cleaned up
+  // like any other, not a signal that ends the run halfway.
+  ::signal(SIGPIPE, SIG_IGN);
   CTemporaryFiles::RemoveOnSignals();
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);
