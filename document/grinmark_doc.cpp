@@ -60,7 +60,7 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
 
   CEncodedText form;
   try {
-    form = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto);
+    form = CEncodedText::FromFile(bytes);
   } catch (const CEncodingError& error) {
     m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
     return false;
@@ -89,14 +89,21 @@ bool CGrinmarkDoc::OnSaveDocument(const std::string& path) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr) return false;
 
-  std::string reason;
-  if (!WriteFileAtomically(path, m_fileForm.ToFile(view->GetText()), reason)) {
-    m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
-    return false;
-  }
+  if (!WriteInFileForm(path, view->GetText())) return false;
   SetPathName(path, true);
   SetModifiedFlag(false);
   return true;
+}
+
+bool CGrinmarkDoc::WriteInFileForm(const std::string& path, std::string_view text) {
+  std::string reason;
+  try {
+    if (WriteFileAtomically(path, m_fileForm.ToFile(text), reason)) return true;
+  } catch (const CEncodingError& error) {
+    reason = error.what();
+  }
+  m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
+  return false;
 }
 
 void CGrinmarkDoc::SetPathName(const std::string& path, bool addToRecent) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "document/document_host.h"
 #include "encoding/encoded_text.h"
@@ -99,6 +100,10 @@ class CGrinmarkDoc {
   // the message for too many characters, when too few codes are free; nothing
   // changes then.
   bool KeepStandInsApart(const CSmileMode& mode);
+  // Writes text to path in the file's encoding and line ends. False, after a
+  // message naming the file and the reason (a character the encoding cannot
+  // hold among them), when it cannot be written; nothing is written then.
+  bool WriteInFileForm(const std::string& path, std::string_view text);
   // One of the selection effects, applied to the selected piece of text.
   void RunSelectionEffect(const std::function<void(std::string&)>& effect);
 

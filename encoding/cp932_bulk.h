@@ -57,6 +57,8 @@ class CCp932Bulk {
 
   // The code point of a code from CodeAt, or kNoChar when it does not decode.
   char32_t CharOf(unsigned code) const { return m_views.decode[code]; }
+  // The round-trip code of a BMP code point (1 or 2 bytes as for CodeAt), or kNoCode.
+  std::uint16_t CodeOf(char32_t cp) const { return m_views.encode[cp]; }
 
   // Code points that stand-in codes show instead of their own decoding, indexed
   // by code - kUserAreaFirst; 0 where a code decodes as usual.

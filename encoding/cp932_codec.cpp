@@ -210,7 +210,9 @@ const CCp932Codec& CCp932Codec::Instance() {
 }
 
 bool CCp932Codec::IsUtf8(std::string_view bytes) const {
-  return DetectEncoding(bytes) == ETextEncoding::kUtf8;
+  if (bytes.starts_with(utf8::kByteOrderMark)) return true;
+  bool hasHighByte;
+  return utf8::FindInvalid(bytes, hasHighByte) == std::string_view::npos && hasHighByte;
 }
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {

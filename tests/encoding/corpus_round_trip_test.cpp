@@ -13,6 +13,7 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(CorpusTest, ShiftJisAndItsUtf8TwinConvertIntoEachOther) {
     const std::string utf8 = Read(std::string("utf8/") + name + ".utf8.txt");
     EXPECT_TRUE(CCp932Codec::Instance().Cp932ToUtf8(sjis) == utf8);
     const CEncodedText text = CEncodedText::FromFile(utf8);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kUtf8);
+    EXPECT_EQ(&text.Encoding(), Named("utf-8"));
     EXPECT_TRUE(text.Text() == sjis);
     EXPECT_TRUE(text.StandIns().empty());
   }
@@ -64,7 +65,7 @@ TEST_F(CorpusTest, ShiftJisTextsDecodeFullyAndComeBackByteForByte) {
     SCOPED_TRACE(name);
     const std::string sjis = Read(name);
     const CEncodedText text = CEncodedText::FromFile(sjis);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kCp932);
+    EXPECT_EQ(&text.Encoding(), Named("cp932"));
     EXPECT_TRUE(text.ToFile(text.Text()) == sjis);
     EXPECT_EQ(CDisplayText::Decode(text.Text(), nullptr).Utf16().find(u'\uFFFD'),
               std::u16string::npos);
