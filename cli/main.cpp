@@ -45,7 +45,7 @@ void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
     input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
-                    cli_texts::FileFailure(DisplayName(options.output), error.what()));
+                    cli_texts::FileFailure(OutputName(options.output), error.what()));
   }
   if (options.places.empty()) {
     text.Commit();

@@ -47,7 +47,7 @@ SUnitTally TallyUnits(std::string_view sample, bool whole) {
       const bool paired = i + 1 < count && IsLowSurrogate(UnitAt<kBig>(p + 2 * i + 2));
       if (paired) {
         ++i;
-        ++tally.prose;
+        tally.prose += 2;
       } else {
         tally.bad += whole || i + 1 < count;
       }
