@@ -12,6 +12,7 @@
 #include "document/file_bytes.h"
 #include "document/progress_dlg.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/file_encoding.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
@@ -41,7 +42,16 @@ CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()
 
 // --- Files.
 
-bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
+bool CGrinmarkDoc::OnOpenDocument(const std::string& path) { return Open(path, nullptr); }
+
+bool CGrinmarkDoc::OnReopenWithEncoding(const CFileEncoding& encoding) {
+  if (m_strPathName.empty()) return false;
+  if (!Open(m_strPathName, &encoding)) return false;
+  m_host.OnTitleChanged();
+  return true;
+}
+
+bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr || m_bBusy) return false;
 
@@ -60,10 +70,18 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
 
   CEncodedText form;
   try {
-    form = CEncodedText::FromFile(bytes);
+    form = CEncodedText::FromFile(bytes, encoding);
   } catch (const CEncodingError& error) {
     m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
     return false;
+  }
+  // What the reading let through, said before the text is shown.
+  if (form.FirstBadOffset() != std::string_view::npos) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(
+        path, BadBytesPassedMessage(form.Encoding(), form.FirstBadOffset())));
+  }
+  if (form.IsGuess()) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(path, NoEncodingFitsMessage()));
   }
 
   // The form keeps what writing back needs (encoding, byte-order mark,
@@ -89,16 +107,30 @@ bool CGrinmarkDoc::OnSaveDocument(const std::string& path) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr) return false;
 
-  if (!WriteInFileForm(path, view->GetText())) return false;
+  if (!WriteInForm(m_fileForm, path, view->GetText())) return false;
   SetPathName(path, true);
   SetModifiedFlag(false);
   return true;
 }
 
-bool CGrinmarkDoc::WriteInFileForm(const std::string& path, std::string_view text) {
+bool CGrinmarkDoc::OnSaveDocumentIn(const std::string& path, const CFileEncoding& encoding) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr || m_bBusy) return false;
+  CEncodedText form = m_fileForm;
+  form.SetEncoding(encoding, encoding.MarksNewFiles());
+  if (!WriteInForm(form, path, view->GetText())) return false;
+  m_fileForm = std::move(form);
+  view->SetStandIns(&m_fileForm.StandIns());
+  SetPathName(path, true);
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CGrinmarkDoc::WriteInForm(const CEncodedText& form, const std::string& path,
+                               std::string_view text) {
   std::string reason;
   try {
-    if (WriteFileAtomically(path, m_fileForm.ToFile(text), reason)) return true;
+    if (WriteFileAtomically(path, form.ToFile(text), reason)) return true;
   } catch (const CEncodingError& error) {
     reason = error.what();
   }

@@ -100,7 +100,7 @@ void CGrinmarkDoc::OnSaveHtml() {
 
   // CR LF line ends as a text-mode file writes them, unless the file had LF ones.
   if (m_fileForm.LineEnds() == ELineEnds::kCrLf) page = ToTextModeFile(page);
-  WriteInFileForm(path, page);
+  WriteInForm(m_fileForm, path, page);
 }
 
 }  // namespace grinmark

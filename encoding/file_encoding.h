@@ -50,6 +50,9 @@ class CFileEncoding {
   virtual std::string_view HtmlCharset() const = 0;
   // The byte-order mark that may start a file, or empty.
   virtual std::string_view ByteOrderMark() const { return {}; }
+  // True when a file that the desktop program converts into it gets its
+  // byte-order mark, so that it is told apart when opened again.
+  virtual bool MarksNewFiles() const { return false; }
   // True for the one encoding whose bytes are the engine's text as they are.
   virtual bool IsIdentity() const { return false; }
 

@@ -15,6 +15,8 @@ class CUtf16Encoding final : public CFileEncoding {
   std::string_view DisplayName() const override;
   std::string_view HtmlCharset() const override;
   std::string_view ByteOrderMark() const override;
+  // Without a mark, only text with ASCII in it is told apart.
+  bool MarksNewFiles() const override { return true; }
   // Marked; or unmarked with characters of ASCII (their zero bytes in this
   // order's high half) and units that read as Japanese text in this byte
   // order better than in the other.

@@ -109,9 +109,14 @@ class CSession {
         Check(DetectedEncoding(file) != Named("cp932") || m_doc->UndoText() == file);
         Remember(m_doc->UndoText(), {});
       }
-      // A first smile that does not fit shows its message and keeps the text as read.
-      Check(Messages().size() == messages ||
-            Messages().back() == grinmark::texts::kCapacityExceeded);
+      // What the reading let through is said, one message each; a first smile
+      // that does not fit shows its message and keeps the text as read.
+      const grinmark::CEncodedText read = grinmark::CEncodedText::FromFile(ReadAll(path));
+      const std::size_t notes =
+          (read.FirstBadOffset() != std::string_view::npos) + std::size_t(read.IsGuess());
+      Check(Messages().size() == messages + notes ||
+            (Messages().size() == messages + notes + 1 &&
+             Messages().back() == grinmark::texts::kCapacityExceeded));
     }
   }
 

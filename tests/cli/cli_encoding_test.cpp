@@ -45,14 +45,16 @@ TEST_F(CliTest, EncodingsAreNamedByTheirNamesAndAliasesInAnyCase) {
     const char* name;
     const char* charset;  // of the page
   } cases[] = {
-      {"SHIFT_JIS", "x-sjis"}, {"sjis", "x-sjis"},         {"Windows-31J", "x-sjis"},
-      {"MS932", "x-sjis"},     {"cp932", "x-sjis"},        {"UTF-8", "utf-8"},
-      {"EUC-JP", "euc-jp"},    {"ISO-2022-JP", "iso-2022-jp"},
+      {"SHIFT_JIS", "x-sjis"},   {"sjis", "x-sjis"},
+      {"Windows-31J", "x-sjis"}, {"MS932", "x-sjis"},
+      {"cp932", "x-sjis"},       {"UTF-8", "utf-8"},
+      {"EUC-JP", "euc-jp"},      {"ISO-2022-JP", "iso-2022-jp"},
   };
   for (const auto& c : cases) {
     const SCliRun run = Run({"html", "--encoding", c.name, "--to", c.name}, "a");
     EXPECT_EQ(run.exit, 0) << c.name;
-    EXPECT_NE(run.out.find(std::string("charset=") + c.charset + "\""), std::string::npos) << c.name;
+    EXPECT_NE(run.out.find(std::string("charset=") + c.charset + "\""), std::string::npos)
+        << c.name;
   }
 }
 
@@ -63,13 +65,18 @@ TEST_F(CliTest, ANamedEncodingThatDoesNotDecodeIsRefusedAndNothingIsWritten) {
     std::string message;
   } cases[] = {
       {"utf-8", "あ\xFF", "UTF-8 として正しくないバイトがあります（オフセット 3）。"},
-      {"utf-16le", std::string("\xFF\xFE" "B\x30" "D", 5),
+      {"utf-16le",
+       std::string("\xFF\xFE"
+                   "B\x30"
+                   "D",
+                   5),
        "UTF-16LE として正しくないバイトがあります（オフセット 4）。"},
       {"utf-16be", std::string("\x30\x42\xD8\x3D", 4),
        "UTF-16BE として正しくないバイトがあります（オフセット 2）。"},
       {"euc-jp", "\x82\xA0\x82\xA2", "EUC-JP として正しくないバイトがあります（オフセット 0）。"},
       {"iso-2022-jp", "ab\x1B", "ISO-2022-JP として正しくないバイトがあります（オフセット 2）。"},
-      {"iso-2022-jp", "\x1B$B\x24\x22\xA4", "ISO-2022-JP として正しくないバイトがあります（オフセット 5）。"},
+      {"iso-2022-jp", "\x1B$B\x24\x22\xA4",
+       "ISO-2022-JP として正しくないバイトがあります（オフセット 5）。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -98,9 +105,8 @@ TEST_F(CliTest, ACharacterTheTargetEncodingCannotHoldIsRefusedAndNothingIsWritte
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     for (const char* output : {"out.txt", "-"}) {
-      const SCliRun run =
-          Run({"smile", "--frequency=0", "--encoding", c.from, "--to", c.to, "-o", output},
-              c.input);
+      const SCliRun run = Run(
+          {"smile", "--frequency=0", "--encoding", c.from, "--to", c.to, "-o", output}, c.input);
       EXPECT_EQ(run.exit, 1);
       EXPECT_EQ(run.out, "");
       const std::string name = std::string(output) == "-" ? "standard output" : "'out.txt'";
@@ -118,9 +124,10 @@ TEST_F(CliTest, BadBytesAndAGuessAreReported) {
   const SCliRun run = Run({"smile", "--frequency=0", "cut.txt"});
   EXPECT_EQ(run.exit, 0);
   EXPECT_TRUE(run.out == cut);
-  EXPECT_EQ(run.err,
-            "grinmark-cli: 'cut.txt': UTF-8 として正しくないバイトをそのまま通しました（最初はオフセット "
-            "19998）。\n");
+  EXPECT_EQ(
+      run.err,
+      "grinmark-cli: 'cut.txt': UTF-8 として正しくないバイトをそのまま通しました（最初はオフセット "
+      "19998）。\n");
   const SCliRun guessed = Run({"reverse", "--range=0:0"}, "\xFD\x80\xA0\xFF");
   EXPECT_EQ(guessed.exit, 0);
   EXPECT_EQ(guessed.out, "\xFD\x80\xA0\xFF");
@@ -152,8 +159,8 @@ TEST_F(CliTest, LineEndsAreWrittenAsTheInputHadThem) {
   // --places counts the bytes as written, lone LF line ends and all.
   WriteFile("in.txt", "晴れ。\n雨。\n");
   WriteFile("m.sml", "r 。 （笑）。\n");
-  const SCliRun smiled = Run({"smile", "--frequency=100", "--mode=m.sml", "--places",
-                              "places.txt", "in.txt", "-o", "out.txt"});
+  const SCliRun smiled = Run({"smile", "--frequency=100", "--mode=m.sml", "--places", "places.txt",
+                              "in.txt", "-o", "out.txt"});
   EXPECT_EQ(smiled.exit, 0);
   const std::string out = ReadFile("out.txt");
   EXPECT_EQ(out, "晴れ（笑）。\n雨（笑）。\n");

@@ -45,8 +45,8 @@ std::string RefusalOf(Call call) {
 
 TEST(FileEncodingTest, CorpusNovelsInEveryEncodingAreToldApartAndComeBackByteForByte) {
   if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) GTEST_SKIP() << "no corpus";
-  for (const char* novel : {"sjis/127_rashomon.txt", "sjis/773_kokoro.txt",
-                            "sjis/624_sangetsuki.txt"}) {
+  for (const char* novel :
+       {"sjis/127_rashomon.txt", "sjis/773_kokoro.txt", "sjis/624_sangetsuki.txt"}) {
     const std::string sjis = ReadCorpus(novel);
     const std::string utf8 = CCp932Codec::Instance().Cp932ToUtf8(sjis);
     for (const SIcuForm& c : kIcuForms) {
@@ -150,16 +150,16 @@ TEST(FileEncodingTest, ANamedEncodingRefusesBytesThatDoNotDecodeWithTheirOffset)
     std::size_t offset;
   } cases[] = {
       {"utf-8", "ab\xFF", 2},
-      {"utf-16le", std::string("A\0B", 3), 2},          // cut short: an odd byte
-      {"utf-16le", std::string("A\0\x00\xD8", 4), 2},   // a high surrogate at the end
+      {"utf-16le", std::string("A\0B", 3), 2},              // cut short: an odd byte
+      {"utf-16le", std::string("A\0\x00\xD8", 4), 2},       // a high surrogate at the end
       {"utf-16be", std::string("\xDC\x00\x00\x41", 4), 0},  // a lone low surrogate
-      {"euc-jp", "\xA4\xA2\xA4", 2},                     // cut short
-      {"euc-jp", "\xA4\xA2\x82\xA0", 2},                 // Shift_JIS
-      {"euc-jp", "\x8F\xA1\xA1", 0},                     // an unassigned JIS X 0212 code
-      {"iso-2022-jp", "ab\x1B", 2},                      // a lone ESC
-      {"iso-2022-jp", "\x1B$B\x30", 3},                  // a double-byte character cut short
-      {"iso-2022-jp", "\xA4\xA2", 0},                    // not 7-bit
-      {"iso-2022-jp", "a\x1B(Zb", 1},                    // an escape it does not know
+      {"euc-jp", "\xA4\xA2\xA4", 2},                        // cut short
+      {"euc-jp", "\xA4\xA2\x82\xA0", 2},                    // Shift_JIS
+      {"euc-jp", "\x8F\xA1\xA1", 0},                        // an unassigned JIS X 0212 code
+      {"iso-2022-jp", "ab\x1B", 2},                         // a lone ESC
+      {"iso-2022-jp", "\x1B$B\x30", 3},                     // a double-byte character cut short
+      {"iso-2022-jp", "\xA4\xA2", 0},                       // not 7-bit
+      {"iso-2022-jp", "a\x1B(Zb", 1},                       // an escape it does not know
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.bytes));
@@ -195,8 +195,9 @@ TEST(FileEncodingTest, ACharacterTheEncodingCannotHoldIsRefusedWhereWritingStops
                                 "）。別の文字コードを選んでください。 @" + std::to_string(c.offset);
     EXPECT_EQ(RefusalOf([&] { text.ToFile(text.Text()); }), refusal);
     bool wrote = false;
-    EXPECT_EQ(RefusalOf([&] { text.WriteFile(text.Text(), [&](std::string_view) { wrote = true; }); }),
-              refusal);
+    EXPECT_EQ(
+        RefusalOf([&] { text.WriteFile(text.Text(), [&](std::string_view) { wrote = true; }); }),
+        refusal);
     EXPECT_FALSE(wrote) << "nothing is written before the refusal";
   }
 }
@@ -244,9 +245,8 @@ TEST(FileEncodingTest, LoneLfLineEndsAreWrittenBackAsLf) {
     std::string file;
     ELineEnds lineEnds;
   } cases[] = {
-      {"a\nb\n", ELineEnds::kLf},     {"a\r\nb\r\n", ELineEnds::kCrLf},
-      {"a\r\nb\n", ELineEnds::kCrLf}, {"a\rb", ELineEnds::kCrLf},
-      {"ab", ELineEnds::kCrLf},       {"あ\nい", ELineEnds::kLf},
+      {"a\nb\n", ELineEnds::kLf}, {"a\r\nb\r\n", ELineEnds::kCrLf}, {"a\r\nb\n", ELineEnds::kCrLf},
+      {"a\rb", ELineEnds::kCrLf}, {"ab", ELineEnds::kCrLf},         {"あ\nい", ELineEnds::kLf},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.file));

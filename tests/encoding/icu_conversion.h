@@ -48,14 +48,10 @@ struct SIcuForm {
 };
 
 inline constexpr SIcuForm kIcuForms[] = {
-    {"cp932", "windows-932", ""},
-    {"utf-8", "UTF-8", ""},
-    {"utf-8", "UTF-8", "\xEF\xBB\xBF"},
-    {"utf-16le", "UTF-16LE", ""},
-    {"utf-16le", "UTF-16LE", "\xFF\xFE"},
-    {"utf-16be", "UTF-16BE", ""},
-    {"utf-16be", "UTF-16BE", "\xFE\xFF"},
-    {"euc-jp", "EUC-JP", ""},
+    {"cp932", "windows-932", ""},         {"utf-8", "UTF-8", ""},
+    {"utf-8", "UTF-8", "\xEF\xBB\xBF"},   {"utf-16le", "UTF-16LE", ""},
+    {"utf-16le", "UTF-16LE", "\xFF\xFE"}, {"utf-16be", "UTF-16BE", ""},
+    {"utf-16be", "UTF-16BE", "\xFE\xFF"}, {"euc-jp", "EUC-JP", ""},
     {"iso-2022-jp", "ISO-2022-JP", ""},
 };
 
