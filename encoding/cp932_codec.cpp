@@ -118,8 +118,8 @@ std::vector<std::uint16_t> RoundTripUserAreaCodes(const std::vector<char32_t>& d
   return codes;
 }
 
-// The UTF-8 form of every code (U+FFFD where it does not decode), packed so
-// that one 4-byte store writes it.
+// The UTF-8 form of every code (U+FFFD where it does not decode, marked by
+// CCp932Bulk::kUndecodedMark), packed so that one 4-byte store writes it.
 std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   std::vector<std::uint32_t> packed(decode.size());
   for (std::size_t code = 0; code < decode.size(); ++code) {
@@ -127,7 +127,8 @@ std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
     unsigned char bytes[4] = {};
     const std::size_t length = std::size_t(utf8::Write(reinterpret_cast<char*>(bytes), cp) -
                                            reinterpret_cast<char*>(bytes));
-    packed[code] = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | std::uint32_t(length << 24);
+    packed[code] = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | std::uint32_t(length << 24) |
+                   (decode[code] == kNoChar ? CCp932Bulk::kUndecodedMark : 0);
   }
   return packed;
 }

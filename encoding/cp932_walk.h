@@ -34,15 +34,20 @@ std::size_t FindCharacter(std::string_view cp932, Picked picked) {
   return std::string_view::npos;
 }
 
+// How many double-byte characters a run of EncodeEach takes at once.
+inline constexpr std::size_t kEncodeRun = 4;
+
 // Appends cp932 to out in an encoding that writes at most maxPerByte bytes
 // for each code page 932 byte: ascii8(p, o) writes eight ASCII bytes at o and
-// returns where it stopped; put(code, length, o) one character, returning
-// where it stopped, or null when the encoding cannot hold it. offsets as for
-// CFileEncoding::Encode. Returns the offset of the first character it could
-// not write (out then holds what came before it), or npos.
-template <class Ascii8, class Put>
+// returns where it stopped; run(p, o) the kEncodeRun characters at p when
+// they are the common double-byte ones of prose, returning where it stopped,
+// or null, writing nothing, when they are not; put(code, length, o) one character,
+// returning where it stopped, or null when the encoding cannot hold it.
+// offsets as for CFileEncoding::Encode. Returns the offset of the first
+// character it could not write (out then holds what came before it), or npos.
+template <class Ascii8, class Run, class Put>
 std::size_t EncodeEach(std::string_view cp932, std::size_t maxPerByte, std::string& out,
-                       std::size_t* offsets, Ascii8 ascii8, Put put) {
+                       std::size_t* offsets, Ascii8 ascii8, Run run, Put put) {
   const std::size_t start = out.size();
   out.resize(start + maxPerByte * cp932.size());
   char* const first = out.data() + start;
@@ -55,6 +60,13 @@ std::size_t EncodeEach(std::string_view cp932, std::size_t maxPerByte, std::stri
       o = ascii8(p, o);
       p += 8;
       continue;
+    }
+    if (!offsets && std::size_t(end - p) >= 2 * kEncodeRun) {
+      if (char* const next = run(p, o)) {
+        o = next;
+        p += 2 * kEncodeRun;
+        continue;
+      }
     }
     std::size_t length;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);

@@ -113,10 +113,13 @@ bool HasOnlyLfLineEnds(std::string_view text) {
 std::string WithLfLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
+  std::size_t from = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    out.append(text.substr(from, at - from));
+    from = at + 1;
   }
+  out.append(text.substr(from));
   return out;
 }
 
@@ -136,6 +139,14 @@ void ToLfPositions(std::string_view text, std::vector<std::size_t>& positions) {
 }  // namespace
 
 CEncodedText::CEncodedText() : m_pEncoding(&CEncodingTable::Identity()) {}
+
+std::string_view CEncodedText::AsWritten(std::string_view cp932Text, std::string& buffer) const {
+  if (m_lineEnds == ELineEnds::kCrLf || cp932Text.find("\r\n") == std::string_view::npos) {
+    return cp932Text;
+  }
+  buffer = WithLfLineEnds(cp932Text);
+  return buffer;
+}
 
 CEncodedText CEncodedText::FromFile(std::string_view bytes, const CFileEncoding* encoding,
                                     std::size_t capacity, std::size_t pieces) {
@@ -196,8 +207,15 @@ void CEncodedText::SetEncoding(const CFileEncoding& encoding, bool byteOrderMark
 
 std::string CEncodedText::ToFile(std::string_view cp932Text) const {
   std::string out;
-  WriteFile(
-      cp932Text, [&out](std::string_view bytes) { out.append(bytes); }, 1);
+  if (m_bByteOrderMark) out.assign(m_pEncoding->ByteOrderMark());
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    if (m_pEncoding->Encode(written, userArea, m_strEscapes, out, nullptr) !=
+        std::string_view::npos) {
+      throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size()), out.size());
+    }
+  });
   return out;
 }
 
@@ -205,28 +223,36 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
                                  std::vector<std::size_t>& offsets) const {
   std::string out;
   if (m_bByteOrderMark) out.assign(m_pEncoding->ByteOrderMark());
-  const std::string lf = m_lineEnds == ELineEnds::kLf ? WithLfLineEnds(cp932Text) : std::string();
-  const std::string_view written = m_lineEnds == ELineEnds::kLf ? std::string_view(lf) : cp932Text;
-  std::vector<std::size_t> encoded(written.size() + 1, 0);
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  const bool converted = written.data() != cp932Text.data();
+  // The offsets of the written text, straight into offsets unless line ends change.
+  std::vector<std::size_t> lfOffsets;
+  std::vector<std::size_t>& encoded = converted ? lfOffsets : offsets;
+  encoded.resize(written.size() + 1);
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     if (m_pEncoding->Encode(written, userArea, m_strEscapes, out, encoded.data()) !=
         std::string_view::npos) {
       throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size()), out.size());
     }
   });
-  const std::size_t base = m_bByteOrderMark ? m_pEncoding->ByteOrderMark().size() : 0;
-  offsets.resize(cp932Text.size() + 1);
-  for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = i;
-  if (m_lineEnds == ELineEnds::kLf) ToLfPositions(cp932Text, offsets);
-  for (std::size_t& offset : offsets) offset = base + encoded[offset];
+  if (converted) {
+    offsets.resize(cp932Text.size() + 1);
+    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = i;
+    ToLfPositions(cp932Text, offsets);
+    for (std::size_t& offset : offsets) offset = encoded[offset];
+  }
+  if (m_bByteOrderMark) {
+    for (std::size_t& offset : offsets) offset += m_pEncoding->ByteOrderMark().size();
+  }
   return out;
 }
 
 void CEncodedText::FileOffsets(std::string_view cp932Text,
                                std::vector<std::size_t>& positions) const {
-  const std::string lf = m_lineEnds == ELineEnds::kLf ? WithLfLineEnds(cp932Text) : std::string();
-  if (m_lineEnds == ELineEnds::kLf) ToLfPositions(cp932Text, positions);
-  const std::string_view written = m_lineEnds == ELineEnds::kLf ? std::string_view(lf) : cp932Text;
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  if (written.data() != cp932Text.data()) ToLfPositions(cp932Text, positions);
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     m_pEncoding->Offsets(written, userArea, m_strEscapes, positions);
   });
@@ -237,8 +263,8 @@ void CEncodedText::FileOffsets(std::string_view cp932Text,
 
 void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write,
                              std::size_t pieces) const {
-  const std::string lf = m_lineEnds == ELineEnds::kLf ? WithLfLineEnds(cp932Text) : std::string();
-  const std::string_view written = m_lineEnds == ELineEnds::kLf ? std::string_view(lf) : cp932Text;
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
   const std::string_view mark = m_bByteOrderMark ? m_pEncoding->ByteOrderMark() : "";
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     bool marked = mark.empty();

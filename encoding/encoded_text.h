@@ -115,6 +115,9 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
+  // cp932Text with the line ends as written: itself, or a copy in buffer.
+  std::string_view AsWritten(std::string_view cp932Text, std::string& buffer) const;
+
   const CFileEncoding* m_pEncoding;
   bool m_bByteOrderMark = false;
   ELineEnds m_lineEnds = ELineEnds::kCrLf;

@@ -15,7 +15,7 @@ namespace {
 
 // How much of a file's start the scores look at: enough for prose to show
 // its encoding; the whole file is still decoded before it is taken.
-constexpr std::size_t kSampleBytes = std::size_t(64) << 10;
+constexpr std::size_t kSampleBytes = std::size_t(16) << 10;
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

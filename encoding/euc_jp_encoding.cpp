@@ -1,5 +1,7 @@
 #include "encoding/euc_jp_encoding.h"
 
+#include <cstring>
+
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
 #include "encoding/jis_maps.h"
@@ -11,6 +13,9 @@ namespace {
 
 constexpr unsigned char kSingleShift2 = 0x8E;  // half-width katakana follows
 constexpr unsigned char kSingleShift3 = 0x8F;  // a JIS X 0212 code follows
+
+// How many two-byte characters the decoding takes at once.
+constexpr std::size_t kDecodeRun = 4;
 
 constexpr bool IsEucByte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
 constexpr bool IsHalfWidthKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
@@ -94,10 +99,25 @@ SDecodeFindings CEucJpEncoding::Decode(std::string_view bytes, bool, std::string
       p += 8;
       continue;
     }
-    // The two-byte codes of prose, one lookup each.
-    if (end - p >= 2 && IsEucByte(p[0]) && IsEucByte(p[1])) {
-      if (const unsigned code = jis.Cp932Of(JisOfPair(p[0], p[1]))) {
-        out.Code(code);
+    // The two-byte codes of prose, a run of them at once, then one at a time.
+    if (std::size_t(end - p) >= 2 * kDecodeRun) {
+      std::uint16_t bytes[kDecodeRun];
+      bool all = true;
+      for (std::size_t k = 0; k < kDecodeRun; ++k) {
+        bytes[k] = jis.Cp932BytesOfEuc((unsigned(p[2 * k]) << 8) | p[2 * k + 1]);
+        all &= bytes[k] != 0;
+      }
+      if (all) {
+        std::memcpy(out.At(), bytes, sizeof bytes);
+        out.At() += sizeof bytes;
+        p += 2 * kDecodeRun;
+        continue;
+      }
+    }
+    if (end - p >= 2) {
+      if (const std::uint16_t bytes = jis.Cp932BytesOfEuc((unsigned(p[0]) << 8) | p[1])) {
+        std::memcpy(out.At(), &bytes, 2);
+        out.At() += 2;
         p += 2;
         continue;
       }
@@ -134,6 +154,17 @@ std::size_t CEucJpEncoding::Encode(std::string_view cp932, const CCp932Bulk::Use
     for (int k = 0; k < 8; ++k) *o++ = static_cast<char>(p[k]);
     return o;
   };
+  auto run = [&](const unsigned char* p, char* o) -> char* {
+    std::uint16_t bytes[kEncodeRun];
+    bool all = true;
+    for (std::size_t k = 0; k < kEncodeRun; ++k) {
+      bytes[k] = jis.EucBytesOf((unsigned(p[2 * k]) << 8) | p[2 * k + 1]);
+      all &= bytes[k] != 0;
+    }
+    if (!all) return nullptr;
+    std::memcpy(o, bytes, sizeof bytes);
+    return o + sizeof bytes;
+  };
   auto put = [&](unsigned code, std::size_t length, char* o) -> char* {
     if (code < 0x80) {
       *o++ = static_cast<char>(code);
@@ -155,7 +186,7 @@ std::size_t CEucJpEncoding::Encode(std::string_view cp932, const CCp932Bulk::Use
     return o;
   };
   // Three bytes at most for two (JIS X 0212), two for one (half-width katakana).
-  return EncodeEach(cp932, 2, out, offsets, ascii8, put);
+  return EncodeEach(cp932, 2, out, offsets, ascii8, run, put);
 }
 
 }  // namespace grinmark

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,15 @@ std::vector<char32_t> X0212Chars() {
   return chars;
 }
 
+// The two bytes first and second as they lie in memory.
+std::uint16_t InMemoryOrder(unsigned first, unsigned second) {
+  const unsigned char bytes[2] = {static_cast<unsigned char>(first),
+                                  static_cast<unsigned char>(second)};
+  std::uint16_t word;
+  std::memcpy(&word, bytes, 2);
+  return word;
+}
+
 }  // namespace
 
 const CJisMaps& CJisMaps::Instance() {
@@ -64,7 +74,11 @@ const CJisMaps& CJisMaps::Instance() {
 }
 
 CJisMaps::CJisMaps()
-    : m_cp932OfJis(94 * 94, 0), m_jisOfCp932(0x10000, 0), m_x0212Chars(X0212Chars()) {
+    : m_cp932OfJis(94 * 94, 0),
+      m_jisOfCp932(0x10000, 0),
+      m_cp932BytesOfEuc(0x10000, 0),
+      m_eucBytesOf(0x10000, 0),
+      m_x0212Chars(X0212Chars()) {
   const CCp932Bulk& bulk = CCp932Bulk::Instance();
   std::unordered_map<char32_t, std::uint16_t> jisOfChar;
   for (unsigned row = 1; row <= 94; ++row) {
@@ -83,6 +97,13 @@ CJisMaps::CJisMaps()
     const char32_t cp = bulk.CharOf(code);
     if (cp == CCp932Bulk::kNoChar) continue;
     if (const auto it = jisOfChar.find(cp); it != jisOfChar.end()) m_jisOfCp932[code] = it->second;
+  }
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    const unsigned jis = m_jisOfCp932[code];
+    if (jis == 0) continue;
+    m_eucBytesOf[code] = InMemoryOrder((jis | 0x8080) >> 8, (jis | 0x8080) & 0xFF);
+    if (Cp932Of(jis) == code)
+      m_cp932BytesOfEuc[jis | 0x8080] = InMemoryOrder(code >> 8, code & 0xFF);
   }
   for (unsigned k = 0; k < m_x0212Chars.size(); ++k) {
     const auto jis = static_cast<std::uint16_t>(((0x21 + k / 94) << 8) | (0x21 + k % 94));

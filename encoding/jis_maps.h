@@ -25,6 +25,13 @@ class CJisMaps {
   // their other copy. 0 when there is none.
   std::uint16_t JisOf(unsigned cp932) const { return m_jisOfCp932[cp932]; }
 
+  // The code page 932 bytes (lead byte first in memory) of the EUC-JP pair
+  // (first byte high) of a JIS X 0208 code, or 0.
+  std::uint16_t Cp932BytesOfEuc(unsigned pair) const { return m_cp932BytesOfEuc[pair]; }
+  // The EUC-JP bytes (first byte first in memory) of a double-byte code
+  // page 932 code of JIS X 0208, or 0.
+  std::uint16_t EucBytesOf(unsigned cp932) const { return m_eucBytesOf[cp932]; }
+
   // The character of the JIS X 0212 code jis, or 0.
   char32_t X0212Char(unsigned jis) const { return m_x0212Chars[Index(jis)]; }
   // The JIS X 0212 code of cp (the first code that decodes to it), or 0.
@@ -34,9 +41,11 @@ class CJisMaps {
   CJisMaps();
   static unsigned Index(unsigned jis) { return ((jis >> 8) - 0x21) * 94 + ((jis & 0xFF) - 0x21); }
 
-  std::vector<std::uint16_t> m_cp932OfJis;  // 94 x 94
-  std::vector<std::uint16_t> m_jisOfCp932;  // 0x10000
-  std::vector<char32_t> m_x0212Chars;       // 94 x 94
+  std::vector<std::uint16_t> m_cp932OfJis;       // 94 x 94
+  std::vector<std::uint16_t> m_jisOfCp932;       // 0x10000
+  std::vector<std::uint16_t> m_cp932BytesOfEuc;  // 0x10000
+  std::vector<std::uint16_t> m_eucBytesOf;       // 0x10000
+  std::vector<char32_t> m_x0212Chars;            // 94 x 94
   std::unordered_map<char32_t, std::uint16_t> m_x0212Of;
 };
 

@@ -1,5 +1,8 @@
 #include "encoding/utf16_encoding.h"
 
+#include <cstring>
+#include <vector>
+
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
 #include "engine/byte_words.h"
@@ -89,6 +92,21 @@ SDecodeFindings DecodeUnits(std::string_view bytes, bool lenient, std::string& t
         continue;
       }
     }
+    // Four ordinary double-byte characters at once.
+    if (i + 4 <= count) {
+      std::uint16_t pairs[4];
+      bool all = true;
+      for (std::size_t k = 0; k < 4; ++k) {
+        pairs[k] = bulk.OrdinaryPairOf(UnitAt<kBig>(begin + 2 * (i + k)));
+        all &= pairs[k] != 0;
+      }
+      if (all) {
+        std::memcpy(out.At(), pairs, sizeof pairs);
+        out.At() += sizeof pairs;
+        i += 4;
+        continue;
+      }
+    }
     const unsigned unit = UnitAt<kBig>(begin + 2 * i);
     if (unit < 0x80) {
       out.Byte(static_cast<unsigned char>(unit));
@@ -140,6 +158,26 @@ char* PutUnit(char* o, unsigned unit) {
   return o + 2;
 }
 
+// By double-byte code outside the user-defined area (where stand-ins live):
+// the two bytes, as the file holds them, of the BMP unit it decodes to, or 0
+// (every code that is not a lead byte and a trail byte included).
+template <bool kBig>
+const std::vector<std::uint16_t>& OrdinaryUnits() {
+  static const std::vector<std::uint16_t> units = [] {
+    const CCp932Bulk& bulk = CCp932Bulk::Instance();
+    std::vector<std::uint16_t> table(0x10000, 0);
+    for (unsigned code = 0x100; code < 0x10000; ++code) {
+      const char32_t cp = bulk.CharOf(code);
+      if (cp >= 0x10000 || CCp932Bulk::IsUserAreaCode(code)) continue;
+      char bytes[2];
+      PutUnit<kBig>(bytes, cp);
+      std::memcpy(&table[code], bytes, 2);
+    }
+    return table;
+  }();
+  return units;
+}
+
 // No character takes more than two bytes of UTF-16 for each of its code page
 // 932 bytes (a supplementary character's stand-in: four for two).
 template <bool kBig>
@@ -149,6 +187,19 @@ std::size_t EncodeUnits(std::string_view cp932, const CCp932Bulk::UserAreaMap* u
   auto ascii8 = [](const unsigned char* p, char* o) {
     for (int k = 0; k < 8; ++k) o = PutUnit<kBig>(o, p[k]);
     return o;
+  };
+  const std::uint16_t* const units = OrdinaryUnits<kBig>().data();
+  auto run = [units](const unsigned char* p, char* o) -> char* {
+    const std::uint16_t u0 = units[(unsigned(p[0]) << 8) | p[1]];
+    const std::uint16_t u1 = units[(unsigned(p[2]) << 8) | p[3]];
+    const std::uint16_t u2 = units[(unsigned(p[4]) << 8) | p[5]];
+    const std::uint16_t u3 = units[(unsigned(p[6]) << 8) | p[7]];
+    if ((u0 == 0) | (u1 == 0) | (u2 == 0) | (u3 == 0)) return nullptr;
+    std::memcpy(o, &u0, 2);
+    std::memcpy(o + 2, &u1, 2);
+    std::memcpy(o + 4, &u2, 2);
+    std::memcpy(o + 6, &u3, 2);
+    return o + 8;
   };
   auto put = [&](unsigned code, std::size_t, char* o) -> char* {
     char32_t cp = CCp932Bulk::StandInFor(userArea, code);
@@ -162,7 +213,7 @@ std::size_t EncodeUnits(std::string_view cp932, const CCp932Bulk::UserAreaMap* u
     return PutUnit<kBig>(PutUnit<kBig>(o, 0xD800 + ((cp - 0x10000) >> 10)),
                          0xDC00 + ((cp - 0x10000) & 0x3FF));
   };
-  return EncodeEach(cp932, 2, out, offsets, ascii8, put);
+  return EncodeEach(cp932, 2, out, offsets, ascii8, run, put);
 }
 
 }  // namespace

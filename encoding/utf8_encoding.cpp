@@ -1,5 +1,7 @@
 #include "encoding/utf8_encoding.h"
 
+#include <algorithm>
+
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
 #include "encoding/piecewise_conversion.h"
@@ -99,6 +101,13 @@ std::size_t FindUnwritable(std::string_view cp932, const CCp932Bulk::UserAreaMap
   });
 }
 
+// True when a stand-in under userArea (may be null) stands for a lone surrogate.
+bool HasSurrogateStandIn(const CCp932Bulk::UserAreaMap* userArea) {
+  if (!userArea) return false;
+  return std::any_of(userArea->begin(), userArea->end(),
+                     [](char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; });
+}
+
 }  // namespace
 
 std::string_view CUtf8Encoding::ByteOrderMark() const { return utf8::kByteOrderMark; }
@@ -124,28 +133,35 @@ SDecodeFindings CUtf8Encoding::Decode(std::string_view bytes, bool lenient, std:
 std::size_t CUtf8Encoding::Encode(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                                   const std::string&, std::string& out,
                                   std::size_t* offsets) const {
-  if (const std::size_t bad = FindUnwritable(cp932, userArea); bad != std::string_view::npos) {
-    // What comes before it, so that the caller can say where writing stopped.
-    CCp932Bulk::Instance().DecodeToUtf8(cp932.substr(0, bad), userArea, out, nullptr);
-    return bad;
-  }
+  const CCp932Bulk& bulk = CCp932Bulk::Instance();
   const std::size_t start = out.size();
-  CCp932Bulk::Instance().DecodeToUtf8(cp932, userArea, out, offsets);
-  if (offsets && start > 0) {
-    for (std::size_t i = 0; i <= cp932.size(); ++i) offsets[i] -= start;
+  // The loop marks a code that does not decode; a stand-in for a lone
+  // surrogate it cannot see.
+  if (!HasSurrogateStandIn(userArea) && bulk.DecodeToUtf8(cp932, userArea, out, offsets)) {
+    if (offsets && start > 0) {
+      for (std::size_t i = 0; i <= cp932.size(); ++i) offsets[i] -= start;
+    }
+    return std::string_view::npos;
   }
-  return std::string_view::npos;
+  out.resize(start);
+  const std::size_t bad = FindUnwritable(cp932, userArea);
+  // What comes before it, so that the caller can say where writing stopped.
+  bulk.DecodeToUtf8(cp932.substr(0, bad), userArea, out, offsets);
+  return bad;
 }
 
 void CUtf8Encoding::Write(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                           const std::string&, const ByteSink& write, std::size_t pieces) const {
-  if (const std::size_t bad = FindUnwritable(cp932, userArea); bad != std::string_view::npos) {
+  if (pieces == 0) pieces = OutputPieceCount(cp932.size());
+  const std::size_t bad = FindInPieces(cp932, pieces, [userArea](std::string_view piece) {
+    return FindUnwritable(piece, userArea);
+  });
+  if (bad != std::string_view::npos) {
     std::vector<std::size_t> at{bad};
     CCp932Bulk::Instance().Utf8Offsets(cp932, userArea, at);
     throw CEncodingError(UnencodableMessage(*this, at[0]), at[0]);
   }
-  DecodeToUtf8InPieces(cp932, userArea, pieces > 0 ? pieces : OutputPieceCount(cp932.size()),
-                       write);
+  DecodeToUtf8InPieces(cp932, userArea, pieces, write);
 }
 
 void CUtf8Encoding::Offsets(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,

@@ -13,7 +13,8 @@ void AddSubmenu(QMenu& menu, const char* title, const CEncodingMenus::Choice& ch
   for (const CFileEncoding* encoding : CEncodingTable::All()) {
     const std::string_view name = encoding->DisplayName();
     QAction* entry = submenu->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    QObject::connect(entry, &QAction::triggered, submenu, [choice, encoding] { choice(*encoding); });
+    QObject::connect(entry, &QAction::triggered, submenu,
+                     [choice, encoding] { choice(*encoding); });
   }
 }
 
