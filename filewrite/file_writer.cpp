@@ -273,11 +273,15 @@ void CFileWriter::Close() {
 }
 
 void CFileWriter::CommitReplace() {
+  bool groupKept = true;
   if (m_bExisted && ::fchown(m_nFd, m_nOwner, m_nGroup) != 0) {
     // The group alone where the process may not give the file away.
-    static_cast<void>(::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup));
+    groupKept = ::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup) == 0;
   }
-  if (::fchmod(m_nFd, m_nMode & 0777) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
+  // A file that cannot keep its group does not hand the group's rights to
+  // the group it has now.
+  const mode_t mode = m_nMode & (groupKept ? 0777 : 0707);
+  if (::fchmod(m_nFd, mode) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
   Close();
   const std::string name = NameOf(m_strTarget);
   if (::renameat(m_nFolderFd, m_strTemporary.c_str(), m_nFolderFd, name.c_str()) != 0) {

@@ -488,6 +488,45 @@ TEST_F(FileWriterTest, AWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace
   }
 }
 
+// The replacement takes the old file's group where the writer may give it;
+// where it may not, the group's permission bits are dropped, so that the
+// group the new file has does not get the old group's rights.
+TEST_F(FileWriterTest, AReplacedFileThatCannotKeepItsGroupLosesTheGroupsRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  constexpr gid_t kDaemon = 1;  // a group the unprivileged writer is not in
+  struct SCase {
+    const char* name;
+    gid_t group;
+    mode_t mode;  // afterwards
+  };
+  const SCase cases[] = {
+      {"the writer's own group", kNobody, 0660},
+      {"a group the writer is not in", kDaemon, 0600},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::filesystem::create_directory(m_dir / "g");
+    ASSERT_EQ(::chown(Path("g").c_str(), kNobody, kNobody), 0);
+    const std::string path = Put("g/f", kOld, 0660);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+    const int exit = AsUnprivilegedUser([&] {
+      try {
+        return 10 + static_cast<int>(WriteTo(path, kNew, false));
+      } catch (const CFileWriteError&) {
+        return 98;
+      }
+    });
+    if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(exit, 10 + static_cast<int>(EMethod::kReplace));
+    EXPECT_EQ(Read("g/f"), kNew);
+    EXPECT_EQ(Status("g/f").st_mode & 07777, c.mode);
+    EXPECT_EQ(Status("g/f").st_uid, kNobody);
+  }
+}
+
 // A tmpfs of 64 KiB mounted on a folder of the test folder; Mounted() false
 // where the process may not mount.
 class SmallDisk {
