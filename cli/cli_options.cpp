@@ -297,12 +297,13 @@ smile    runs the enabled filters (HTML tags, C/C++ comments, lone line ends; on
          of the result as written (in its encoding, with its line ends and byte-order mark).
 mask, delete, reverse
          apply the effect to bytes [A, B) of INPUT (default: all of it). A and B are byte
-         offsets of the input file as read (in its encoding, a byte-order mark included) and must lie on character boundaries. P defaults to )" +
+         offsets of the input file as read (in its encoding, a byte-order mark included)
+         and must lie on character boundaries. P defaults to )" +
          std::to_string(keys::kDefaultFrequency) + R"(. The masks M
          (default "●" and "*") are given in the terminal's encoding; a full-width mask that is
          not 2 Shift_JIS bytes or a half-width mask that is not 1 byte is replaced by the default.
-html     writes the text as an HTML page, every line end as CR LF (LF where --line-ends
-         says so), its charset the encoding written.
+html     writes the text as an HTML page, every line end as CR LF (as LF where --line-ends
+         takes LF), its charset the encoding written.
 
 INPUT omitted or "-": standard input. An option's value follows as the next argument or after
 "=" (--seed=7); "--" ends the options.

@@ -57,6 +57,11 @@ class CCp932Bulk {
 
   // The code point of a code from CodeAt, or kNoChar when it does not decode.
   char32_t CharOf(unsigned code) const { return m_views.decode[code]; }
+  // True when a code from CodeAt decodes: as CharOf(code) != kNoChar, from a
+  // table small enough to stay in the nearest cache.
+  bool Decodes(unsigned code) const {
+    return ((m_views.undecodable[code / 64] >> (code % 64)) & 1) == 0;
+  }
   // The round-trip code of a BMP code point (1 or 2 bytes as for CodeAt), or kNoCode.
   std::uint16_t CodeOf(char32_t cp) const { return m_views.encode[cp]; }
   // The two bytes (lead byte first in memory) of the double-byte code outside

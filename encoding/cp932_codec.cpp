@@ -173,6 +173,7 @@ struct CCp932Codec::STables {
   std::vector<std::uint32_t> utf8;
   std::vector<std::uint16_t> pairs;            // by code point, as OrdinaryPairs says
   std::vector<std::uint64_t> singleByteLeads;  // as SingleByteLeads says
+  std::vector<std::uint64_t> undecodable;      // a bit by code, small enough to stay cached
 
   // Built once, on first use; lives as long as the program.
   static const STables& Shared() {
@@ -197,13 +198,18 @@ CCp932Codec::STables CCp932Codec::STables::Build() {
   tables.utf8 = PackedUtf8(tables.decode);
   tables.pairs = OrdinaryPairs(tables.encode);
   tables.singleByteLeads = SingleByteLeads(tables.encode);
+  tables.undecodable.assign(0x10000 / 64, 0);
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    if (tables.decode[code] == kNoChar) tables.undecodable[code / 64] |= std::uint64_t(1) << (code % 64);
+  }
   return tables;
 }
 
 CCp932Codec::CCp932Codec()
     : m_pTables(&STables::Shared()),
       m_views{m_pTables->decode.data(), m_pTables->encode.data(), m_pTables->utf8.data(),
-              m_pTables->pairs.data(), &m_pTables->singleByteLeads} {}
+              m_pTables->pairs.data(), &m_pTables->singleByteLeads,
+              m_pTables->undecodable.data()} {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;

@@ -57,6 +57,7 @@ class CCp932Codec final : public CTextCodec {
     // The first UTF-8 bytes of the characters past U+007F that take one byte
     // (the half-width katakana: 0xEF), each repeated in a word.
     const std::vector<std::uint64_t>* singleByteLeads;
+    const std::uint64_t* undecodable;  // 0x10000 bits by code: set where it does not decode
   };
   struct STables;
 

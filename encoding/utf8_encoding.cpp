@@ -96,8 +96,7 @@ std::size_t FindUnwritable(std::string_view cp932, const CCp932Bulk::UserAreaMap
   const CCp932Bulk& bulk = CCp932Bulk::Instance();
   return FindCharacter(cp932, [&](unsigned code, std::size_t, std::size_t) {
     const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
-    return standFor != 0 ? standFor >= 0xD800 && standFor <= 0xDFFF
-                         : bulk.CharOf(code) == CCp932Bulk::kNoChar;
+    return standFor != 0 ? standFor >= 0xD800 && standFor <= 0xDFFF : !bulk.Decodes(code);
   });
 }
 
