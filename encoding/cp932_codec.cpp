@@ -200,16 +200,19 @@ CCp932Codec::STables CCp932Codec::STables::Build() {
   tables.singleByteLeads = SingleByteLeads(tables.encode);
   tables.undecodable.assign(0x10000 / 64, 0);
   for (unsigned code = 0; code < 0x10000; ++code) {
-    if (tables.decode[code] == kNoChar) tables.undecodable[code / 64] |= std::uint64_t(1) << (code % 64);
+    if (tables.decode[code] == kNoChar)
+      tables.undecodable[code / 64] |= std::uint64_t(1) << (code % 64);
   }
   return tables;
 }
 
 CCp932Codec::CCp932Codec()
-    : m_pTables(&STables::Shared()),
-      m_views{m_pTables->decode.data(), m_pTables->encode.data(), m_pTables->utf8.data(),
-              m_pTables->pairs.data(), &m_pTables->singleByteLeads,
-              m_pTables->undecodable.data()} {}
+    : m_pTables(&STables::Shared()), m_views{m_pTables->decode.data(),
+                                             m_pTables->encode.data(),
+                                             m_pTables->utf8.data(),
+                                             m_pTables->pairs.data(),
+                                             &m_pTables->singleByteLeads,
+                                             m_pTables->undecodable.data()} {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;

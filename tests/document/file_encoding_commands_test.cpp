@@ -31,7 +31,8 @@ TEST_F(FileEncodingCommands, AFileInEveryEncodingIsShownAndSavedBackAsItWas) {
     SCOPED_TRACE(TraceOf(form));
     const std::string file = FileIn(form, "晴れ。\n雨のち曇り。\n");
     ASSERT_TRUE(Open(WriteFile("in.txt", file)));
-    EXPECT_EQ(Shown(), "\x90\xB0\x82\xEA\x81\x42\r\n\x89\x4A\x82\xCC\x82\xBF\x93\xDC\x82\xE8\x81\x42\r\n");
+    EXPECT_EQ(Shown(),
+              "\x90\xB0\x82\xEA\x81\x42\r\n\x89\x4A\x82\xCC\x82\xBF\x93\xDC\x82\xE8\x81\x42\r\n");
     EXPECT_EQ(m_doc->FileEncodingLabel(),
               std::string(Named(form.name)->DisplayName()) + (form.mark.empty() ? "" : " (BOM)"));
     ASSERT_TRUE(m_doc->OnSaveDocument(Path("out.txt")));
@@ -45,9 +46,10 @@ TEST_F(FileEncodingCommands, BadBytesLetThroughAreSaid) {
   const std::string path = WriteFile("cut.txt", "あいうえお、かきくけこ。\n\xE3\x81");
   ASSERT_TRUE(Open(path));
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "「" + path +
-                               "」\nUTF-8 として正しくないバイトをそのまま通しました（最初はオフセット "
-                               "37）。");
+  EXPECT_EQ(Messages()[0],
+            "「" + path +
+                "」\nUTF-8 として正しくないバイトをそのまま通しました（最初はオフセット "
+                "37）。");
 }
 
 TEST_F(FileEncodingCommands, ReopeningInAnEncodingThatDoesNotDecodeChangesNothing) {
