@@ -85,6 +85,7 @@ std::optional<std::vector<SCodePoint>> DecodeUtf8(std::string_view bytes, std::s
 struct SPiece {
   std::string bytes;
   std::string expected;
+  bool undecodable = false;  // inserted code page 932 that does not decode
 };
 
 // The codec's one-call conversions against its per-character ones.
@@ -258,7 +259,10 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     }
     const std::string& inserted = *insertion;
     const std::string expected = codec.Cp932ToUtf8(inserted);
-    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), {inserted, expected});
+    // A code that does not decode shows as U+FFFD, which code page 932 never holds.
+    const bool undecodable = expected.find("\xEF\xBF\xBD") != std::string::npos;
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                  {inserted, expected, undecodable});
   }
 
   std::string changed;
@@ -268,9 +272,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const SPiece& piece : pieces) {
     starts.push_back(expected.size());
     changed += piece.bytes;
-    if (!unwritable && piece.expected.find("\xEF\xBF\xBD") != std::string::npos) {
-      unwritable = expected.size();
-    }
+    if (!unwritable && piece.undecodable) unwritable = expected.size();
     expected += piece.expected;
   }
   // The line ends as the text has them: this is about the characters.

@@ -227,6 +227,8 @@ TEST(FileEncodingTest, AFewBadSequencesPassThroughAndAreReported) {
     ASSERT_NE(text.FirstBadOffset(), std::string_view::npos);
     EXPECT_GE(text.FirstBadOffset(), c.file.size() > 19000 ? 4990u : 0u);
     EXPECT_TRUE(text.ToFile(text.Text()) == c.file);
+    // Shown as replacement characters, one a bad byte.
+    EXPECT_NE(Shown(text).find(u'\uFFFD'), std::u16string::npos);
     // The named encoding refuses the same bytes.
     EXPECT_NE(RefusalOf([&] { CEncodedText::FromFile(c.file, Named(c.encoding)); }), "none");
   }
