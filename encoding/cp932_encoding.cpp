@@ -5,6 +5,7 @@
 #include "encoding/piecewise_conversion.h"
 #include "encoding/prose_tally.h"
 #include "engine/byte_words.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 namespace {
@@ -16,7 +17,7 @@ std::size_t FindUndecodable(std::string_view cp932, bool whole, CProseTally* tal
   const CCp932Bulk& bulk = CCp932Bulk::Instance();
   const CJisMaps& jis = CJisMaps::Instance();
   return FindCharacter(cp932, [&](unsigned code, std::size_t length, std::size_t at) {
-    if (bulk.CharOf(code) == CCp932Bulk::kNoChar) {
+    if (!bulk.Decodes(code)) {
       return whole || at + 1 != cp932.size() || !IsLeadByte(static_cast<unsigned char>(code));
     }
     if (tally) {
@@ -51,8 +52,13 @@ int CCp932Encoding::Score(std::string_view sample, bool whole) const {
 SDecodeFindings CCp932Encoding::Decode(std::string_view bytes, bool lenient, std::string& text,
                                        std::size_t capacity, std::size_t pieces) const {
   SDecodeFindings found;
-  if (!lenient) found.invalid = FindUndecodable(bytes, true, nullptr);
-  CopyInPieces(bytes, text, capacity, pieces > 0 ? pieces : 1);
+  if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
+  if (!lenient) {
+    found.invalid = FindInPieces(bytes, pieces, [](std::string_view piece) {
+      return FindUndecodable(piece, true, nullptr);
+    });
+  }
+  CopyInPieces(bytes, text, capacity, pieces);
   return found;
 }
 

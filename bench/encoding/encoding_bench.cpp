@@ -115,14 +115,16 @@ SEncodedProse ProseIn(const CFileEncoding& encoding, std::size_t size) {
   return prose;
 }
 
-// Reading a file named in its encoding (no detection), in bytes of the file.
-void Decode(benchmark::State& state, const CFileEncoding* encoding) {
+// Reading a file in its encoding, named (no detection) or told from the
+// bytes (named false), in bytes of the file.
+void Decode(benchmark::State& state, const CFileEncoding* encoding, bool named) {
   const SEncodedProse prose = ProseIn(*encoding, static_cast<std::size_t>(state.range(0)));
   if (prose.cp932.empty()) {
     state.SkipWithError("no corpus text");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(CEncodedText::FromFile(prose.file, encoding));
+  const CFileEncoding* const read = named ? encoding : nullptr;
+  for (auto _ : state) benchmark::DoNotOptimize(CEncodedText::FromFile(prose.file, read));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * prose.file.size()));
 }
 
@@ -137,11 +139,14 @@ void Encode(benchmark::State& state, const CFileEncoding* encoding) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * prose.file.size()));
 }
 
-// One pair of cases an encoding of the table, named by its first name.
+// Three cases an encoding of the table, named by its first name.
 const bool kEncodingCases = [] {
   for (const CFileEncoding* encoding : CEncodingTable::All()) {
     const std::string name(encoding->Names().front());
-    benchmark::RegisterBenchmark(("Decode/" + name).c_str(), Decode, encoding)
+    benchmark::RegisterBenchmark(("Decode/" + name).c_str(), Decode, encoding, true)
+        ->Arg(4 << 20)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Detect/" + name).c_str(), Decode, encoding, false)
         ->Arg(4 << 20)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("Encode/" + name).c_str(), Encode, encoding)
