@@ -16,19 +16,22 @@ namespace {
 std::size_t FindUndecodable(std::string_view cp932, bool whole, CProseTally* tally) {
   const CCp932Bulk& bulk = CCp932Bulk::Instance();
   const CJisMaps& jis = CJisMaps::Instance();
-  return FindCharacter(cp932, [&](unsigned code, std::size_t length, std::size_t at) {
-    if (!bulk.Decodes(code)) {
-      return whole || at + 1 != cp932.size() || !IsLeadByte(static_cast<unsigned char>(code));
-    }
-    if (tally) {
-      if (const unsigned jisCode = length == 2 ? jis.JisOf(code) : 0) {
-        tally->AddJis(jisCode);
-      } else {
-        tally->AddOther();
-      }
-    }
-    return false;
-  });
+  return FindCharacter(
+      cp932,
+      [&](unsigned code, std::size_t length, std::size_t at) {
+        if (!bulk.Decodes(code)) {
+          return whole || at + 1 != cp932.size() || !IsLeadByte(static_cast<unsigned char>(code));
+        }
+        if (tally) {
+          if (const unsigned jisCode = length == 2 ? jis.JisOf(code) : 0) {
+            tally->AddJis(jisCode);
+          } else {
+            tally->AddOther();
+          }
+        }
+        return false;
+      },
+      [&](unsigned code) { return !tally && bulk.Decodes(code); });
 }
 
 // The offset of the first stand-in of cp932 under userArea (may be null), or npos.

@@ -14,15 +14,30 @@ namespace grinmark {
 
 // The offset of the first character of cp932 (cut as CCp932Bulk::CodeAt cuts
 // it) past ASCII for which picked(code, length, offset) holds, or npos. ASCII
-// characters are never shown to picked.
-template <class Picked>
-std::size_t FindCharacter(std::string_view cp932, Picked picked) {
+// characters are never shown to picked, nor are runs of four double-byte
+// characters whose codes fine(code) passes (fine must pass no code that
+// picked picks; a fine that passes nothing shows picked every character).
+template <class Picked, class Fine>
+std::size_t FindCharacter(std::string_view cp932, Picked picked, Fine fine) {
+  using namespace cp932_detail;
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* const end = begin + cp932.size();
   for (const unsigned char* p = begin; p < end;) {
     if (end - p >= 8 && byte_words::IsAsciiWord(p)) {
       p += 8;
       continue;
+    }
+    if (end - p >= 8) {
+      bool all = true;
+      for (int k = 0; k < 4; ++k) {
+        all &= (kByteClass[p[2 * k]] & kLeadClass) != 0;
+        all &= (kByteClass[p[2 * k + 1]] & kTrailClass) != 0;
+        all &= fine((unsigned(p[2 * k]) << 8) | p[2 * k + 1]);
+      }
+      if (all) {
+        p += 8;
+        continue;
+      }
     }
     std::size_t length;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
@@ -32,6 +47,11 @@ std::size_t FindCharacter(std::string_view cp932, Picked picked) {
     p += length;
   }
   return std::string_view::npos;
+}
+
+template <class Picked>
+std::size_t FindCharacter(std::string_view cp932, Picked picked) {
+  return FindCharacter(cp932, picked, [](unsigned) { return false; });
 }
 
 // How many double-byte characters a run of EncodeEach takes at once.

@@ -94,10 +94,13 @@ SDecodeFindings DecodeLeniently(std::string_view bytes, std::string& text, std::
 // decode, or a stand-in for a lone surrogate; npos when there is none.
 std::size_t FindUnwritable(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea) {
   const CCp932Bulk& bulk = CCp932Bulk::Instance();
-  return FindCharacter(cp932, [&](unsigned code, std::size_t, std::size_t) {
-    const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
-    return standFor != 0 ? standFor >= 0xD800 && standFor <= 0xDFFF : !bulk.Decodes(code);
-  });
+  return FindCharacter(
+      cp932,
+      [&](unsigned code, std::size_t, std::size_t) {
+        const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
+        return standFor != 0 ? standFor >= 0xD800 && standFor <= 0xDFFF : !bulk.Decodes(code);
+      },
+      [&](unsigned code) { return bulk.Decodes(code) && !CCp932Bulk::IsUserAreaCode(code); });
 }
 
 // True when a stand-in under userArea (may be null) stands for a lone surrogate.
