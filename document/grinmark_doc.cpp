@@ -42,11 +42,16 @@ CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()
 
 // --- Files.
 
-bool CGrinmarkDoc::OnOpenDocument(const std::string& path) { return Open(path, nullptr); }
+bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
+  if (!Open(path, nullptr)) return false;
+  m_pChosenEncoding = nullptr;
+  return true;
+}
 
 bool CGrinmarkDoc::OnReopenWithEncoding(const CFileEncoding& encoding) {
   if (m_strPathName.empty()) return false;
   if (!Open(m_strPathName, &encoding)) return false;
+  m_pChosenEncoding = &encoding;
   m_host.OnTitleChanged();
   return true;
 }
@@ -120,6 +125,7 @@ bool CGrinmarkDoc::OnSaveDocumentIn(const std::string& path, const CFileEncoding
   form.SetEncoding(encoding, encoding.MarksNewFiles());
   if (!WriteInForm(form, path, view->GetText())) return false;
   m_fileForm = std::move(form);
+  m_pChosenEncoding = &encoding;
   view->SetStandIns(&m_fileForm.StandIns());
   SetPathName(path, true);
   SetModifiedFlag(false);
@@ -216,7 +222,8 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
 
 void CGrinmarkDoc::OnReload() {
   if (m_host.ActiveView() == nullptr || m_strPathName.empty()) return;
-  OnOpenDocument(m_strPathName);
+  // In the encoding the user chose for the file, if any.
+  Open(m_strPathName, m_pChosenEncoding);
 }
 
 void CGrinmarkDoc::OnSmileAgain() {

@@ -36,7 +36,8 @@ class CGrinmarkDoc {
   // when the file cannot be written.
   bool OnSaveDocument(const std::string& path);
   // Reads the file shown again in encoding, with its line ends as read, and
-  // smiles it as opening does. False, after a message naming the file, the
+  // smiles it as opening does; a reload reads it in encoding too, until
+  // another file is opened. False, after a message naming the file, the
   // encoding and the offset of the first byte that does not decode (or the
   // reason it cannot be read), when the file does not decode; the document
   // stays as it was then, as it does while a command runs or when no file is shown.
@@ -133,6 +134,9 @@ class CGrinmarkDoc {
   bool m_bCanUndo = false;
   bool m_bBusy = false;
   CEncodedText m_fileForm;  // encoding and stand-ins of the text shown
+  // The encoding the user chose for the file (reopened or saved in it), which
+  // a reload reads it in; null when it is told from the bytes.
+  const CFileEncoding* m_pChosenEncoding = nullptr;
 };
 
 }  // namespace grinmark

@@ -62,12 +62,18 @@ TEST_F(FileEncodingCommands, ReopeningInAnEncodingThatDoesNotDecodeChangesNothin
   ASSERT_TRUE(m_doc->OnReopenWithEncoding(*Named("cp932")));
   EXPECT_EQ(m_doc->FileEncodingLabel(), "Shift_JIS");
   EXPECT_EQ(Shown(), "\xA4\xA2\xA4\xA4\r\n");
+  m_doc->OnReload();  // keeps the encoding chosen
+  EXPECT_EQ(m_doc->FileEncodingLabel(), "Shift_JIS");
   EXPECT_FALSE(m_doc->OnReopenWithEncoding(*Named("iso-2022-jp")));
   EXPECT_EQ(Messages().back(), "「" + path +
                                    "」を読み込めませんでした。\nISO-2022-JP "
                                    "として正しくないバイトがあります（オフセット 0）。");
   EXPECT_EQ(m_doc->FileEncodingLabel(), "Shift_JIS");
   EXPECT_EQ(Shown(), "\xA4\xA2\xA4\xA4\r\n");
+  // Opened anew, the file is told from its bytes again.
+  ASSERT_TRUE(Open(path));
+  m_doc->OnReload();
+  EXPECT_EQ(m_doc->FileEncodingLabel(), "EUC-JP");
 }
 
 TEST_F(FileEncodingCommands, SavingInAnEncodingConvertsOrIsRefused) {
