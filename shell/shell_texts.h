@@ -87,6 +87,12 @@ inline constexpr char kNoMemoryStop[] = "メモリが足りないため、この
 inline constexpr char kCommandStopped[] = "この操作は中止されました。\n";
 inline constexpr char kNotAnInteger[] = "整数を入力してください。";
 
+// Settings of the run that could not be written to the settings file at exit.
+inline std::string SettingsNotSaved(const std::string& file) {
+  return "設定を「" + file +
+         "」に保存できませんでした。今回の変更は保存されていません。"
+         "フォルダに書き込めるか、空き容量があるかを確かめてください。";
+}
 // "「printer」で印刷できませんでした。"
 inline std::string PrintFailed(const std::string& printer) {
   return "「" + printer + "」で印刷できませんでした。";
