@@ -8,6 +8,7 @@
 #include "cli/cli_texts.h"
 #include "cli/input_file.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/file_encoding.h"
 #include "engine/shift_jis.h"
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
@@ -89,6 +90,13 @@ std::string PlacesText(const std::vector<SSmiledPlace>& places, const CEncodedTe
   return lines;
 }
 
+// Sets what the result is written as: the encoding of --to (without a
+// byte-order mark) and the line ends of --line-ends, where given.
+void TakeOutputForm(const SRunSettings& settings, CEncodedText& input) {
+  if (settings.to) input.SetEncoding(*settings.to, false);
+  if (settings.lineEnds) input.SetLineEnds(*settings.lineEnds);
+}
+
 // The capacity error of a result that would pass what (of the limit).
 CCliError PastCapacity(const std::string& name, const std::string& what, std::size_t limit) {
   return CCliError(EExitCode::kCapacity,
@@ -124,7 +132,7 @@ std::pair<std::size_t, std::size_t> EngineRange(const SRunSettings& settings,
   std::optional<std::size_t> begin = range.begin;
   std::optional<std::size_t> end = range.end;
   std::size_t fileSize = text.size();
-  if (input.Encoding() == ETextEncoding::kUtf8) {
+  if (!input.Encoding().IsIdentity()) {
     std::vector<std::size_t> fileOffsets;
     input.ToFile(text, fileOffsets);
     fileSize = fileOffsets.back();
@@ -181,6 +189,7 @@ SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
 
 SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& input,
                                       CRandomSource& random, CProgressSink& progress) {
+  TakeOutputForm(m_settings, input);
   KeepStandInsApart(input, m_mode, name);
   const SInputFilters filters{m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode};
   switch (FilterAndSmile(m_mode, filters, input.Text(), m_settings.limit, progress, random)) {
@@ -202,6 +211,7 @@ SCommandOutput CFileCommand::RunEffect(const std::string& name, CEncodedText& in
                                        CRandomSource& random) {
   if (m_settings.command == ECommand::kMask) KeepStandInsApart(input, m_mode, name);
   const auto [begin, end] = EngineRange(m_settings, input);
+  TakeOutputForm(m_settings, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {
     ApplyEffect(m_mode, m_settings.command, text, random);
@@ -213,14 +223,16 @@ SCommandOutput CFileCommand::RunEffect(const std::string& name, CEncodedText& in
   return {};
 }
 
+// The page's line ends are CR LF, as a text-mode file writes them, unless the
+// result is written with LF line ends.
 SCommandOutput CFileCommand::RunHtml(const std::string& name, CEncodedText& input,
                                      CProgressSink& progress) {
-  const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
+  TakeOutputForm(m_settings, input);
   std::string& text = input.Text();
-  if (!ConvertToHTML(text, m_settings.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
+  if (!ConvertToHTML(text, m_settings.limit, progress, input.Encoding().HtmlCharset())) {
     throw PastCapacity(name, "three times", m_settings.limit);
   }
-  text = ToTextModeFile(text);
+  if (input.LineEnds() == ELineEnds::kCrLf) text = ToTextModeFile(text);
   return {};
 }
 

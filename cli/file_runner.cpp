@@ -22,6 +22,7 @@
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/read_guard.h"
+#include "encoding/file_encoding.h"
 #include "engine/parallel_pieces.h"
 #include "engine/texts.h"
 
@@ -46,7 +47,12 @@ std::size_t InputCapacity(const SRunSettings& settings, std::size_t inputBytes) 
 void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEncodedText& input,
                   const SCommandOutput& output) {
   COutputFile text(job.output);
-  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  try {
+    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::FileFailure(OutputName(job.output), error.what()));
+  }
   if (settings.places.empty()) {
     text.Commit();
     return;
@@ -73,6 +79,17 @@ CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const 
     throw CCliError(EExitCode::kInput,
                     cli_texts::FileFailure(DisplayName(job.input), error.what()));
   }
+}
+
+// Says on standard error what reading in no named encoding let through: the
+// first bad byte of a text taken in the encoding that came closest, or that
+// no encoding fitted.
+void WarnAboutReading(const CEncodedText& input, const std::string& name, CMessageSink& sink) {
+  if (input.FirstBadOffset() != std::string_view::npos) {
+    sink.ShowMessage(cli_texts::FileFailure(
+        name, BadBytesPassedMessage(input.Encoding(), input.FirstBadOffset())));
+  }
+  if (input.IsGuess()) sink.ShowMessage(cli_texts::FileFailure(name, NoEncodingFitsMessage()));
 }
 
 // Refuses, before any file is read, a job whose outputs would replace the
@@ -195,6 +212,7 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
     // The input's bytes are let go once decoded: the text holds all of them.
     CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,
                                 job, m_terminal, lone);
+    WarnAboutReading(input, name, m_sink);
     const SCommandOutput output = command.Run(name, input, random, steps);
     steps.SetCaption(cli_texts::kStepWriting);
     WriteOutputs(m_settings, job, input, output);

@@ -227,7 +227,9 @@ std::string HelpText() {
   text += Wrapped("         ", 9,
                   "mask characters, delete characters at random, or reverse them, in the whole "
                   "text or in --range A:B of it.");
-  text += Wrapped("html     ", 9, "writes the text as an HTML page, every line end as CR LF.");
+  text += Wrapped("html     ", 9,
+                  "writes the text as an HTML page, every line end as CR LF (as LF where "
+                  "--line-ends takes LF), its charset the encoding written.");
   text += "\n";
   text += Wrapped("", 0,
                   "FILE omitted or \"-\": standard input. One FILE goes to standard output or to "

@@ -8,6 +8,7 @@
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/encoding_table.h"
 
 namespace grinmark {
 namespace {
@@ -60,12 +61,32 @@ std::string RequireFileName(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
-EEncodingChoice RequireEncoding(std::string_view option, std::string_view value) {
-  if (value == "cp932") return EEncodingChoice::kCp932;
-  if (value == "utf-8") return EEncodingChoice::kUtf8;
-  if (value == "auto") return EEncodingChoice::kAuto;
-  throw UsageError(std::string(option) + " wants cp932, utf-8 or auto, not '" + std::string(value) +
+// The encoding that value names; null for "auto" where auto is allowed.
+const CFileEncoding* RequireEncoding(std::string_view option, std::string_view value,
+                                     bool autoAllowed) {
+  if (autoAllowed && value == "auto") return nullptr;
+  if (const CFileEncoding* encoding = CEncodingTable::Find(value)) return encoding;
+  throw UsageError(std::string(option) + " wants " + CEncodingTable::NameList() +
+                   (autoAllowed ? " or auto" : "") + " (or an alias), not '" + std::string(value) +
                    "'");
+}
+
+std::optional<ELineEnds> RequireLineEnds(std::string_view option, std::string_view value) {
+  if (value == "auto") return std::nullopt;
+  if (value == "crlf") return ELineEnds::kCrLf;
+  if (value == "lf") return ELineEnds::kLf;
+  throw UsageError(std::string(option) + " wants auto, crlf or lf, not '" + std::string(value) +
+                   "'");
+}
+
+// Every encoding's first name, blank-separated, for the completions.
+std::string EncodingNames() {
+  std::string names;
+  for (const CFileEncoding* encoding : CEncodingTable::All()) {
+    if (!names.empty()) names += ' ';
+    names += encoding->Names().front();
+  }
+  return names;
 }
 
 // The most files a run works on at once.
@@ -107,12 +128,28 @@ std::vector<SOptionRow> MakeTable() {
        "files and threads at once",
        "work on at most N files at once and on N threads in all (default: one per processor)",
        [](L& l, V n, V v, T) { l.settings.jobs = RequireUnsigned(n, v, kMaxJobs, 1); }},
-      {"", "--encoding", "E", EValueKind::kChoice, "cp932 utf-8 auto", kAllCommands, false,
+      {"", "--encoding", "E", EValueKind::kChoice, EncodingNames() + " auto", kAllCommands, false,
        "how the input is read",
-       "cp932, utf-8 or auto (default): how FILE is read; the result is written in the same "
-       "encoding. auto takes UTF-8 for a byte-order mark or for valid UTF-8 with non-ASCII "
-       "bytes, Shift_JIS (code page 932) otherwise",
-       [](L& l, V n, V v, T) { l.settings.encoding = RequireEncoding(n, v); }},
+       "how FILE is read: cp932 (also shift_jis, sjis, windows-31j, ms932), utf-8, utf-16le, "
+       "utf-16be, euc-jp, iso-2022-jp (any case), or auto (default): a byte-order mark; UTF-16 "
+       "without one where plain; ISO-2022-JP's escapes; valid UTF-8; EUC-JP or Shift_JIS, "
+       "whichever reads more like Japanese text; then UTF-8 with a few bad sequences (they pass "
+       "through unchanged, with a warning); else Shift_JIS as it is, with a warning. A named "
+       "encoding under which FILE does not decode is refused (exit 1); Shift_JIS takes any "
+       "bytes as they are",
+       [](L& l, V n, V v, T) { l.settings.encoding = RequireEncoding(n, v, true); }},
+      {"", "--to", "E", EValueKind::kChoice, EncodingNames(), kAllCommands, false,
+       "the encoding the result is written in",
+       "write the result in E (the names above), without a byte-order mark (default: in the "
+       "encoding read, with a byte-order mark when FILE had one); a character that E cannot "
+       "hold is refused (exit 1), nothing is written",
+       [](L& l, V n, V v, T) { l.settings.to = RequireEncoding(n, v, false); }},
+      {"", "--line-ends", "L", EValueKind::kChoice, "auto crlf lf", kAllCommands, false,
+       "how the line ends are written",
+       "auto (default), crlf or lf: how the result's line ends are written. auto writes LF "
+       "when FILE has line ends and each is a lone LF, else the text's own (CR LF after the "
+       "line-end filter); the filters and the pass see the same text whatever L is",
+       [](L& l, V n, V v, T) { l.settings.lineEnds = RequireLineEnds(n, v); }},
       {"", "--limit", "BYTES", EValueKind::kNumber, "", kAllCommands, false, "text limit",
        "text limit (default: none, memory alone bounds a text): a larger FILE is refused, the "
        "filters work within it, the smile pass within half of it, the HTML page within three "
@@ -151,12 +188,13 @@ std::vector<SOptionRow> MakeTable() {
       {"", "--places", "FILE", EValueKind::kFile, "", kSmileBit, false,
        "write the smiled places to a file",
        "write a line \"START LENGTH\" for each smiled place to FILE, in byte offsets of the "
-       "result as written (one FILE only)",
+       "result as written (in its encoding, with its line ends and byte-order mark; one FILE "
+       "only)",
        [](L& l, V n, V v, T) { l.settings.places = RequireFileName(n, v); }},
       {"", "--range", "A:B", EValueKind::kText, "", kMaskBit | kDeleteBit | kReverseBit, false,
        "byte range A\\:B",
-       "apply the effect to bytes [A, B) of the input file as read (for UTF-8: of its UTF-8 "
-       "bytes, a byte-order mark included), on character boundaries (default: all of it)",
+       "apply the effect to bytes [A, B) of the input file as read (in its encoding, a "
+       "byte-order mark included), on character boundaries (default: all of it)",
        [](L& l, V n, V v, T) { l.settings.range = RequireRange(n, v); }},
       {"", "--zenkaku", "M", EValueKind::kText, "", kMaskBit, false, "full-width mask",
        "the full-width mask, in the terminal's encoding (default \"●\"); one that is not 2 "

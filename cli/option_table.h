@@ -28,7 +28,7 @@ struct SOptionRow {
   std::string_view longName;   // "--seed", or empty
   std::string_view valueName;  // "N" in "--seed N"; empty for a switch
   EValueKind kind = EValueKind::kSwitch;
-  std::string_view choices;  // kChoice: the values, blank-separated
+  std::string choices;       // kChoice: the values, blank-separated
   unsigned commands = 0;     // the subcommands it applies to (CommandBit)
   bool answers = false;      // answers and ends the run (--help): wins anywhere
   std::string_view summary;  // a few words, for the completions

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "encoding/encoded_text.h"
+#include "encoding/file_encoding.h"
 #include "engine/settings_keys.h"
 
 namespace grinmark {
@@ -36,7 +37,9 @@ struct SRunSettings {
   std::size_t jobs = 0;  // 0: one per processor
   bool verbose = false;
   bool quiet = false;
-  EEncodingChoice encoding = EEncodingChoice::kAuto;
+  const CFileEncoding* encoding = nullptr;  // null: as the input shows
+  const CFileEncoding* to = nullptr;        // null: the encoding read, its byte-order mark kept
+  std::optional<ELineEnds> lineEnds;        // none: as the input had them
   std::size_t limit = kNoLimit;
   int frequency = keys::kDefaultFrequency;
   std::string modeFile = keys::kBuiltInModePath;  // the built-in rules unless given

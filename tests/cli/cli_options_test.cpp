@@ -11,6 +11,7 @@
 #include "cli/terminal_encoding.h"
 #include "encoding/cp932_codec.h"
 #include "engine/texts.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
     const SRunSettings& o = line.settings;
     EXPECT_EQ(o.command, ECommand::kSmile);
     EXPECT_EQ(o.seed, 7u);
-    EXPECT_EQ(o.encoding, EEncodingChoice::kUtf8);
+    EXPECT_EQ(o.encoding, Named("utf-8"));
     EXPECT_EQ(o.limit, 100u);
     EXPECT_EQ(o.frequency, 5);
     EXPECT_EQ(o.modeFile, "m.sml");

@@ -44,8 +44,7 @@ class ManyFilesTest : public CliTest {
   void ExpectSmiledInto(const std::string& dir) const {
     for (const std::string& name : kNames) {
       SSmileSettings settings{.seed = FileSeed(5, name), .limit = kNoLimit};
-      EXPECT_TRUE(ReadFile(dir + "/" + name) ==
-                  EngineSmile(Prose(name), EEncodingChoice::kAuto, settings))
+      EXPECT_TRUE(ReadFile(dir + "/" + name) == EngineSmile(Prose(name), nullptr, settings))
           << dir << "/" << name;
     }
   }
@@ -179,7 +178,7 @@ TEST_F(CliTest, TextsPastTheDesktopsLimitNeedNoLimitOption) {
   const SCliRun run = Run({"smile", "--seed", "3", "big.txt"});
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out == EngineSmile(big, EEncodingChoice::kAuto, {.seed = 3, .limit = kNoLimit}));
+  EXPECT_TRUE(run.out == EngineSmile(big, nullptr, {.seed = 3, .limit = kNoLimit}));
   // The desktop program's limit is there for the asking.
   const SCliRun limited = Run({"smile", "--seed", "3", "--limit", "1048575", "big.txt"});
   EXPECT_EQ(limited.exit, 1);
@@ -212,7 +211,7 @@ TEST_F(CliTest, AProgressLineShowsOnATerminalUnlessQuiet) {
     const std::string line = "\r\x1B[Kgrinmark-cli: 1/2 files, ";
     EXPECT_EQ(tty.find(line) != std::string::npos, c.shown) << tty;
     EXPECT_EQ(tty.ends_with("\r\x1B[K"), c.shown) << tty;
-    EXPECT_EQ(ReadFile("out/slow.txt"), "雨。\r\n");
+    EXPECT_EQ(ReadFile("out/slow.txt"), "雨。\n");
   }
 }
 
