@@ -1,5 +1,6 @@
 #include "shell/grinmark_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDragEnterEvent>
@@ -131,13 +132,18 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ApplyHighlights(); });
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   ApplyColors();
   // Never editable by the user, also before the first initial update.
   ApplyLook();
   Decode();
+  // Every way of scrolling (keys, the scroll bar, the find dialog, a search
+  // for smiled places) and every new layout ends in an update of the viewport.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this] { AskForMarks(false); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { AskForMarks(false); });
+  connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+          [this] { AskForMarks(false); });
 }
 
 CGrinmarkView::~CGrinmarkView() {
@@ -195,27 +201,38 @@ double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void CGrinmarkView::SetSmiledPlaces(const std::vector<SSmiledPlace>& places) {
+void CGrinmarkView::MarkPlaces(const std::vector<SSmiledPlace>& places) {
+  if (places == m_places) return;
   m_places = places;
   ApplyHighlights();
 }
 
-// Only the places on the lines in view are marked, and the marks are renewed
-// as the view scrolls or changes size: the view lays out the line of every
-// mark it is given, which for all places of a long text takes long.
-std::pair<std::size_t, std::size_t> CGrinmarkView::BytesInView() const {
-  QTextBlock block = firstVisibleBlock();
-  if (!block.isValid()) return {0, 0};
-  const int first = block.position();
-  const QPointF offset = contentOffset();
-  const int height = viewport()->height();
-  int last = first;
-  for (int lines = 0; block.isValid(); block = block.next(), ++lines) {
-    // One line beyond the bottom edge, for a line that is partly in view.
-    if (lines > 0 && blockBoundingGeometry(block).translated(offset).top() > height) break;
-    last = block.position() + block.length();
+// The lines from the top edge of the viewport to its bottom edge, the ones
+// partly in view included. The document marks only the places in this range:
+// the view lays out the line of every mark it is given, which for all the
+// places of a long text takes long.
+void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
+  QTextCursor top = cursorForPosition(QPoint(0, 0));
+  top.movePosition(QTextCursor::StartOfLine);
+  const QRect area = viewport()->rect();
+  QTextCursor bottom = cursorForPosition(QPoint(area.right(), area.bottom()));
+  bottom.movePosition(QTextCursor::EndOfLine);
+  from = PosToByte(static_cast<std::size_t>(top.position()));
+  // Past the line end, so that a place that starts with it counts.
+  to = std::max(from, PosToByte(static_cast<std::size_t>(bottom.position()) + 1));
+}
+
+void CGrinmarkView::AskForMarks(bool always) {
+  // Finding the lines in view may lay them out, which reports a new layout.
+  if (m_bAskingForMarks) return;
+  m_bAskingForMarks = true;
+  std::pair<std::size_t, std::size_t> visible;
+  GetVisibleRange(visible.first, visible.second);
+  if (always || visible != m_lastVisible) {
+    m_lastVisible = visible;
+    if (m_pDoc != nullptr) m_pDoc->MarkPlacesInView();
   }
-  return {PosToByte(static_cast<std::size_t>(first)), PosToByte(static_cast<std::size_t>(last))};
+  m_bAskingForMarks = false;
 }
 
 void CGrinmarkView::ApplyHighlights() {
@@ -224,13 +241,10 @@ void CGrinmarkView::ApplyHighlights() {
     QTextCharFormat format;
     format.setBackground(HighlightColor(BackColor(), TextColor()));
     const std::size_t size = m_strText.size();
-    const auto [viewFrom, viewTo] = BytesInView();
     QTextCursor cursor(document());
     const int end = document()->characterCount() - 1;
     for (const SSmiledPlace& place : m_places) {
-      // Places of an earlier text (kept across an effect) may lie beyond this one.
       if (place.start >= size || place.length == 0) continue;
-      if (place.start >= viewTo || place.start + place.length <= viewFrom) continue;
       const int from = std::min(static_cast<int>(ByteToPos(place.start)), end);
       const int to = std::min(static_cast<int>(ByteToPos(place.start + place.length)), end);
       if (to <= from) continue;
@@ -323,6 +337,7 @@ void CGrinmarkView::SetText(const std::string& text) {
   Decode();
   setPlainText(m_strShown);
   ApplyHighlights();
+  AskForMarks(true);
 }
 
 void CGrinmarkView::ReplaceSel(const std::string& text) {
@@ -359,6 +374,7 @@ void CGrinmarkView::ReplaceSel(const std::string& text) {
   caret.setPosition(static_cast<int>(ByteToPos(start + text.size())));
   setTextCursor(caret);
   ApplyHighlights();
+  AskForMarks(true);
   if (m_pDoc != nullptr) m_pDoc->SetModifiedFlag(true);
 }
 
@@ -615,7 +631,7 @@ QStringList LocalFiles(const QMimeData* data) {
 
 void CGrinmarkView::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
-  ApplyHighlights();  // the lines in view change
+  AskForMarks(false);
 }
 
 void CGrinmarkView::dragEnterEvent(QDragEnterEvent* event) {

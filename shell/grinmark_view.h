@@ -84,8 +84,12 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
-  // Shown with a soft background while highlighting is on.
-  void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) override;
+  void GetVisibleRange(std::size_t& from, std::size_t& to) const override;
+  // Shown with a soft background while highlighting is on; kept while it is
+  // off. Places beyond the text are left out.
+  void MarkPlaces(const std::vector<SSmiledPlace>& places) override;
+  // The places marked now.
+  const std::vector<SSmiledPlace>& MarkedPlaces() const { return m_places; }
 
   // The text width that FitFrameToText makes room for: the text cut into the
   // lines the view shows, widths[i] the width of line i (with its line end
@@ -171,9 +175,11 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void ApplyLook();
   void ApplyColors();
   void ApplyHighlights();
-  // The byte range of the lines in view (from the first line shown to one
-  // line past the bottom edge).
-  std::pair<std::size_t, std::size_t> BytesInView() const;
+  // Whenever the lines in view may have changed (a scroll of any kind, a
+  // new layout, a new size) or the text did (always): asks the document for
+  // the marks of the lines now in view, if they differ from those it last
+  // asked for.
+  void AskForMarks(bool always);
   // The font as it is drawn: the face found for the stored one, clamped size.
   QFont ShownFont() const;
   void Show(std::string text);
@@ -201,7 +207,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   bool m_bAutoResize;
   bool m_bHighlightPlaces;
   int m_nPreviewPages = 0;
-  std::vector<SSmiledPlace> m_places;
+  std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
+  std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for
+  bool m_bAskingForMarks = false;
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;

@@ -651,8 +651,8 @@ class TestGrinmarkView : public QObject {
     QVERIFY(view->IsHighlightPlaces());  // on by default
     view->SetText(
         "a\x82\xa0\x82\xa2"
-        "b\r\nc");                                             // aあいb CR LF c
-    view->SetSmiledPlaces({{1, 2}, {5, 3}, {8, 1}, {40, 2}});  // the last lies beyond the text
+        "b\r\nc");                                        // aあいb CR LF c
+    view->MarkPlaces({{1, 2}, {5, 3}, {8, 1}, {40, 2}});  // the last lies beyond the text
     QCOMPARE(marks(), (QList<std::pair<int, int>>{{1, 2}, {3, 5}, {5, 6}}));
     view->SetBackColor(QColor(Qt::black));  // the colour follows the background
     QCOMPARE(marks().size(), 3);
@@ -663,7 +663,7 @@ class TestGrinmarkView : public QObject {
     view->OnHighlightPlaces();
     QCOMPARE(marks().size(), 3);
     QCOMPARE(toggled.size(), 2);
-    view->SetSmiledPlaces({});
+    view->MarkPlaces({});
     QVERIFY(view->extraSelections().isEmpty());
 
     // The switch is stored.
@@ -674,33 +674,32 @@ class TestGrinmarkView : public QObject {
     QVERIFY(!MakeView()->IsHighlightPlaces());
   }
 
-  // A long text marks the places of the lines in view, and the marks follow
-  // the view as it scrolls.
-  void marksFollowTheLinesInView() {
+  // The visible range runs from the first line shown to the last, and moves
+  // as the view scrolls.
+  void visibleRangeFollowsTheLinesInView() {
     QMainWindow frame;
     CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
     QVERIFY(view != nullptr);
     std::string text;
-    std::vector<grinmark::SSmiledPlace> places;
-    for (int line = 0; line < 2000; ++line) {
-      places.push_back({text.size() + 2, 3});
-      text += "line XYZ\r\n";
-    }
+    for (int line = 0; line < 2000; ++line) text += "line XYZ\r\n";  // 10 bytes a line
     view->SetText(text);
-    view->SetSmiledPlaces(places);
-    const auto firstMarkedLine = [view] {
-      return view->extraSelections().front().cursor.block().blockNumber();
+    const auto range = [view] {
+      std::pair<std::size_t, std::size_t> visible;
+      view->GetVisibleRange(visible.first, visible.second);
+      return visible;
     };
-    const qsizetype inView = view->extraSelections().size();
-    QVERIFY(inView > 0);
-    QVERIFY(inView < 100);
-    QCOMPARE(firstMarkedLine(), 0);
+    const int lineHeight = QFontMetrics(view->font()).height();
+    const std::size_t linesInView =
+        static_cast<std::size_t>(view->viewport()->height() / lineHeight);
+    QCOMPARE(range().first, std::size_t{0});
+    QVERIFY(range().second >= 10 * linesInView);
+    QVERIFY(range().second <= 10 * (linesInView + 2));
     view->verticalScrollBar()->setValue(1000);
-    QCOMPARE(firstMarkedLine(), view->cursorForPosition(QPoint(1, 1)).blockNumber());
-    QVERIFY(firstMarkedLine() > 900);
-    const QTextEdit::ExtraSelection& mark = view->extraSelections().front();
-    QCOMPARE(mark.cursor.selectionEnd() - mark.cursor.selectionStart(), 3);
-    QCOMPARE(mark.cursor.selectedText(), QStringLiteral("ne "));
+    const std::size_t firstShown =
+        10 * static_cast<std::size_t>(view->cursorForPosition(QPoint(1, 1)).blockNumber());
+    QVERIFY(firstShown > 9000);
+    QCOMPARE(range().first, firstShown);
+    QVERIFY(range().second - range().first <= 10 * (linesInView + 2));
   }
 
   // --- Printing.

@@ -6,12 +6,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +29,7 @@
 #include "document/grinmark_doc.h"
 #include "shell/about_dlg.h"
 #include "shell/command_ids.h"
+#include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
 #include "shell/help_window.h"
 #include "shell/main_frame.h"
@@ -517,6 +520,78 @@ class TestMainFrame : public QObject {
     const QList<QTextEdit::ExtraSelection> marks = m_p->View().extraSelections();
     QVERIFY(!marks.isEmpty());
     QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->SmileMode().Places().size()));
+  }
+
+  // The marks follow every way the user moves through the text or changes
+  // it: they lie on the smiled places of the lines in view and nowhere else.
+  void marksFollowEveryMoveAndEffect() {
+    QByteArray text;
+    for (int line = 0; line < 600; ++line) text += line == 450 ? "goto a\r\n" : "line a\r\n";
+    const QString rules = WriteText(QStringLiteral("a.sml"), "r a XY\n");
+    QVERIFY(m_p->doc->SmileMode().LoadModeFile(rules.toStdString()));
+    m_p->doc->SmileMode().SetFrequency(100);
+    QVERIFY(m_p->frame->OpenDocumentFile(WriteText(QStringLiteral("long.txt"), text)));
+    m_p->ShowActive();
+    CGrinmarkView& view = m_p->View();
+
+    const auto check = [&](const char* step) {
+      QCoreApplication::processEvents();
+      std::size_t from = 0;
+      std::size_t to = 0;
+      view.GetVisibleRange(from, to);
+      const int firstShown = view.cursorForPosition(QPoint(0, 0)).blockNumber();
+      QVERIFY2(view.MarkedPlaces() == m_p->doc->SmileMode().PlacesWithin(from, to), step);
+      const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+      QVERIFY2(!marks.isEmpty(), step);
+      QVERIFY2(marks.size() == static_cast<qsizetype>(view.MarkedPlaces().size()), step);
+      // The first line shown is marked, and every mark sits on a smile.
+      QVERIFY2(marks.front().cursor.blockNumber() <= firstShown + 1, step);
+      for (const QTextEdit::ExtraSelection& mark : marks) {
+        QVERIFY2(mark.cursor.selectedText() == QStringLiteral("XY"), step);
+      }
+    };
+    const auto press = [&](const char* key, int times = 1) {
+      for (int i = 0; i < times; ++i) m_p->Press(key);
+    };
+
+    check("opened");
+    press("Ctrl+End");
+    check("Ctrl+End");
+    press("Ctrl+Home");
+    press("PgDown", 3);
+    check("Page Down");
+    press("Ctrl+Home");
+    press("Ctrl+F", 60);
+    check("Ctrl+F");
+    press("Ctrl+End");
+    press("Ctrl+D", 60);
+    check("Ctrl+D");
+    press("Ctrl+Home");
+    m_p->Trigger(cmd::kEditFind);
+    auto* find = m_p->frame->findChild<CFindDialog*>();
+    QVERIFY(find != nullptr);
+    find->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("goto"));
+    find->findChild<QPushButton*>(QStringLiteral("findNext"))->click();
+    find->close();
+    QCOMPARE(view.textCursor().selectedText(), QStringLiteral("goto"));
+    check("normal search");
+
+    // Each effect on three lines of the part in view, from the menu.
+    for (const int effect : {cmd::kMask, cmd::kRandomDelete, cmd::kReverse}) {
+      press("Down");
+      press("Home");
+      press("Shift+Down", 3);
+      QVERIFY(m_p->Enabled(effect));
+      m_p->Trigger(effect);
+      check(effect == cmd::kMask ? "mask" : effect == cmd::kReverse ? "reverse" : "delete");
+    }
+    press("Ctrl+Z");
+    check("undo");
+    press("Ctrl+A");
+    m_p->Trigger(cmd::kMask);
+    QCoreApplication::processEvents();
+    QVERIFY(view.MarkedPlaces().empty());
+    QVERIFY(view.extraSelections().isEmpty());
   }
 
   void saveAsWritesTheTextAndRenamesTheDocument() {
