@@ -41,7 +41,10 @@ void CGrinmarkDoc::OnSettings() {
   if (!dialog) return;
   const SSettingsValues before = ValuesOf(m_smileMode);
   SSettingsValues values = before;
-  const std::string modeFilePath = m_smileMode.ModeFilePath();
+  // The dialog's load button loads into the active mode at once; Cancel puts
+  // back the rules, name and path it had, also after a load that failed.
+  CSmileMode rulesBefore;
+  rulesBefore.CopyRulesFrom(m_smileMode);
 
   if (dialog->DoModal(m_smileMode, values)) {
     ApplyValues(values, m_smileMode);
@@ -55,11 +58,7 @@ void CGrinmarkDoc::OnSettings() {
     // refused: everything goes back as it was, as on Cancel.
     ApplyValues(before, m_smileMode);
   }
-  // Cancel takes back a smile-mode file that the dialog's load button loaded.
-  if (!m_smileMode.LoadModeFile(modeFilePath)) {
-    m_host.MessageBox().ShowMessage(texts::kCancelFailed);
-    m_smileMode.SetDefaultRules();
-  }
+  m_smileMode.CopyRulesFrom(rulesBefore);
 }
 
 void CGrinmarkDoc::OnSaveHtml() {

@@ -72,6 +72,9 @@ class CSmileMode {
   // Names the mode "変わらぬ笑顔" and adds the eleven built-in rules behind
   // whatever rules the mode holds.
   void SetDefaultRules();
+  // Makes the rules, the mode name and the mode file path exact copies of
+  // other's; nothing else of either mode changes.
+  void CopyRulesFrom(const CSmileMode& other);
   // The rules filed under a byte, in the order added; null when there are none.
   const RuleGroup* GroupOf(unsigned char byte) const;
   std::size_t RuleCount() const;

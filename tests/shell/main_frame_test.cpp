@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "document/grinmark_doc.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
 #include "shell/about_dlg.h"
 #include "shell/command_ids.h"
 #include "shell/find_dialog.h"
@@ -36,6 +39,7 @@
 #include "shell/qt_file_dialogs.h"
 #include "shell/qt_settings_store.h"
 #include "shell/recent_file_list.h"
+#include "shell/settings_dlg.h"
 #include "tests/shell/recording_message_box.h"
 
 namespace grinmark::testing {
@@ -592,6 +596,36 @@ class TestMainFrame : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(view.MarkedPlaces().empty());
     QVERIFY(view.extraSelections().isEmpty());
+  }
+
+  // Cancel in the settings dialog after its load button failed on a file:
+  // the path and rules of before stay, also for the next start.
+  void settingsCancelAfterAFailedLoadKeepsTheEarlierRules() {
+    const std::string bad = WriteText(QStringLiteral("bad.sml"), "q nonsense\n").toStdString();
+    CSmileMode& mode = m_p->doc->SmileMode();
+    const std::string path = mode.ModeFilePath();
+    const std::string name = mode.ModeName();
+    const std::size_t rules = mode.RuleCount();
+    m_p->fileDialogs->answers.push_back(bad);
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      dialog->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
+      QVERIFY(mode.ModeFilePath() == bad);  // loaded at once, as the button does
+      dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+      cancelled = true;
+    });
+    m_p->Trigger(cmd::kSettings);
+    QVERIFY(cancelled);
+    QVERIFY(std::find(m_messages.begin(), m_messages.end(), texts::kModeLoadFailed) !=
+            m_messages.end());
+    QCOMPARE(mode.ModeFilePath(), path);
+    QCOMPARE(mode.ModeName(), name);
+    QCOMPARE(mode.RuleCount(), rules);
+    m_p.reset();  // the end of the run writes the settings
+    CQtSettingsStore store(m_dir.filePath(QStringLiteral("store.ini")));
+    QCOMPARE(store.GetProfileString(keys::kSettings, keys::kModeFilePath, "unset"), path);
   }
 
   void saveAsWritesTheTextAndRenamesTheDocument() {
