@@ -132,6 +132,8 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
+  setAccessibleName(QString::fromUtf8(texts::kViewName));
+  verticalScrollBar()->setAccessibleName(QString::fromUtf8(texts::kViewScrollBarName));
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   ApplyColors();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -29,6 +30,10 @@ bool CHelpWindow::Open(QWidget* parent) {
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QString::fromUtf8(texts::kHelpTitle));
+    window->setAccessibleName(QString::fromUtf8(texts::kHelpTitle));
+    window->verticalScrollBar()->setAccessibleName(QString::fromUtf8(texts::kHelpScrollBarName));
+    window->horizontalScrollBar()->setAccessibleName(
+        QString::fromUtf8(texts::kHelpSideScrollBarName));
     window->setOpenExternalLinks(true);
     window->resize(640, 560);
   }

@@ -10,9 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QRegularExpression>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -86,6 +89,12 @@ QString After(std::string_view text, char separator) {
   if (at == std::string_view::npos) return QString();
   const std::string_view tail = text.substr(at + 1);
   return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()));
+}
+
+// A menu title as a screen reader says it: without its mnemonic marks.
+QString WithoutMnemonic(QString title) {
+  static const QRegularExpression mark(QStringLiteral("&(.)"));
+  return title.replace(mark, QStringLiteral("\\1"));
 }
 
 QIcon ToolIcon(const SToolButton& button) {
@@ -199,12 +208,14 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
+  menuBar()->setAccessibleName(QString::fromUtf8(texts::kMenuBarName));
   QMenu* menus[3] = {};
   for (const texts::SMenuRow& row : texts::kMenuBar) {
     QMenu* parent = row.depth == 0 ? nullptr : menus[row.depth - 1];
     if (row.id == 0 && row.text != nullptr) {
       QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(row.text))
                            : menuBar()->addMenu(QString::fromUtf8(row.text));
+      menu->setAccessibleName(WithoutMnemonic(menu->title()));
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
       menus[row.depth] = menu;
       if (row.depth == 0 && m_pFileMenu == nullptr) m_pFileMenu = menu;
@@ -239,6 +250,11 @@ void CMainFrame::CreateToolBar() {
     m_pToolBar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, m_pToolBar);
+  // The button that shows the buttons a narrow window has no room for.
+  for (QToolButton* more : m_pToolBar->findChildren<QToolButton*>(
+           QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly)) {
+    more->setAccessibleName(QString::fromUtf8(texts::kToolBarMoreName));
+  }
 
   QAction* toggle = Action(cmd::kViewToolbar);
   toggle->setChecked(true);
@@ -248,6 +264,10 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+  statusBar()->setAccessibleName(QString::fromUtf8(texts::kStatusBarName));
+  for (QSizeGrip* grip : statusBar()->findChildren<QSizeGrip*>()) {
+    grip->setAccessibleName(QString::fromUtf8(texts::kSizeGripName));
+  }
   auto* idle = new QLabel(QString::fromUtf8(texts::kIdleText), this);
   statusBar()->addWidget(idle, 1);
   for (int i = 0; i < 4; ++i) {
@@ -274,9 +294,11 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::UpdateIndicators() {
   const std::optional<std::array<bool, 3>> locks = ReadLockStates();
   // Kana lock has no state on this platform; its pane stays empty.
+  m_pIndicators[0]->setAccessibleName(QString::fromStdString(texts::IndicatorName(0, false)));
   for (int i = 1; i < 4; ++i) {
     const bool on = locks && (*locks)[i - 1];
     m_pIndicators[i]->setText(on ? QString::fromUtf8(texts::kIndicatorTexts[i]) : QString());
+    m_pIndicators[i]->setAccessibleName(QString::fromStdString(texts::IndicatorName(i, on)));
   }
 }
 

@@ -117,19 +117,30 @@ void CSettingsDlg::CreateControls() {
   m_pCPPCut =
       MakeControl<QCheckBox>(this, du, texts::kSettingsCppCut, "cppCutCheck", {175, 78, 53, 15});
   m_pModeGroup = MakeControl<QGroupBox>(this, du, "", "modeGroup", {7, 7, 155, 66});
+  ShowModeName();
   QGroupBox* filterGroup =
       MakeControl<QGroupBox>(this, du, texts::kSettingsFilters, "filterGroup", {171, 53, 63, 58});
   m_pReturnCode = MakeControl<QCheckBox>(this, du, texts::kSettingsReturnCode, "returnCodeCheck",
                                          {175, 95, 53, 10});
-  MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
+  auto* frequencyLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
   m_pFrequency = MakeControl<QLineEdit>(this, du, "", "frequencyEdit", {61, 33, 41, 11});
   MakeControl<QLabel>(this, du, texts::kSettingsPercent, "percentLabel", {112, 33, 21, 11});
   QGroupBox* maskGroup =
       MakeControl<QGroupBox>(this, du, texts::kSettingsMasks, "maskGroup", {7, 81, 155, 31});
-  MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
-  MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
+  auto* zenkakuLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
+  auto* hankakuLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
   m_zenkaku.edit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
   m_hankaku.edit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
+  // Each box is named by its label, the label's buddy, for a screen reader.
+  for (auto [label, edit] :
+       {std::pair{frequencyLabel, m_pFrequency}, std::pair{zenkakuLabel, m_zenkaku.edit},
+        std::pair{hankakuLabel, m_hankaku.edit}}) {
+    label->setBuddy(edit);
+    edit->setAccessibleName(label->text());
+  }
   m_zenkaku.limit = kZenkakuLimit;
   m_hankaku.limit = kHankakuLimit;
 
@@ -218,7 +229,10 @@ void CSettingsDlg::Fail(QWidget* control, const std::string& message) {
 }
 
 void CSettingsDlg::ShowModeName() {
-  if (m_pMode != nullptr) m_pModeGroup->setTitle(FromCp932(m_pMode->ModeName()));
+  const std::string name =
+      m_pMode != nullptr ? CCp932Codec::Instance().Cp932ToUtf8(m_pMode->ModeName()) : std::string();
+  if (m_pMode != nullptr) m_pModeGroup->setTitle(QString::fromStdString(name));
+  m_pModeGroup->setAccessibleName(QString::fromStdString(texts::ModeGroupName(name)));
 }
 
 void CSettingsDlg::OnLoadModeFile() {
