@@ -453,33 +453,80 @@ std::vector<double> CGrinmarkView::ShownLineWidths(double stopAbove) const {
 }
 
 CGrinmarkView::SFrameFit CGrinmarkView::FitFrame(const QRect& frame, const QSize& view, int width,
-                                                 int screenWidth) {
+                                                 const QRect& available) {
   QRect fitted = frame;
   fitted.setRight(frame.right() + (width - view.width()));
   fitted.setBottom(frame.bottom() + (width / 2 - view.height()));
-  return {fitted, screenWidth < fitted.width()};
+  if (available.width() < fitted.width()) return {fitted, true};
+  return {KeepWithin(fitted, available), false};
 }
+
+QRect CGrinmarkView::KeepWithin(QRect frame, const QRect& available) {
+  frame.setWidth(std::min(frame.width(), available.width()));
+  frame.setHeight(std::min(frame.height(), available.height()));
+  if (frame.right() > available.right()) frame.moveRight(available.right());
+  if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+  if (frame.left() < available.left()) frame.moveLeft(available.left());
+  if (frame.top() < available.top()) frame.moveTop(available.top());
+  return frame;
+}
+
+namespace {
+
+// Where the frame may lie on its screen: the screen less its panels.
+QRect AvailableGeometry(const QWidget& frame) {
+  const QScreen* screen = frame.screen();
+  return screen != nullptr ? screen->availableGeometry() : frame.frameGeometry();
+}
+
+// Gives the frame the frame rectangle target (of the frame with its
+// decorations), moving it only when it is shown: before that, the window
+// manager places it.
+void PlaceFrame(QWidget& frame, const QRect& target) {
+  const QRect frameRect = frame.frameGeometry();
+  if (target.size() != frameRect.size()) {
+    frame.resize(frame.size() + (target.size() - frameRect.size()));
+  }
+  if (frame.isVisible() && target.topLeft() != frameRect.topLeft()) frame.move(target.topLeft());
+}
+
+}  // namespace
 
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
   QWidget* frame = window();
-  const QRect frameRect = frame->frameGeometry();
-  const QScreen* screen = frame->screen();
-  const int screenWidth = screen != nullptr ? screen->geometry().width() : frameRect.width();
+  const QRect available = AvailableGeometry(*frame);
   // m follows the size drawn, which may be clamped from the stored one. A line
   // wider than the screen maximises the frame whatever the others measure.
   const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
-  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(screenWidth), drawnSize));
-  const SFrameFit fit = FitFrame(frameRect, size(), width, screenWidth);
+  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(available.width()), drawnSize));
+  const SFrameFit fit = FitFrame(frame->frameGeometry(), size(), width, available);
   if (fit.maximize) {
+    m_normalWait.Cancel();  // a fit still waiting is no longer wanted
     frame->showMaximized();
     return;
   }
-  const QSize client = frame->size() + (fit.frame.size() - frameRect.size());
-  const bool wasNormal = !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
-  if (!wasNormal) frame->showNormal();
-  frame->resize(client);
-  if (!wasNormal) frame->move(fit.frame.topLeft());
+  if (frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+    // Un-maximised first; the fit follows once the window manager has made
+    // it a normal window again at the place it keeps for it, so that its own
+    // placement cannot undo the fit.
+    const QRect maximized = frame->frameGeometry();
+    frame->showNormal();
+    m_normalWait.Run(
+        *frame, [this] { FitFrameToText(); }, maximized);
+    return;
+  }
+  PlaceFrame(*frame, fit.frame);
+  // Before the window manager has mapped the frame its decorations are not
+  // known, nor where it puts it: kept on the screen once it is mapped.
+  if (!CNormalWindowWait::IsShownNormally(*frame)) {
+    m_normalWait.Run(*frame, [this] { KeepFrameOnScreen(); });
+  }
+}
+
+void CGrinmarkView::KeepFrameOnScreen() {
+  QWidget* frame = window();
+  PlaceFrame(*frame, KeepWithin(frame->frameGeometry(), AvailableGeometry(*frame)));
 }
 
 // --- Commands.

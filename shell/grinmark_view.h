@@ -26,6 +26,7 @@
 #include "document/text_view.h"
 #include "engine/settings_store.h"
 #include "engine/text_limit.h"
+#include "shell/normal_window_wait.h"
 
 class QPagedPaintDevice;
 
@@ -109,9 +110,14 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
     QRect frame;    // the frame's new rectangle
     bool maximize;  // wider than the screen: maximise instead
   };
-  // The frame keeps its left and top and grows by the differences that make
-  // the view width wide and width / 2 high.
-  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width, int screenWidth);
+  // The frame grows by the differences that make the view width wide and
+  // width / 2 high and keeps its left and top, as far as it stays within
+  // available (the screen less its panels): no higher than that, and moved
+  // into it. Wider than available: maximise instead.
+  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width,
+                            const QRect& available);
+  // frame moved into available, cut to its width and height where larger.
+  static QRect KeepWithin(QRect frame, const QRect& available);
 
   // Prints on the printer set up, without a dialog; false when it could not
   // print (no such printer, or the printer refused the job).
@@ -172,6 +178,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Moves the frame into the available part of its screen, cut to its size.
+  void KeepFrameOnScreen();
   void ApplyLook();
   void ApplyColors();
   void ApplyHighlights();
@@ -221,6 +229,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::vector<std::uint32_t> m_posByte;  // position shown -> byte offset (positions + 1)
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
+  CNormalWindowWait m_normalWait;        // a fit that waits for the window manager
 };
 
 }  // namespace grinmark

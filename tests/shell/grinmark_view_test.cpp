@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainterPath>
@@ -398,28 +399,41 @@ class TestGrinmarkView : public QObject {
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<QSize>("view");
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("fitted");
     QTest::addColumn<bool>("maximize");
 
-    QTest::newRow("grows") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << 1920
+    const QRect screen(0, 0, 1920, 1050);
+    QTest::newRow("grows") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << screen
                            << QRect(10, 20, 900, 500) << false;
     QTest::newRow("shrinks, odd width halved down")
-        << QRect(0, 0, 800, 600) << QSize(700, 500) << 351 << 1920 << QRect(0, 0, 451, 275)
+        << QRect(0, 0, 800, 600) << QSize(700, 500) << 351 << screen << QRect(0, 0, 451, 275)
         << false;
-    QTest::newRow("as wide as the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
-                                           << 900 << QRect(10, 20, 900, 500) << false;
-    QTest::newRow("wider than the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
-                                           << 899 << QRect(10, 20, 900, 500) << true;
+    QTest::newRow("as wide as the screen, moved left onto it")
+        << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << QRect(0, 0, 900, 1050)
+        << QRect(0, 20, 900, 500) << false;
+    QTest::newRow("wider than the screen")
+        << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << QRect(0, 0, 899, 1050)
+        << QRect(10, 20, 900, 500) << true;
+    QTest::newRow("past the bottom: moved up") << QRect(10, 700, 800, 600) << QSize(500, 400) << 600
+                                               << screen << QRect(10, 550, 900, 500) << false;
+    QTest::newRow("taller than the screen: as high as it")
+        << QRect(10, 300, 800, 600) << QSize(500, 300) << 1600 << screen << QRect(10, 0, 1900, 1050)
+        << false;
+    QTest::newRow("under a panel: moved below it")
+        << QRect(100, 10, 800, 600) << QSize(500, 400) << 1400 << QRect(0, 30, 1920, 1020)
+        << QRect(100, 30, 1700, 900) << false;
+    QTest::newRow("left of the screen") << QRect(-50, 40, 800, 600) << QSize(500, 400) << 600
+                                        << screen << QRect(0, 40, 900, 500) << false;
   }
   void fitFrame() {
     QFETCH(QRect, frame);
     QFETCH(QSize, view);
     QFETCH(int, width);
-    QFETCH(int, screenWidth);
+    QFETCH(QRect, available);
     QFETCH(QRect, fitted);
     QFETCH(bool, maximize);
-    const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, screenWidth);
+    const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, available);
     QCOMPARE(fit.frame, fitted);
     QCOMPARE(fit.maximize, maximize);
   }
@@ -458,6 +472,62 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(toggled.size(), 4);
     QCOMPARE(toggled.at(0).at(0).toBool(), false);
     QCOMPARE(toggled.at(3).at(0).toBool(), true);
+  }
+
+  // The fitted frame stays within the part of its screen that windows may
+  // take, both when it is shown and when it is fitted before it is shown.
+  void fittedFrameStaysOnTheScreen() {
+    for (const bool shownFirst : {true, false}) {
+      QMainWindow frame;
+      auto* view = new CGrinmarkView(*m_pStore, &frame);
+      frame.setCentralWidget(view);
+      const QRect available = frame.screen()->availableGeometry();
+      frame.resize(400, 300);
+      frame.move(available.left() + 40, available.bottom() - 150);
+      if (shownFirst) {
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+      }
+      // Most of the screen's width, so high that it would reach past the bottom.
+      const int xWidth = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('x'));
+      std::string line(static_cast<std::size_t>(available.width() * 7 / 10 / xWidth), 'x');
+      view->SetText(line + "\r\n" + line);
+      frame.layout()->activate();  // as at start-up: the view has its size
+      view->FitFrameToText();
+      if (!shownFirst) {
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+      }
+      QTRY_VERIFY2(available.contains(frame.frameGeometry()),
+                   qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                  .arg(shownFirst ? "shown" : "not shown yet")
+                                  .arg(frame.frameGeometry().x())
+                                  .arg(frame.frameGeometry().y())
+                                  .arg(frame.frameGeometry().width())
+                                  .arg(frame.frameGeometry().height())));
+      QVERIFY(!frame.isMaximized());
+      QVERIFY(view->width() > 400);
+    }
+  }
+
+  // Un-maximised by a fit, the frame is fitted once it is a normal window
+  // again, and keeps the place it had before it was maximised.
+  void unmaximisedFrameIsFittedWhereItWas() {
+    QMainWindow frame;
+    auto* view = new CGrinmarkView(*m_pStore, &frame);
+    frame.setCentralWidget(view);
+    frame.resize(500, 400);
+    frame.move(60, 50);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QPoint normalAt = frame.frameGeometry().topLeft();
+    frame.showMaximized();
+    QTRY_VERIFY(frame.isMaximized());
+    view->SetText("abc");
+    view->FitFrameToText();
+    QTRY_COMPARE(view->size(), QSize(350, 175));
+    QVERIFY(!frame.isMaximized());
+    QCOMPARE(frame.frameGeometry().topLeft(), normalAt);
   }
 
   void minimisesTheFrame() {
