@@ -97,9 +97,17 @@ QString WithoutMnemonic(QString title) {
   return title.replace(mark, QStringLiteral("\\1"));
 }
 
+// The bundled picture comes in the sizes that 16-pixel buttons take at the
+// scales of 1, 1.5, 2 and 3, so that no scale shows it blurred.
+constexpr int kToolPictureSizes[] = {16, 24, 32, 48};
+
 QIcon ToolIcon(const SToolButton& button) {
   QIcon bundled;
-  bundled.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.picture)));
+  for (const int size : kToolPictureSizes) {
+    bundled.addFile(
+        QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(button.picture)).arg(size),
+        QSize(size, size));
+  }
   return QIcon::fromTheme(QLatin1String(button.themeIcon), bundled);
 }
 

@@ -300,6 +300,11 @@ class TestMainFrame : public QObject {
     }
     QCOMPARE(button, m_p->frame->Action(id));
     QVERIFY(!button->icon().isNull());
+    // A picture of its own for each scale up to 3 (no scaled-up bitmap).
+    for (const int size : {16, 24, 32, 48}) {
+      QCOMPARE(button->icon().actualSize(QSize(size, size)), QSize(size, size));
+      QCOMPARE(button->icon().pixmap(QSize(size, size)).size(), QSize(size, size));
+    }
     QTEST(button->toolTip(), "toolTip");
     QTEST(button->statusTip(), "prompt");
   }
