@@ -693,6 +693,15 @@ class TestMainFrame : public QObject {
     // A second open raises the same window.
     QVERIFY(CHelpWindow::Open(m_p->frame.get()));
     QCOMPARE(m_p->frame->findChildren<QTextBrowser*>().size(), 1);
+    // Esc and Ctrl+W close it.
+    for (const char* key : {"Esc", "Ctrl+W"}) {
+      QVERIFY(CHelpWindow::Open(m_p->frame.get()));
+      QTRY_VERIFY((help = m_p->frame->findChild<QTextBrowser*>()) != nullptr);
+      QApplication::setActiveWindow(help);
+      QVERIFY(QTest::qWaitForWindowActive(help));
+      QTest::keySequence(help, QKeySequence(QLatin1String(key)));
+      QTRY_VERIFY2(m_p->frame->findChild<QTextBrowser*>() == nullptr, key);
+    }
   }
 };
 
