@@ -1,6 +1,7 @@
 #include "shell/grinmark_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDragEnterEvent>
@@ -638,6 +639,16 @@ void CGrinmarkView::OnFilePrintPreview() {
     pages->setViewMode(QPrintPreviewWidget::SinglePageView);
   } else if (pages != nullptr && m_nPreviewPages == 2) {
     pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
+  }
+  // Large enough to read a page: most of the screen's height, as wide as
+  // two thirds of it, the pages as wide as the window.
+  const QRect available = AvailableGeometry(*window());
+  preview.resize(std::min(available.width(), std::max(800, available.width() * 2 / 3)),
+                 available.height() * 9 / 10);
+  if (pages != nullptr) pages->fitToWidth();
+  // Through the dialog's own button, so that its toolbar shows the choice.
+  for (QAction* action : preview.findChildren<QAction*>()) {
+    if (action->text() == QPrintPreviewDialog::tr("Fit width")) action->trigger();
   }
   preview.exec();
   if (pages != nullptr && pages->viewMode() != QPrintPreviewWidget::AllPagesView) {

@@ -2,6 +2,7 @@
 // the user, the frame fitted to the text, settings written at destruction,
 // initial update, dropped files, help and find.
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -790,6 +791,34 @@ class TestGrinmarkView : public QObject {
     view->OnFilePrintPreview();
     QCOMPARE(opened, QPrintPreviewWidget::FacingPagesView);
     QCOMPARE(view->PreviewPages(), 1);
+  }
+
+  // The preview opens with its pages as wide as the window, and the window
+  // takes most of the screen's height.
+  void previewOpensLargeAtFitWidth() {
+    auto view = MakeView();
+    view->SetText("abc");
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    bool fitWidthTicked = false;  // the dialog's own button
+    QSize size;
+    QTimer::singleShot(0, this, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      QVERIFY(preview != nullptr);
+      zoom = preview->findChild<QPrintPreviewWidget*>()->zoomMode();
+      for (const QAction* action : preview->findChildren<QAction*>()) {
+        if (action->text() == QPrintPreviewDialog::tr("Fit width"))
+          fitWidthTicked = action->isChecked();
+      }
+      size = preview->size();
+      preview->reject();
+    });
+    view->OnFilePrintPreview();
+    QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+    QVERIFY(fitWidthTicked);
+    const QRect available = view->screen()->availableGeometry();
+    QVERIFY2(size.height() >= available.height() * 8 / 10,
+             qPrintable(QString::number(size.height())));
+    QVERIFY(size.width() >= std::min(available.width(), 800));
   }
 
   void printingFailureIsShown() {
