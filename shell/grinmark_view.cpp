@@ -190,12 +190,37 @@ QColor CGrinmarkView::HighlightColor(const QColor& background, const QColor& tex
   // tint moves away from the text colour.
   const QColor amber =
       Luminance(text) <= Luminance(background) ? QColor(255, 210, 64) : QColor(128, 80, 0);
-  const double wanted = std::min(4.5, Contrast(background, text));
+  const double wanted = std::min(kReadableContrast, Contrast(background, text));
   for (double weight = 0.45; weight > 0.1; weight -= 0.05) {
     const QColor tinted = Blend(background, amber, weight);
     if (Contrast(tinted, text) >= wanted) return tinted;
   }
   return Blend(background, amber, 0.1);
+}
+
+QColor CGrinmarkView::MarkColor() const {
+  const QColor tint = HighlightColor(BackColor(), TextColor());
+  const QColor shownBack = palette().color(QPalette::Base);
+  const QColor shownText = palette().color(QPalette::Text);
+  if (shownBack == BackColor() && shownText == TextColor()) return tint;
+  const bool readable =
+      Contrast(tint, shownText) >= std::min(kReadableContrast, Contrast(shownBack, shownText));
+  if (readable && !IsTooClose(tint, shownBack)) return tint;
+  return HighlightColor(shownBack, shownText);
+}
+
+bool CGrinmarkView::IsTooClose(const QColor& a, const QColor& b) {
+  const int step = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+  return step < kMinMarkStep;
+}
+
+void CGrinmarkView::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // A style (or style sheet) may paint the view in colours of its own.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    ApplyHighlights();
+  }
 }
 
 double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
@@ -242,7 +267,7 @@ void CGrinmarkView::ApplyHighlights() {
   QList<QTextEdit::ExtraSelection> marks;
   if (m_bHighlightPlaces && !m_places.empty()) {
     QTextCharFormat format;
-    format.setBackground(HighlightColor(BackColor(), TextColor()));
+    format.setBackground(MarkColor());
     const std::size_t size = m_strText.size();
     QTextCursor cursor(document());
     const int end = document()->characterCount() - 1;

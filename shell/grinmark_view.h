@@ -138,6 +138,16 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   static QColor HighlightColor(const QColor& background, const QColor& text);
   // WCAG contrast ratio of two colours, 1 to 21.
   static double Contrast(const QColor& a, const QColor& b);
+  // The background of the smiled places as drawn: the tint of the stored
+  // colours, unless the view is painted in colours of its style's (a style
+  // sheet) and that tint would be too close to the background shown or make
+  // the text shown hard to read; then the tint of the colours shown.
+  QColor MarkColor() const;
+  // Whether two colours differ by less than kMinMarkStep in every channel.
+  static bool IsTooClose(const QColor& a, const QColor& b);
+  static constexpr int kMinMarkStep = 24;
+  // The contrast of text on a mark that counts as readable (WCAG AA).
+  static constexpr double kReadableContrast = 4.5;
   // Pages side by side in print preview (1 or 2); 0 for not set.
   int PreviewPages() const { return m_nPreviewPages; }
   void SetPreviewPages(int pages) { m_nPreviewPages = pages; }
@@ -172,6 +182,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void highlightPlacesChanged(bool on);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;

@@ -2,8 +2,8 @@
 // the user, the frame fitted to the text, settings written at destruction,
 // initial update, dropped files, help and find.
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -704,6 +704,42 @@ class TestGrinmarkView : public QObject {
     QVERIFY2(
         CGrinmarkView::Contrast(mark, text) >= std::min(4.5, CGrinmarkView::Contrast(back, text)),
         qPrintable(mark.name()));
+  }
+
+  // Where a style sheet paints the view in colours of its own, the marks'
+  // tint follows the colours shown when the stored colours' tint would not do.
+  void markColourFollowsTheColoursShown_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("stored");  // the tint of the stored colours still does
+    QTest::newRow("no style sheet") << QString() << true;
+    QTest::newRow("dark") << "QPlainTextEdit { background-color: #202020; color: #e0e0e0; }"
+                          << false;
+    QTest::newRow("the stored tint as background")
+        << "QPlainTextEdit { background-color: %1; color: #000000; }" << false;
+    QTest::newRow("white, black text")
+        << "QPlainTextEdit { background-color: #ffffff; color: #000000; }" << true;
+  }
+  void markColourFollowsTheColoursShown() {
+    QFETCH(QString, sheet);
+    QFETCH(bool, stored);
+    auto view = MakeView();  // grey 180 on black, as stored by default
+    const QColor storedTint = CGrinmarkView::HighlightColor(view->BackColor(), view->TextColor());
+    view->setStyleSheet(sheet.arg(storedTint.name()));
+    view->ensurePolished();
+    const QColor back = view->palette().color(QPalette::Base);
+    const QColor text = view->palette().color(QPalette::Text);
+    QCOMPARE(back == view->BackColor(), sheet.isEmpty());
+    const QColor mark = view->MarkColor();
+    QCOMPARE(mark == storedTint, stored);
+    QVERIFY(!CGrinmarkView::IsTooClose(mark, back));
+    QVERIFY2(CGrinmarkView::Contrast(mark, text) >=
+                 std::min(CGrinmarkView::kReadableContrast, CGrinmarkView::Contrast(back, text)),
+             qPrintable(mark.name()));
+    // The marks are drawn in it.
+    view->SetText("abc");
+    view->MarkPlaces({{0, 2}});
+    QCOMPARE(view->extraSelections().size(), 1);
+    QCOMPARE(view->extraSelections().front().format.background().color(), mark);
   }
 
   void highlightsTheSmiledPlaces() {
