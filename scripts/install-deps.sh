@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
+  # Emoji in outline, which printouts (PDF) need: colour emoji print blank.
+  fonts-symbola
 )
 # The formatter the sources are kept in (make format, make format-check).
 packages+=(clang-format-14)

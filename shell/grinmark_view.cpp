@@ -54,6 +54,12 @@ const QStringList& JapaneseFallbacks() {
   return faces;
 }
 
+// Faces that draw emoji in outline, for printing.
+const QStringList& OutlineEmojiFaces() {
+  static const QStringList faces = {QStringLiteral("Symbola"), QStringLiteral("Noto Emoji")};
+  return faces;
+}
+
 QColor FromColorRef(std::uint32_t color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
@@ -607,7 +613,16 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
   CQtMessageBox(this).ShowMessage(text);
 }
 
-void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) { print(printer); }
+void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
+  // A colour emoji font draws bitmaps, which a printout (a PDF) leaves blank:
+  // the printed copy takes emoji from a font that draws them in outline
+  // first, where one is installed, before the system's fallback.
+  std::unique_ptr<QTextDocument> copy(document()->clone());
+  QFont font = copy->defaultFont();
+  font.setFamilies(font.families() + OutlineEmojiFaces());
+  copy->setDefaultFont(font);
+  copy->print(printer);
+}
 
 QPrinter& CGrinmarkView::Printer() {
   if (!m_pPrinter) {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -22,11 +24,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -855,6 +859,30 @@ class TestGrinmarkView : public QObject {
     QVERIFY2(size.height() >= available.height() * 8 / 10,
              qPrintable(QString::number(size.height())));
     QVERIFY(size.width() >= std::min(available.width(), 800));
+  }
+
+  // Colour emoji cannot go into a PDF: the printout takes them from a font
+  // that draws them in outline, where one is installed.
+  void printsEmojiInOutline() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Symbola"))) {
+      QSKIP("no monochrome emoji font (fonts-symbola) installed");
+    }
+    auto view = MakeView();
+    const std::map<std::uint16_t, char32_t> standIns{{0xF040, U'\U0001F600'}};
+    view->SetStandIns(&standIns);
+    view->SetText("a\xF0\x40\x82\xA0");  // a, the emoji, あ
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("emoji.pdf")));
+    view->SetPrinter(&printer);
+    QVERIFY(view->PrintNow());
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY2(bytes.contains("Symbola"), "the emoji's font is in the file");
+    QVERIFY(!bytes.contains("ColorEmoji"));
+    view->SetPrinter(nullptr);
   }
 
   void printingFailureIsShown() {
