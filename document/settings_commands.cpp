@@ -36,11 +36,13 @@ void ApplyValues(const SSettingsValues& values, CSmileMode& mode) {
 }  // namespace
 
 void CGrinmarkDoc::OnSettings() {
-  if (m_host.ActiveView() == nullptr) return;
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return;
   std::unique_ptr<CSettingsEditor> dialog = m_host.CreateSettingsDialog();
   if (!dialog) return;
   const SSettingsValues before = ValuesOf(m_smileMode);
   SSettingsValues values = before;
+  values.textLimit = view->GetLimitText();
   // The dialog's load button loads into the active mode at once; Cancel puts
   // back the rules, name and path it had, also after a load that failed.
   CSmileMode rulesBefore;
@@ -49,6 +51,7 @@ void CGrinmarkDoc::OnSettings() {
   if (dialog->DoModal(m_smileMode, values)) {
     ApplyValues(values, m_smileMode);
     if (KeepStandInsApart(m_smileMode)) {
+      if (values.textLimit != 0) view->SetLimitText(values.textLimit);
       if (!m_strPathName.empty() && m_host.MessageBox().AskYesNo(document_texts::kReloadQuestion)) {
         OnOpenDocument(m_strPathName);
       }

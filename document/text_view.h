@@ -21,8 +21,12 @@ class CTextView {
   // Replaces the whole text. Raises no change notification: the document's
   // modified flag stays as it is.
   virtual void SetText(const std::string& text) = 0;
-  // The longest text the view holds, in bytes (kTextLimit in the desktop program).
+  // The longest text the view holds, in bytes (kTextLimit in the desktop
+  // program unless its user raised it); the capacities of the filters, the
+  // smile pass and the HTML export follow from it.
   virtual std::size_t GetLimitText() const = 0;
+  // Sets that limit, for the texts opened and made from now on.
+  virtual void SetLimitText(std::size_t limit) = 0;
   virtual void GetSel(std::size_t& start, std::size_t& end) const = 0;
   virtual void SetSel(std::size_t start, std::size_t end) = 0;
   // Replaces the selection; the caret ends behind the new text, nothing selected.

@@ -133,6 +133,8 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
       store.GetProfileInt(keys::kSettings, keys::kAutoResize, keys::kDefaultAutoResize) != 0;
   m_bHighlightPlaces = store.GetProfileInt(keys::kSettings, keys::kHighlightPlaces,
                                            keys::kDefaultHighlightPlaces) != 0;
+  SetLimitText(static_cast<std::size_t>(std::max(
+      0, store.GetProfileInt(keys::kSettings, keys::kTextLimit, static_cast<int>(kTextLimit)))));
 
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -162,6 +164,11 @@ CGrinmarkView::~CGrinmarkView() {
   m_store.WriteProfileInt(keys::kSettings, keys::kFontSize, m_nFontSize);
   m_store.WriteProfileInt(keys::kSettings, keys::kAutoResize, m_bAutoResize ? 1 : 0);
   m_store.WriteProfileInt(keys::kSettings, keys::kHighlightPlaces, m_bHighlightPlaces ? 1 : 0);
+  m_store.WriteProfileInt(keys::kSettings, keys::kTextLimit, static_cast<int>(m_nTextLimit));
+}
+
+void CGrinmarkView::SetLimitText(std::size_t limit) {
+  m_nTextLimit = std::clamp(limit, kTextLimit, kMaxTextLimit);
 }
 
 void CGrinmarkView::OnInitialUpdate() {

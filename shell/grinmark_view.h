@@ -42,10 +42,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
  public:
   static constexpr int kMinFitWidth = 350;
 
-  // Reads Font, FontSize, BackColor, TextColor, AutoResize and HighlightPlaces. store is not
-  // owned and must outlive the view.
+  // Reads Font, FontSize, BackColor, TextColor, AutoResize, HighlightPlaces and TextLimit.
+  // store is not owned and must outlive the view.
   CGrinmarkView(CSettingsStore& store, QWidget* parent);
-  // Writes TextColor, BackColor, Font, FontSize, AutoResize and HighlightPlaces.
+  // Writes TextColor, BackColor, Font, FontSize, AutoResize, HighlightPlaces and TextLimit.
   ~CGrinmarkView() override;
 
   // The document the view shows; not owned, and must stay alive while the view
@@ -73,7 +73,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::string GetText() const override { return m_strText; }
   // Bytes that do not decode are kept as they are and show as U+FFFD.
   void SetText(const std::string& text) override;
-  std::size_t GetLimitText() const override { return kTextLimit; }
+  std::size_t GetLimitText() const override { return m_nTextLimit; }
+  // Kept within kTextLimit to kMaxTextLimit.
+  void SetLimitText(std::size_t limit) override;
   // An offset inside a character, or between the CR and LF of a line break,
   // is taken as the start of that character.
   void GetSel(std::size_t& start, std::size_t& end) const override;
@@ -225,6 +227,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::uint32_t m_nTextColor;
   bool m_bAutoResize;
   bool m_bHighlightPlaces;
+  std::size_t m_nTextLimit = kTextLimit;
   int m_nPreviewPages = 0;
   std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
   std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for

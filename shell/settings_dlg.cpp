@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "document/document_texts.h"
 #include "encoding/cp932_codec.h"
 #include "engine/smile_mode.h"
+#include "engine/text_limit.h"
 #include "engine/texts.h"
 #include "shell/shell_texts.h"
 
@@ -25,7 +27,7 @@ namespace {
 constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
 constexpr int kDialogFontPoints = 9;
 constexpr int kWidthDu = 251;
-constexpr int kHeightDu = 131;
+constexpr int kHeightDu = 175;  // with the row of the text limit and its note
 
 constexpr int kMinFrequency = 5;
 constexpr int kMaxFrequency = 100;
@@ -80,7 +82,7 @@ T* MakeControl(QWidget* dialog, const CDialogUnits& du, const char* text, const 
   auto* control = new T(dialog);
   if constexpr (std::is_same_v<T, QGroupBox>) {
     control->setTitle(QString::fromUtf8(text));
-  } else if constexpr (!std::is_same_v<T, QLineEdit>) {
+  } else if constexpr (!std::is_same_v<T, QLineEdit> && !std::is_same_v<T, QSpinBox>) {
     control->setText(QString::fromUtf8(text));
   }
   control->setObjectName(QString::fromLatin1(name));
@@ -134,22 +136,34 @@ void CSettingsDlg::CreateControls() {
       MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
   m_zenkaku.edit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
   m_hankaku.edit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
-  // Each box is named by its label, the label's buddy, for a screen reader.
-  for (auto [label, edit] :
-       {std::pair{frequencyLabel, m_pFrequency}, std::pair{zenkakuLabel, m_zenkaku.edit},
-        std::pair{hankakuLabel, m_hankaku.edit}}) {
-    label->setBuddy(edit);
-    edit->setAccessibleName(label->text());
-  }
   m_zenkaku.limit = kZenkakuLimit;
   m_hankaku.limit = kHankakuLimit;
+  auto* textLimitLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsTextLimit, "textLimitLabel", {7, 120, 60, 10});
+  m_pTextLimit = MakeControl<QSpinBox>(this, du, "", "textLimitSpin", {70, 118, 80, 13});
+  m_pTextLimit->setRange(static_cast<int>(kTextLimit), static_cast<int>(kMaxTextLimit));
+  m_pTextLimit->setSingleStep(1 << 20);  // 1 MiB: from 1 MiB - 1 to 2 MiB - 1 and on
+  m_pTextLimit->setGroupSeparatorShown(true);
+  MakeControl<QLabel>(this, du, texts::kSettingsBytes, "bytesLabel", {154, 120, 30, 10});
+  auto* note = MakeControl<QLabel>(this, du, texts::kSettingsTextLimitNote, "textLimitNote",
+                                   {7, 135, 237, 34});
+  note->setWordWrap(true);
+  // Each box is named by its label, the label's buddy, for a screen reader.
+  for (auto [label, box] : {std::pair<QLabel*, QWidget*>{frequencyLabel, m_pFrequency},
+                            std::pair<QLabel*, QWidget*>{zenkakuLabel, m_zenkaku.edit},
+                            std::pair<QLabel*, QWidget*>{hankakuLabel, m_hankaku.edit},
+                            std::pair<QLabel*, QWidget*>{textLimitLabel, m_pTextLimit}}) {
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
+  }
+  m_pTextLimit->setAccessibleDescription(note->text());
 
   // The frames lie behind the controls they surround.
   for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
 
-  QWidget* const tabOrder[] = {m_pOk,        m_pCancel,      m_pLoad,
-                               m_pHTMLCut,   m_pCPPCut,      m_pReturnCode,
-                               m_pFrequency, m_zenkaku.edit, m_hankaku.edit};
+  QWidget* const tabOrder[] = {m_pOk,          m_pCancel,     m_pLoad,      m_pHTMLCut,
+                               m_pCPPCut,      m_pReturnCode, m_pFrequency, m_zenkaku.edit,
+                               m_hankaku.edit, m_pTextLimit};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -182,6 +196,8 @@ void CSettingsDlg::FillControls(const SSettingsValues& values) {
   m_pFrequency->setText(QString::number(values.frequency));
   SetMask(m_hankaku, values.hankaku);
   SetMask(m_zenkaku, values.zenkaku);
+  m_pTextLimit->setValue(static_cast<int>(std::clamp(
+      values.textLimit == 0 ? kTextLimit : values.textLimit, kTextLimit, kMaxTextLimit)));
   ShowModeName();
 }
 
@@ -218,6 +234,8 @@ bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
     }
     *field = *bytes;
   }
+  m_pTextLimit->interpretText();
+  values.textLimit = static_cast<std::size_t>(m_pTextLimit->value());
   ShowModeName();
   return true;
 }

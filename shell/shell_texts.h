@@ -50,6 +50,12 @@ inline constexpr char kSettingsPercent[] = "％";
 inline constexpr char kSettingsMasks[] = "伏せ字";
 inline constexpr char kSettingsZenkaku[] = "全角";
 inline constexpr char kSettingsHankaku[] = "半角";
+inline constexpr char kSettingsTextLimit[] = "テキストの上限";
+inline constexpr char kSettingsBytes[] = "バイト";
+// Measured: a smiled novel of 937,611 bytes took 33 MB more than an empty view.
+inline constexpr char kSettingsTextLimitNote[] =
+    "上限を上げると長い文章も開いてスマイルできます。メモリは上限ではなく開いた文章の"
+    "大きさに応じて、1MBにつきおよそ35MB使います。";
 
 // The status bar's lock indicators: kana, caps, num and scroll lock.
 inline constexpr const char* kIndicatorTexts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};

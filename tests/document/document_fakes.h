@@ -29,6 +29,7 @@ class CFakeTextView final : public CTextView {
     m_nTop = 0;
   }
   std::size_t GetLimitText() const override { return m_nLimit; }
+  void SetLimitText(std::size_t limit) override { m_nLimit = limit; }
   void GetSel(std::size_t& start, std::size_t& end) const override {
     start = m_nSelStart;
     end = m_nSelEnd;

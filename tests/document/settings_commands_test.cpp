@@ -227,6 +227,56 @@ TEST_F(SettingsCommand, CancelAfterAFailedLoadKeepsTheBadFileOutOfTheStore) {
             keys::kBuiltInModePath);
 }
 
+// --- The text limit.
+
+TEST_F(SettingsCommand, OkGivesTheViewTheNewTextLimitAndItsCapacities) {
+  UseRules("r a XY\n");
+  m_doc->SmileMode().SetReturnCode(false);
+  m_host.m_view.m_nLimit = 20;  // the pass may grow a text to 10 bytes
+  Show("aaaaaa");
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->SmileMode()));
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
+
+  // Cancel keeps the limit, whatever the dialog held.
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 100;
+    return false;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(m_host.m_seenSettings->textLimit, 20u) << "the dialog is given the limit";
+  EXPECT_EQ(m_host.m_view.m_nLimit, 20u);
+
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 24;  // now 12 bytes for the pass
+    return true;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(m_host.m_view.m_nLimit, 24u);
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
+  EXPECT_EQ(Shown(), "XYXYXYXYXYXY");
+}
+
+// A novel longer than half the default limit: refused by the smile pass until
+// the limit is raised.
+TEST_F(SettingsCommand, ARaisedLimitSmilesALongNovel) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
+  const std::string path = CorpusFile("sjis/2093_dogura_magura.txt").string();
+  ASSERT_TRUE(Open(path));
+  m_doc->SetPathName(path, true);
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
+  EXPECT_EQ(Shown(), ReadBytes(path));
+
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 2 * 1048576 - 1;
+    return true;
+  };
+  m_host.m_messageBox.m_answers = {true};  // read the file again
+  m_doc->OnSettings();
+  EXPECT_EQ(Messages().size(), 1u) << "no second capacity message";
+  EXPECT_GT(Shown().size(), ReadBytes(path).size());
+  EXPECT_FALSE(Places().empty());
+}
+
 // --- The HTML save.
 
 constexpr char kSjisHeader[] =

@@ -38,6 +38,7 @@
 
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
+#include "engine/text_limit.h"
 #include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
 #include "shell/shell_settings_keys.h"
@@ -585,7 +586,7 @@ class TestGrinmarkView : public QObject {
     using Written = std::vector<std::string>;
     QCOMPARE(m_pStore->m_written,
              (Written{keys::kTextColor, keys::kBackColor, keys::kFont, keys::kFontSize,
-                      keys::kAutoResize, keys::kHighlightPlaces}));
+                      keys::kAutoResize, keys::kHighlightPlaces, keys::kTextLimit}));
     const auto value = [this](const char* key) {
       return m_pStore->m_values[{keys::kSettings, key}];
     };
@@ -594,6 +595,30 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(std::get<int>(value(keys::kBackColor)), backColor);
     QCOMPARE(std::get<int>(value(keys::kTextColor)), textColor);
     QCOMPARE(std::get<int>(value(keys::kAutoResize)), autoResize);
+  }
+
+  // The text limit is read and written with the other settings, and kept
+  // within kTextLimit to kMaxTextLimit.
+  void textLimitIsStoredWithinItsRange_data() {
+    QTest::addColumn<int>("stored");  // -1: none
+    QTest::addColumn<int>("limit");
+    QTest::newRow("none") << -1 << 1048575;
+    QTest::newRow("raised") << 4194303 << 4194303;
+    QTest::newRow("below the default") << 5 << 1048575;
+    QTest::newRow("negative") << -7 << 1048575;
+    QTest::newRow("past the most") << 2000000000 << 67108863;
+  }
+  void textLimitIsStoredWithinItsRange() {
+    QFETCH(int, stored);
+    QFETCH(int, limit);
+    if (stored != -1) m_pStore->m_values[{keys::kSettings, keys::kTextLimit}] = stored;
+    auto view = MakeView();
+    QCOMPARE(view->GetLimitText(), static_cast<std::size_t>(limit));
+    view->SetLimitText(std::size_t{3} << 40);
+    QCOMPARE(view->GetLimitText(), kMaxTextLimit);
+    view->SetLimitText(2097151);
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kTextLimit}]), 2097151);
   }
 
   void writesTheChosenFontAndColours() {
