@@ -1,7 +1,6 @@
 // Runs a step on a top-level window once the window manager shows it in its
-// normal state: mapped, neither maximised nor minimised, and (after an
-// un-maximise) moved off the maximised rectangle. A move or resize sent
-// before that would be overridden by the window manager's own placement.
+// normal state (mapped, neither maximised nor minimised, off the maximised
+// rectangle), where a move or resize is no longer undone by its placement.
 #pragma once
 
 #include <QObject>

@@ -210,6 +210,11 @@ TEST_F(SettingsCommand, CancelPutsBackTheRulesNameAndPathOfBefore) {
   }
   // The rules are those the mode had, not those now on disk.
   ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(first));
+  m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues&) {
+    mode.LoadModeFile(second);
+    WriteFile("first.sml", "n FirstAgain\nr a 3\n");
+    return false;
+  };
   m_doc->OnSettings();
   Show("a");
   m_doc->OnSmileAgain();
