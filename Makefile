@@ -1,12 +1,14 @@
+# SPDX-License-Identifier: MIT
 # Grinmark: set-up, build, test and run on a Debian machine.
-#   make run [FILE=path]     install what is missing, build, start the desktop program
+#   make run [FILE=path]     install what is missing, build the desktop program (not the
+#                            tests) and start it
 #   make test [SANITIZE=1]   install, build, run every test (SANITIZE=1: ASan+UBSan build of the core)
 #   make bench [SMOKE=1]     install, build in release mode, run the benchmarks
 #                            (SMOKE=1: each case once, failing on a crash or an error)
 #   make werror              install, build everything (tests, benchmarks, the desktop
 #                            program) with gcc and warnings as errors (build-werror/)
-#   make package             install, build in release mode, make the Debian package
-#                            (build-package/grinmark_VERSION_ARCH.deb) and run lintian on it
+#   make package             install, build in release mode, make the reproducible Debian
+#                            package (build-package/grinmark_VERSION_ARCH.deb), run lintian on it
 #   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
 #                            N seconds (default 60) on a copy of its corpus; fails on a crash
 #   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
@@ -38,10 +40,11 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Only the program it starts is built, not the tests.
 run:
 	@bash scripts/install-deps.sh --extra
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target grinmark
 	@bash scripts/run.sh "$(BUILD)" "$(FILE)"
 
 test: deps
@@ -60,17 +63,23 @@ werror: deps
 	  -DGRINMARK_WERROR=ON -DGRINMARK_BUILD_TESTS=ON -DGRINMARK_BUILD_BENCH=ON -DGRINMARK_BUILD_GUI=ON
 	$(CMAKE) --build $(BUILD)-werror -j $(JOBS)
 
-# The Debian package from a Release build with Debian's hardening flags.
+# The Debian package from a Release build with Debian's hardening flags. It is
+# reproducible: every time in it is SOURCE_DATE_EPOCH, the last commit's time
+# unless the caller sets it, and no path of the checkout reaches the programs
+# (-ffile-prefix-map); the programs are stripped as Debian strips them.
+package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 package:
 	@bash scripts/install-deps.sh --package
+	@[ -n "$$SOURCE_DATE_EPOCH" ] || { echo "make package outside a git checkout needs SOURCE_DATE_EPOCH" >&2; exit 1; }
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 	$(CMAKE) -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_TESTS=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(CURDIR)=." \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
+	  -DCMAKE_STRIP=$(CURDIR)/scripts/strip-package.sh
 	$(CMAKE) --build $(BUILD)-package -j $(JOBS)
 	rm -f $(BUILD)-package/grinmark_*.deb
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
-	lintian --fail-on error $(BUILD)-package/grinmark_*.deb
+	lintian --info --display-info --fail-on error,warning $(BUILD)-package/grinmark_*.deb
 
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
@@ -96,5 +105,6 @@ format-check:
 	echo "every tracked .h and .cpp file is formatted"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(FUZZ_BUILD) \
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(BUILD)-ci-package \
+	  $(FUZZ_BUILD) \
 	  $(FUZZ_BUILD)-coverage

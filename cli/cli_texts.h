@@ -39,8 +39,15 @@ inline std::string RangeOffBoundaries(std::size_t begin, std::size_t end, std::s
   return "--range " + std::to_string(begin) + ":" + std::to_string(end) +
          " does not lie on character boundaries of the " + std::to_string(fileSize) + "-byte input";
 }
-inline std::string SharedOutput(const std::string& places, const std::string& output) {
-  return "--places '" + places + "' names the same file as -o '" + output + "'";
+// An output (as "--places 'FILE'") that names the same file as another file of
+// the run (as "-o 'FILE'", "--mode 'FILE'" or InputName).
+inline std::string SameFile(const std::string& output, const std::string& other) {
+  return output + " names the same file as " + other;
+}
+// The text input in SameFile ("-": standard input).
+inline std::string InputName(const std::string& input) {
+  return input == "-" ? std::string("the input (") + kStandardInput + ")"
+                      : "the input '" + input + "'";
 }
 
 }  // namespace grinmark::cli_texts

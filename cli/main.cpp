@@ -1,5 +1,7 @@
 // grinmark-cli: the batch front end. Parses the command line, reads and
 // decodes the input, runs one operation and writes its result.
+#include <signal.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/input_file.h"
+#include "cli/output_clash.h"
 #include "cli/output_file.h"
 #include "cli/read_guard.h"
 #include "cli/terminal_message_sink.h"
@@ -67,17 +70,8 @@ CEncodedText Decode(const CInputFile& file, const SCliOptions& options,
   }
 }
 
-// Refuses --places naming the file that -o names: the second write would
-// replace the first.
-void RefuseSharedOutput(const SCliOptions& options) {
-  if (options.places.empty() || options.places == "-" || options.output == "-") return;
-  if (CFileWriter::SameReplacedFile(options.places, options.output)) {
-    throw UsageError(cli_texts::SharedOutput(options.places, options.output));
-  }
-}
-
 int Run(const SCliOptions& options, const CTerminalEncoding& terminal, CMessageSink& sink) {
-  RefuseSharedOutput(options);
+  RefuseClashingOutputs(options.input, options.modeFile, options.output, options.places);
   const std::uint32_t seed = options.seed;
   CRandomSource::Shared().SetClock([seed] { return seed; });
   // The input's bytes are let go once decoded: the text holds all of them.
@@ -95,6 +89,9 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int main(int argc, char** argv) {
   using namespace grinmark;
   std::setlocale(LC_ALL, "");
+  // A reader that goes away is a write error (EPIPE), reported and cleaned up
+  // like any other, not a signal that ends the run halfway.
+  ::signal(SIGPIPE, SIG_IGN);
   CTemporaryFiles::RemoveOnSignals();
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);

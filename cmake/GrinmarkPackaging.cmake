@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package that `make package` builds with `cpack -G DEB`: both
 # programs and everything dist/ installs, with Depends computed from the
 # shared libraries by dpkg-shlibdeps.
@@ -32,7 +33,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/grinmark/grinmark")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-symbola, qt6-translations-l10n")
+# Any Japanese font will do; Qt's own translations for its dialogs and buttons;
+# emoji in outline for printouts, which cannot take colour emoji.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk | fonts-japanese-gothic, fonts-symbola, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

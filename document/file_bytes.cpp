@@ -1,47 +1,57 @@
 #include "document/file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "engine/texts.h"
 #include "filewrite/file_write_error.h"
 #include "filewrite/file_writer.h"
+#include "filewrite/unique_fd.h"
 
 namespace grinmark {
 namespace {
 
-struct SFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, SFileCloser>;
-
 std::string SystemReason(int error) { return std::strerror(error); }
+
+// Why the file of status st is not read, or empty for a regular file.
+std::string NotReadReason(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
+  return texts::kReasonNotRegularFile;
+}
 
 }  // namespace
 
 EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::string& bytes,
                           std::string& reason) {
   bytes.clear();
-  errno = 0;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  // Opening a FIFO without O_NONBLOCK waits for a writer; a device may wait
+  // too. What is opened is looked at before it is read.
+  const CUniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) {
     reason = SystemReason(errno);
     return EReadResult::kFailed;
   }
-  errno = 0;
+  reason = NotReadReason(st);
+  if (!reason.empty()) return EReadResult::kFailed;
   // Reads at most limit + 1 bytes: enough to tell a file that is too large.
   char buffer[65536];
   while (bytes.size() <= limit) {
     const std::size_t wanted = std::min(sizeof buffer, limit + 1 - bytes.size());
-    const std::size_t got = std::fread(buffer, 1, wanted, file.get());
-    bytes.append(buffer, got);
-    if (got < wanted) break;
-  }
-  if (std::ferror(file.get())) {
-    reason = SystemReason(errno != 0 ? errno : EIO);
-    return EReadResult::kFailed;
+    const ssize_t got = ::read(file.Get(), buffer, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = SystemReason(errno);
+      return EReadResult::kFailed;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return bytes.size() > limit ? EReadResult::kTooLarge : EReadResult::kOk;
 }

@@ -9,9 +9,12 @@ namespace grinmark {
 
 enum class EReadResult { kOk, kTooLarge, kFailed };
 
-// Reads the file at path into bytes. kTooLarge when it holds more than limit
-// bytes (bytes then holds the first limit + 1 bytes); kFailed with reason set
-// to the system's text when it cannot be opened or read.
+// Reads the regular file at path into bytes, never waiting to open it (a FIFO
+// or a device is opened without blocking, looked at and refused). kTooLarge
+// when it holds more than limit bytes (bytes then holds the first limit + 1
+// bytes); kFailed with reason set to the system's text when it cannot be
+// opened or read, or to texts::kReasonNotRegularFile for what is neither a
+// regular file nor a folder.
 EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::string& bytes,
                           std::string& reason);
 

@@ -1,6 +1,7 @@
 #include "filewrite/file_writer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <random>
 
+#include "filewrite/descriptor_io.h"
+#include "filewrite/file_paths.h"
 #include "filewrite/file_write_error.h"
+#include "filewrite/in_place_write.h"
 #include "filewrite/temporary_files.h"
 
 namespace grinmark {
@@ -20,8 +24,7 @@ namespace {
 
 constexpr long kProcSuperMagic = 0x9fa0;  // f_type of procfs
 constexpr int kMaxLinks = 40;             // links followed before ELOOP, as the kernel does
-// The most one write() call is asked for; the kernel takes a little under 2 GiB at most.
-constexpr std::size_t kMaxWrite = std::size_t(1) << 30;
+constexpr int kNameAttempts = 100;        // temporary names tried before giving up
 
 enum class EFound { kMissing, kRegular, kOwnDescriptor, kOther };
 
@@ -34,16 +37,8 @@ struct SFound {
   int fd = -1;        // kOwnDescriptor: the descriptor named
 };
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using file_paths::FolderOf;
+using file_paths::NameOf;
 
 bool IsNumber(std::string_view text) {
   return !text.empty() && text.size() < 10 &&
@@ -119,18 +114,6 @@ SFound Find(const std::string& path) {
   }
 }
 
-// 0 or the errno of the first write() that failed.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kMaxWrite));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // The process's umask, read without changing it (umask() cannot read it
 // without setting it, which other threads would see) where /proc tells it.
 mode_t CurrentUmask() {
@@ -159,6 +142,49 @@ std::string TemporaryName(std::mt19937_64& random) {
   return name + ".tmp";
 }
 
+// The bytes of the file open for reading as fd, mapped while this lives.
+class CMappedContent {
+ public:
+  explicit CMappedContent(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      m_nError = errno;
+      return;
+    }
+    m_nSize = static_cast<std::size_t>(st.st_size);
+    if (m_nSize == 0) return;
+    m_pBytes = ::mmap(nullptr, m_nSize, PROT_READ, MAP_SHARED, fd, 0);
+    if (m_pBytes == MAP_FAILED) {
+      m_nError = errno;
+      m_pBytes = nullptr;
+    }
+  }
+  ~CMappedContent() {
+    if (m_pBytes != nullptr) ::munmap(m_pBytes, m_nSize);
+  }
+  CMappedContent(const CMappedContent&) = delete;
+  CMappedContent& operator=(const CMappedContent&) = delete;
+
+  // 0 or the errno that kept the bytes from being mapped.
+  int Error() const { return m_nError; }
+  std::string_view Bytes() const {
+    return m_pBytes == nullptr ? std::string_view()
+                               : std::string_view(static_cast<const char*>(m_pBytes), m_nSize);
+  }
+
+ private:
+  void* m_pBytes = nullptr;
+  std::size_t m_nSize = 0;
+  int m_nError = 0;
+};
+
+// Whether opening an unnamed file failed only because the file system or the
+// kernel does not offer it.
+bool UnnamedUnsupported(int error) {
+  // EISDIR: a kernel without O_TMPFILE took it for O_DIRECTORY alone.
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 }  // namespace
 
 CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
@@ -174,6 +200,8 @@ CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
       if (m_nFd < 0) Fail(errno);
       return;
     case EFound::kRegular:
+      // As the shell's ">" sees it: a file the user may not write stays as it is.
+      if (::faccessat(AT_FDCWD, m_strTarget.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
       m_bExisted = true;
       m_nMode = found.st.st_mode;
       m_nOwner = found.st.st_uid;
@@ -190,7 +218,7 @@ CFileWriter::CFileWriter(const std::string& path) : m_strPath(path) {
   const int error = OpenTemporary(FolderOf(m_strTarget));
   if (error == 0) {
     m_method = EMethod::kReplace;
-  } else if (m_bExisted && (error == EACCES || error == EPERM)) {
+  } else if (m_bExisted && (error == EACCES || error == EPERM || error == EROFS)) {
     OpenInPlace();
   } else {
     Fail(error);
@@ -213,28 +241,54 @@ int CFileWriter::OpenTemporary(const std::string& folder) {
   if (name.empty() || name == "." || name == "..") return EISDIR;
   m_nFolderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (m_nFolderFd < 0) return errno;
-  std::random_device device;
-  std::mt19937_64 random((std::uint64_t(device()) << 32) ^ device() ^ ::getpid());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = TemporaryName(random);
-    m_nFd = ::openat(m_nFolderFd, temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_nFd >= 0) {
-      m_strTemporary = temporary;
-      m_nSlot = CTemporaryFiles::Note(m_nFolderFd, temporary.c_str());
-      return 0;
-    }
-    if (errno != EEXIST) break;
-  }
-  const int error = errno;
+  // Unnamed until Commit, so that a killed run leaves nothing behind.
+  m_nFd = ::openat(m_nFolderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (m_nFd >= 0) return 0;
+  if (!UnnamedUnsupported(errno)) return CloseFolder(errno);
+  const int error = NameTemporary([this](const char* temporary) {
+    return ::openat(m_nFolderFd, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+  });
+  return error == 0 ? 0 : CloseFolder(error);
+}
+
+int CFileWriter::CloseFolder(int error) {
   ::close(m_nFolderFd);
   m_nFolderFd = -1;
   return error;
 }
 
+template <typename Create>
+int CFileWriter::NameTemporary(const Create& create) {
+  std::random_device device;
+  std::mt19937_64 random((std::uint64_t(device()) << 32) ^ device() ^ ::getpid());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string temporary = TemporaryName(random);
+    const int result = create(temporary.c_str());
+    if (result >= 0) {
+      if (m_nFd < 0) m_nFd = result;
+      m_strTemporary = temporary;
+      m_nSlot = CTemporaryFiles::Note(m_nFolderFd, temporary.c_str());
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int CFileWriter::LinkTemporary() {
+  if (!m_strTemporary.empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(m_nFd);
+  return NameTemporary([this, &self](const char* temporary) {
+    if (::linkat(m_nFd, "", m_nFolderFd, temporary, AT_EMPTY_PATH) == 0) return 0;
+    // Without the right to link by descriptor, through its name under /proc.
+    if (errno == EEXIST) return -1;
+    return ::linkat(AT_FDCWD, self.c_str(), m_nFolderFd, temporary, AT_SYMLINK_FOLLOW);
+  });
+}
+
 void CFileWriter::OpenInPlace() {
-  m_nFd = ::open(m_strTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (m_nFd < 0) Fail(errno);
+  m_pInPlace = std::make_unique<CInPlaceWrite>(m_strTarget, m_strPath);
   m_method = EMethod::kInPlace;
 }
 
@@ -247,7 +301,7 @@ void CFileWriter::Write(std::string_view bytes) {
 }
 
 void CFileWriter::WriteOrFail(std::string_view bytes) {
-  const int error = WriteAll(m_nFd, bytes);
+  const int error = descriptor_io::WriteAll(m_nFd, bytes);
   if (error != 0) Fail(error);
 }
 
@@ -257,8 +311,9 @@ void CFileWriter::Commit() {
       CommitReplace();
       break;
     case EMethod::kInPlace:
-      CommitInPlace(m_strPending);
+      m_pInPlace->Write(m_strPending);
       m_strPending.clear();
+      Release();
       break;
     case EMethod::kDirect:
       Close();
@@ -273,29 +328,53 @@ void CFileWriter::Close() {
 }
 
 void CFileWriter::CommitReplace() {
+  bool groupKept = true;
   if (m_bExisted && ::fchown(m_nFd, m_nOwner, m_nGroup) != 0) {
-    // The group alone where the process may not give the file away.
-    static_cast<void>(::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup));
+    // A replacement that could not keep the owner and group would hand the
+    // file to this user: it is written in place instead, as ">" would.
+    if (TryInPlaceFromTemporary()) return;
+    // Where it cannot be, the group alone where the process may not give
+    // the file away.
+    groupKept = ::fchown(m_nFd, static_cast<uid_t>(-1), m_nGroup) == 0;
   }
-  if (::fchmod(m_nFd, m_nMode & 0777) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
-  Close();
+  // A file that cannot keep its group does not hand the group's rights to
+  // the group it has now.
+  const mode_t mode = m_nMode & (groupKept ? 0777 : 0707);
+  if (::fchmod(m_nFd, mode) != 0 || ::fsync(m_nFd) != 0) Fail(errno);
+  if (const int error = LinkTemporary(); error != 0) Fail(error);
   const std::string name = NameOf(m_strTarget);
   if (::renameat(m_nFolderFd, m_strTemporary.c_str(), m_nFolderFd, name.c_str()) != 0) {
+    // A sticky folder (EPERM) or a file mounted on (EBUSY) is not replaced,
+    // but may be written.
+    if (m_bExisted && (errno == EPERM || errno == EBUSY)) {
+      CommitInPlaceFromTemporary();
+      return;
+    }
     Fail(errno);
   }
   ForgetTemporary();
-  // Some file systems cannot sync a folder (EINVAL); the file is in place then.
-  const int synced = ::fsync(m_nFolderFd);
-  const int error = synced == 0 ? 0 : errno;
+  const int error = descriptor_io::SyncFolder(m_nFolderFd);
   Release();
-  if (error != 0 && error != EINVAL) Fail(error);
+  if (error != 0) Fail(error);
 }
 
-void CFileWriter::CommitInPlace(std::string_view bytes) {
-  if (::ftruncate(m_nFd, 0) != 0) Fail(errno);
-  WriteOrFail(bytes);
-  if (::fsync(m_nFd) != 0) Fail(errno);
-  Close();
+void CFileWriter::CommitInPlaceFromTemporary() {
+  const CMappedContent content(m_nFd);
+  if (content.Error() != 0) throw CFileWriteError(m_strPath, content.Error());
+  CInPlaceWrite(m_strTarget, m_strPath).Write(content.Bytes());
+  m_method = EMethod::kInPlace;
+  Release();
+}
+
+bool CFileWriter::TryInPlaceFromTemporary() {
+  try {
+    CommitInPlaceFromTemporary();
+    return true;
+  } catch (const CFileWriteError& error) {
+    // The old content is as it was unless its backup had to be kept.
+    if (!error.KeptBackup().empty()) throw;
+    return false;
+  }
 }
 
 void CFileWriter::Release() {
@@ -305,6 +384,7 @@ void CFileWriter::Release() {
   ForgetTemporary();
   if (m_nFolderFd >= 0) ::close(m_nFolderFd);
   m_nFolderFd = -1;
+  m_pInPlace.reset();
 }
 
 void CFileWriter::ForgetTemporary() {
@@ -321,7 +401,8 @@ void CFileWriter::Fail(int error) {
 void CFileWriter::WriteWhole(const std::string& path, std::string_view bytes) {
   CFileWriter writer(path);
   if (writer.m_method == EMethod::kInPlace) {
-    writer.CommitInPlace(bytes);
+    writer.m_pInPlace->Write(bytes);
+    writer.Release();
     return;
   }
   writer.Write(bytes);
@@ -340,6 +421,14 @@ bool CFileWriter::SameReplacedFile(const std::string& first, const std::string& 
   if (ec) return false;
   const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b.path, ec), ec);
   return !ec && resolvedA == resolvedB;
+}
+
+bool CFileWriter::SameReplacedFile(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const SFound found = Find(path);
+  return found.error == 0 && found.kind == EFound::kRegular && found.st.st_dev == st.st_dev &&
+         found.st.st_ino == st.st_ino;
 }
 
 }  // namespace grinmark

@@ -1,6 +1,6 @@
-// The temporary files of this process that are being written, so that they can
-// be removed when a signal ends the process. Fixed storage, no allocation:
-// RemoveAll is async-signal-safe.
+// The temporary files of this process that are being written (and backups not
+// yet needed), so that they can be removed when a signal ends the process. Fixed storage, no
+// allocation: RemoveAll is async-signal-safe.
 #pragma once
 
 namespace grinmark {
@@ -10,8 +10,8 @@ class CTemporaryFiles {
   // Files that can be noted at once; a file beyond these is written as usual
   // but not removed on a signal.
   static constexpr int kSlots = 16;
-  // The longest name noted, terminating 0 included.
-  static constexpr int kNameSize = 64;
+  // The longest name noted, terminating 0 included: any name a folder holds.
+  static constexpr int kNameSize = 256;
 
   // Notes the file name in the folder open as folderFd, which must stay open
   // until Forget. The slot to pass to Forget; -1 when none is free or the name

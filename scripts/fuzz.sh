@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzing with clang and libFuzzer, in a build folder of its own.
 #   fuzz.sh run BUILD SECONDS [WORKERS]   build, then fuzz every target for SECONDS on a
 #                                         copy of its corpus; the grown copies are kept in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, testing and running Grinmark need.
 # Only packages not yet installed are passed to apt-get; sudo is used when not root.
 set -euo pipefail
@@ -8,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+  librsvg2-bin  # rsvg-convert renders the PNG sizes of the icon
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
   # Emoji in outline, which printouts (PDF) need: colour emoji print blank.
@@ -16,14 +18,15 @@ packages=(
 # The formatter the sources are kept in (make format, make format-check).
 packages+=(clang-format-14)
 # The validators and formatters that the tests of the installed files run.
-packages+=(desktop-file-utils appstream bash-completion man-db)
+packages+=(desktop-file-utils appstream bash-completion zsh man-db)
 for option in "$@"; do
   case $option in
     # For `make run` without a display: the screenshot taken under Xvfb.
     --extra) packages+=(imagemagick x11-apps) ;;
     # For `make package`: dpkg-shlibdeps computes the dependencies, file and
-    # strip find and shrink the programs, lintian checks the package.
-    --package) packages+=(dpkg-dev file binutils lintian) ;;
+    # strip find and shrink the programs, lintian checks the package; git gives
+    # the last commit's time, appstream-compose composes the installed metadata.
+    --package) packages+=(dpkg-dev file binutils lintian git appstream-compose) ;;
   esac
 done
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the desktop program from the build folder, on FILE when one is given.
 # Without a display it runs the program under Xvfb once and saves a screenshot.
 set -euo pipefail

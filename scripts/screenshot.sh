@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the desktop program under Xvfb on a Japanese text and saves a
-# screenshot of the screen, with settings kept in a temporary home folder.
+# screenshot of its window, with settings kept in a temporary home folder.
 #   scripts/screenshot.sh BUILD [FILE] [OUT.png]
 set -euo pipefail
 build="${1:?usage: scripts/screenshot.sh BUILD [FILE] [OUT.png]}"
@@ -29,6 +30,8 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   else
     xwd -root -silent | convert xwd:- "$out"
   fi
+  # The window alone, without the empty screen around it.
+  convert "$out" -trim +repage "$out" 2>/dev/null || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 ' _ "$app" "$file" "$out"

@@ -1,5 +1,6 @@
 #include "shell/grinmark_app.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QSettings>
@@ -94,9 +95,7 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
   if (info.shellCommand == EShellCommand::kAppUnregister) {
     CQtSettingsStore::Unregister();
     if (!info.runEmbedded) {
-      std::unique_ptr<CMessageBox> box =
-          m_makeMessageBox ? m_makeMessageBox() : std::make_unique<CQtMessageBox>(nullptr);
-      box->ShowMessage(texts::kUnregistered);
+      MakeMessageBox()->ShowMessage(texts::kUnregistered);
     }
     return false;
   }
@@ -121,6 +120,7 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
   LayOut(*m_pFrame);
   m_pFrame->View()->FitFrameToText();
   m_pFrame->show();
+  m_bWindowShown = true;
   return true;
 }
 
@@ -158,6 +158,20 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
   return true;
 }
 
+std::unique_ptr<CMessageBox> CGrinmarkApp::MakeMessageBox() const {
+  return m_makeMessageBox ? m_makeMessageBox() : std::make_unique<CQtMessageBox>(nullptr);
+}
+
+void CGrinmarkApp::ReportUnsavedSettings() const {
+  const std::string message = texts::SettingsNotSaved(
+      QDir::toNativeSeparators(m_pStore->Settings().fileName()).toStdString());
+  if (m_bWindowShown) {
+    MakeMessageBox()->ShowMessage(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
 int CGrinmarkApp::ExitInstance() {
   int previewPages = 0;
   if (m_pFrame) {
@@ -172,7 +186,9 @@ int CGrinmarkApp::ExitInstance() {
     if (previewPages != 0) {
       m_pStore->WriteProfileInt(keys::kSettings, keys::kPreviewPages, previewPages);
     }
+    // The file is replaced whole or not at all, so a failure leaves the old one.
     m_pStore->Settings().sync();
+    if (m_pStore->Settings().status() != QSettings::NoError) ReportUnsavedSettings();
     m_bWriteBack = false;
   }
   m_pFrame.reset();

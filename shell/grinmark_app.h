@@ -53,7 +53,10 @@ class CGrinmarkApp final {
   bool InitInstance(const QStringList& args);
   // Ends the run: destroys the view (view settings written), then the document
   // (smile-mode settings written), then writes the recent-file list. After an
-  // unregister nothing is written. Returns the exit code; runs once.
+  // unregister nothing is written. Settings that cannot be written (the old
+  // settings file then stays as it was) are reported once: in a message box
+  // when the window was shown, else on the error output. Returns the exit
+  // code; runs once.
   int ExitInstance();
 
   CMainFrame* MainFrame() const { return m_pFrame.get(); }
@@ -61,6 +64,9 @@ class CGrinmarkApp final {
 
  private:
   bool ProcessShellCommand(const SCommandLineInfo& info);
+  std::unique_ptr<CMessageBox> MakeMessageBox() const;
+  // Tells the user that the settings could not be written to the store's file.
+  void ReportUnsavedSettings() const;
 
   MessageBoxMaker m_makeMessageBox;
   std::unique_ptr<CQtSettingsStore> m_pStore;
@@ -68,6 +74,7 @@ class CGrinmarkApp final {
   std::unique_ptr<CMainFrame> m_pFrame;
   std::unique_ptr<CGrinmarkDoc> m_pDoc;
   bool m_bWriteBack = false;
+  bool m_bWindowShown = false;  // the run showed the main frame
   int m_nExitCode = 0;
 };
 

@@ -20,6 +20,28 @@ inline constexpr char kAboutCaption[] = "version info of ぐりんまーく";
 // GRINMARK_VERSION: the version of project(), given by the build.
 inline constexpr char kAboutVersion[] = "Grinmark Version " GRINMARK_VERSION;
 
+// The command line's own output: --version, --help, and a run without a display.
+inline constexpr char kVersionLine[] = "grinmark " GRINMARK_VERSION "\n";
+inline constexpr char kUsage[] =
+    "grinmark, the desktop program of Grinmark, rewrites Japanese text for fun.\n"
+    "\n"
+    "usage:\n"
+    "  grinmark [QT-OPTIONS] [FILE]             open FILE and smile it\n"
+    "  grinmark -p FILE                         smile FILE, print it on the default printer\n"
+    "  grinmark -pt FILE PRINTER [DRIVER PORT]  smile FILE, print it on PRINTER\n"
+    "  grinmark -Unregister [-Embedding]        remove the settings file\n"
+    "  grinmark --help | --version\n"
+    "\n"
+    "The switches may be written with \"/\" too (/p, /pt, /Unregister). Printing and\n"
+    "-Unregister need no display: they run on Qt's offscreen platform and report on the\n"
+    "error output. QT-OPTIONS are Qt's own, such as -platform NAME and -display DISPLAY.\n"
+    "The settings are kept in $XDG_CONFIG_HOME/Orvalle/Grinmark.conf (~/.config when\n"
+    "XDG_CONFIG_HOME is unset). grinmark(1) says more; grinmark-cli works in pipes and scripts.\n";
+inline constexpr char kNoDisplay[] =
+    "grinmark: no display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can be\n"
+    "opened. Start it in a desktop session, choose a platform (-platform offscreen), or print\n"
+    "without a window: grinmark -p FILE.\n";
+
 // Window captions and file dialog titles.
 inline constexpr char kToolBarTitle[] = "ﾂｰﾙ ﾊﾞｰ";
 inline constexpr char kOpenTitle[] = "開く";
@@ -88,6 +110,12 @@ inline constexpr char kNoMemoryStop[] = "メモリが足りないため、この
 inline constexpr char kCommandStopped[] = "この操作は中止されました。\n";
 inline constexpr char kNotAnInteger[] = "整数を入力してください。";
 
+// Settings of the run that could not be written to the settings file at exit.
+inline std::string SettingsNotSaved(const std::string& file) {
+  return "設定を「" + file +
+         "」に保存できませんでした。今回の変更は保存されていません。"
+         "フォルダに書き込めるか、空き容量があるかを確かめてください。";
+}
 // "「printer」で印刷できませんでした。"
 inline std::string PrintFailed(const std::string& printer) {
   return "「" + printer + "」で印刷できませんでした。";

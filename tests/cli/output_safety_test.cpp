@@ -1,5 +1,6 @@
 // grinmark-cli's outputs where data is at stake: a signal while a file is
-// being replaced, --places naming the -o file, and -o /dev/stdout appending.
+// being replaced, a reader that goes away, outputs naming inputs or each other,
+// and -o /dev/stdout appending.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -86,38 +89,48 @@ class CliOutputTest : public CliTest {
   void Input(const std::string& bytes) const {
     std::ofstream(Io("stdin"), std::ios::binary) << bytes;
   }
-  // Whether a temporary file of a replacement shows in the working folder
-  // within a few seconds.
-  bool TemporaryAppears() const {
+  // The temporary file of a replacement in the working folder that pid holds
+  // within a few seconds: "#..." when it is unnamed (O_TMPFILE), else its
+  // hidden name; empty when none appears.
+  std::string TemporaryAppears(pid_t pid) const {
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
     for (int i = 0; i < 1000; ++i) {
-      for (const std::string& name : Entries()) {
-        if (name.starts_with(".grinmark-")) return true;
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (target.starts_with(m_dir.string() + "/#") ||
+            target.starts_with(m_dir.string() + "/.grinmark-")) {
+          return target.substr(m_dir.string().size() + 1);
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return {};
   }
 };
 
 // --- Signals
 
-TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedRemovesTheTemporaryFile) {
+TEST_F(CliOutputTest, ASignalWhileTheOutputIsReplacedLeavesNoTemporaryFile) {
   // The places go to a named pipe that nobody reads: the run waits in opening
   // it, after the text has gone to its temporary file.
   Input("晴れ。雨。\n");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     WriteFile("out.txt", "old");
     ASSERT_EQ(::mkfifo(Path("places").c_str(), 0644), 0);
     const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
                             m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"));
     ASSERT_GT(pid, 0);
-    const bool appeared = TemporaryAppears();
+    const std::string temporary = TemporaryAppears(pid);
     ::kill(pid, signal);
     const int status = WaitFor(pid);
-    EXPECT_TRUE(appeared);
+    EXPECT_FALSE(temporary.empty());
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+    // Only a file system without unnamed files leaves a name to a kill.
+    if (signal != SIGKILL || temporary.starts_with("#")) {
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+    }
     EXPECT_EQ(ReadFile("out.txt"), "old");
     std::filesystem::remove(Path("places"));
   }
@@ -130,7 +143,7 @@ TEST_F(CliOutputTest, AHangUpIgnoredAtTheStartStaysIgnored) {
   const pid_t pid = Start({"smile", "--frequency", "100", "-o", "out.txt", "--places", "places"},
                           m_dir, Io("stdin"), Io("stdout"), O_TRUNC, Io("stderr"), true);
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(TemporaryAppears());
+  EXPECT_FALSE(TemporaryAppears(pid).empty());
   ::kill(pid, SIGHUP);
   // The run goes on: once the places are read it ends as usual.
   std::ifstream places(Path("places"), std::ios::binary);
@@ -175,6 +188,95 @@ TEST_F(CliOutputTest, PlacesNamingTheOutputFileIsAUsageErrorBeforeAnythingIsRead
   EXPECT_EQ(apart.exit, 0) << apart.err;
   EXPECT_NE(ReadFile("out.txt"), "old");
   EXPECT_FALSE(ReadFile("sub/out.txt").empty());
+}
+
+TEST_F(CliOutputTest, AnOutputNamingAnInputIsAUsageErrorBeforeAnythingIsRead) {
+  const std::string input = "晴れ。\n";
+  const std::string mode = "。\t（笑）。\n";
+  WriteFile("in.txt", input);
+  WriteFile("m.sml", mode);
+  std::filesystem::create_symlink("in.txt", Path("in-link"));
+  std::filesystem::create_hard_link(Path("m.sml"), Path("m-hard"));
+  struct SCase {
+    std::vector<std::string> args;  // after "smile"
+    std::string message;            // what the usage error says
+  };
+  const SCase cases[] = {
+      {{"--places", "in.txt", "-o", "out.txt", "in.txt"},
+       "--places 'in.txt' names the same file as the input 'in.txt'"},
+      {{"--places", "in-link", "in.txt"},
+       "--places 'in-link' names the same file as the input 'in.txt'"},
+      {{"--places", "../files/in.txt", "in.txt"},
+       "--places '../files/in.txt' names the same file as the input 'in.txt'"},
+      {{"--places", "../io/stdin"},
+       "--places '../io/stdin' names the same file as the input "
+       "(standard input)"},
+      {{"--mode", "m.sml", "-o", "m.sml", "in.txt"},
+       "-o 'm.sml' names the same file as --mode 'm.sml'"},
+      {{"--mode", "m.sml", "-o", "m-hard", "in.txt"},
+       "-o 'm-hard' names the same file as --mode 'm.sml'"},
+      {{"--mode", "m.sml", "--places", "./m.sml", "in.txt"},
+       "--places './m.sml' names the same file as --mode 'm.sml'"},
+  };
+  for (const SCase& c : cases) {
+    std::vector<std::string> args{"smile"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.message);
+    const SCliRun run = Run(args, input);
+    EXPECT_EQ(run.exit, 64);
+    EXPECT_EQ(run.err, "grinmark-cli: " + c.message + "\n" + kUsageLine);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile("in.txt"), input);
+    EXPECT_EQ(ReadFile("m.sml"), mode);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in-link", "in.txt", "m-hard", "m.sml"}));
+  }
+
+  // -o naming the input writes it in place of the input; so does standard
+  // input redirected from the file written.
+  const SCliRun expected = Run({"smile", "--seed", "3", "--frequency", "100", "in.txt"});
+  const SCliRun inPlace =
+      Run({"smile", "--seed", "3", "--frequency", "100", "-o", "in.txt", "in.txt"});
+  EXPECT_EQ(inPlace.exit, 0) << inPlace.err;
+  EXPECT_NE(expected.out, input);
+  EXPECT_EQ(ReadFile("in.txt"), expected.out);
+  Input(input);
+  const SCliRun redirected = Run({"reverse", "-o", "../io/stdin"}, input);
+  EXPECT_EQ(redirected.exit, 0) << redirected.err;
+  EXPECT_EQ(Slurp(Io("stdin")), "\n。れ晴");
+}
+
+// --- A reader that goes away
+
+TEST_F(CliOutputTest, AReaderThatGoesAwayIsAWriteErrorThatLeavesNothingBehind) {
+  // More than a pipe holds, so that the run is still writing when the reader
+  // has gone.
+  std::string big;
+  while (big.size() < 600000) big += "晴れ。雨。\r\n";
+  WriteFile("in.txt", big);
+  WriteFile("out.txt", "old");
+  struct SCase {
+    const char* name;
+    std::string command;  // its standard output is read by head -c 1
+  };
+  const SCase cases[] = {
+      {"standard output", "\"$GRINMARK_CLI\" reverse in.txt"},
+      {"places while -o is replaced",
+       "\"$GRINMARK_CLI\" smile --frequency 100 --limit 8000000 -o out.txt --places /dev/stdout "
+       "in.txt"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SCliRun run =
+        RunShell("{ " + c.command + " 2>../io/err; echo $? >../io/code; } | head -c 1 >/dev/null");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Slurp(Io("code")), "1\n");
+    const std::string name =
+        c.command.find("--places") == std::string::npos ? "standard output" : "'/dev/stdout'";
+    EXPECT_EQ(Slurp(Io("err")),
+              "grinmark-cli: cannot write " + name + ": " + std::strerror(EPIPE) + "\n");
+    EXPECT_EQ(ReadFile("out.txt"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+  }
 }
 
 // --- Standard output by name

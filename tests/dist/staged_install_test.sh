@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder under the prefix /usr, as the
 # package does, and checks the result: every file a user needs is there, the
-# desktop entry and the metadata refer to what is installed, the metadata's
-# newest release is the version being built, and, when appstreamcli is
-# present, the installed tree validates.
+# icons have their sizes, the desktop entry and the metadata refer to what is
+# installed, the metadata's newest release is the version being built, and,
+# when appstreamcli is present, the installed tree validates and composes
+# with nothing reported. Installed under /usr/local, the zsh completion goes
+# to site-functions instead of vendor-completions.
 #   staged_install_test.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
@@ -21,7 +23,9 @@ for file in \
     bin/grinmark bin/grinmark-cli \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/16x16/apps/grinmark.png share/icons/hicolor/32x32/apps/grinmark.png \
-    share/icons/hicolor/48x48/apps/grinmark.png \
+    share/icons/hicolor/48x48/apps/grinmark.png share/icons/hicolor/64x64/apps/grinmark.png \
+    share/icons/hicolor/128x128/apps/grinmark.png share/icons/hicolor/256x256/apps/grinmark.png \
+    share/icons/hicolor/scalable/apps/grinmark.svg share/doc-base/grinmark \
     share/man/man1/grinmark.1.gz share/man/man1/grinmark-cli.1.gz \
     share/bash-completion/completions/grinmark-cli share/zsh/vendor-completions/_grinmark-cli \
     share/doc/grinmark/copyright share/doc/grinmark/changelog.gz share/doc/grinmark/help/index.html; do
@@ -32,6 +36,14 @@ for program in grinmark grinmark-cli; do
 done
 for page in grinmark grinmark-cli; do
   gzip -t "$root/share/man/man1/$page.1.gz" 2>/dev/null || fail "not gzip: $page.1.gz"
+done
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+for size in 16 32 48 64 128 256; do
+  png=$root/share/icons/hicolor/${size}x$size/apps/grinmark.png
+  [ -f "$png" ] || continue
+  got=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$got" = "${size}x$size" ] || fail "${size}x$size/apps/grinmark.png is $got"
 done
 
 desktop=$root/share/applications/$app_id.desktop
@@ -52,6 +64,15 @@ if [ -f "$metainfo" ]; then
 fi
 
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree failed"
+  bash "$(dirname "$0")/appstream_tree_test.sh" "$stage" || fail "the installed metadata is not clean"
 fi
+
+# zsh looks in site-functions for prefixes other than /usr.
+local_stage=$(mktemp -d)
+DESTDIR=$local_stage cmake --install "$build" --prefix /usr/local >/dev/null
+[ -s "$local_stage/usr/local/share/zsh/site-functions/_grinmark-cli" ] ||
+  fail "under /usr/local the zsh completion is not in share/zsh/site-functions"
+[ ! -e "$local_stage/usr/local/share/zsh/vendor-completions" ] ||
+  fail "under /usr/local a share/zsh/vendor-completions is installed"
+rm -rf "$local_stage"
 exit $failures

@@ -1,5 +1,6 @@
 // The document's two saves (as text, as HTML) over files that a plain
-// replacement would harm: links, hard links, set-user-ID and private files.
+// replacement would harm: links, hard links, set-user-ID and private files,
+// and a hard-linked file on a full disk.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "document/document_texts.h"
 #include "tests/document/document_fixture.h"
+#include "tests/small_disk.h"
 
 namespace grinmark::testing {
 namespace {
@@ -117,6 +119,24 @@ TEST_F(FileSave, AFailedSaveNamesTheFileWithTheSystemsReason) {
     EXPECT_EQ(Messages(),
               std::vector<std::string>{dt::WriteFailed(Path("folder.txt"), std::strerror(EISDIR))});
     EXPECT_TRUE(std::filesystem::is_directory(Path("folder.txt")));
+  }
+}
+
+TEST_F(FileSave, ASaveOverAHardLinkedFileOnAFullDiskLeavesItsOldText) {
+  SmallDisk disk(Path("small"));
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  const std::string old(20000, 'o');
+  WriteFile("small/a.txt", old);
+  std::filesystem::create_hard_link(Path("small/a.txt"), Path("small/b.txt"));
+  Show(std::string(100000, 'n'));
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    m_host.m_messageBox.m_messages.clear();
+    EXPECT_FALSE(Save(html, Path("small/a.txt")));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              dt::WriteFailed(Path("small/a.txt"), std::strerror(ENOSPC))});
+    EXPECT_TRUE(ReadBytes(Path("small/a.txt")) == old);
+    EXPECT_TRUE(ReadBytes(Path("small/b.txt")) == old);
   }
 }
 

@@ -1,5 +1,7 @@
 // The document: files, the smile driver and the commands that replace the
 // whole text.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -83,14 +85,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocOpenSize,
 TEST_F(Doc, OpenErrorsNameTheFileAndTheReason) {
   ReadyDoc();
   Show("before");
+  // A named pipe without a writer would block an open that waits for one.
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0600), 0);
   const struct {
     std::string path;
-    int error;
-  } cases[] = {{Path("missing.txt"), ENOENT}, {m_dir.string(), EISDIR}};
+    std::string reason;
+  } cases[] = {
+      {Path("missing.txt"), std::strerror(ENOENT)},
+      {m_dir.string(), std::strerror(EISDIR)},
+      {Path("pipe.txt"), texts::kReasonNotRegularFile},
+      {"/dev/zero", texts::kReasonNotRegularFile},
+  };
   for (const auto& c : cases) {
     m_host.m_messageBox.m_messages.clear();
     EXPECT_FALSE(Open(c.path));
-    EXPECT_EQ(Messages(), std::vector<std::string>{dt::ReadFailed(c.path, std::strerror(c.error))});
+    EXPECT_EQ(Messages(), std::vector<std::string>{dt::ReadFailed(c.path, c.reason)});
     EXPECT_EQ(Shown(), "before");
   }
   EXPECT_EQ(m_host.m_progress.made, 0);

@@ -24,15 +24,10 @@
 #include "filewrite/file_write_error.h"
 #include "filewrite/file_writer.h"
 #include "tests/expect_throw_message.h"
+#include "tests/filewrite/write_fixture.h"
 
 namespace grinmark::testing {
 namespace {
-
-using EMethod = CFileWriter::EMethod;
-
-const std::string kOld = "old text, longer than the new one\n";
-const std::string kNew = "新しい\r\n";
-constexpr uid_t kNobody = 65534;
 
 // 82 characters of 3 bytes and ".txt": a 250-byte name.
 std::string LongName() {
@@ -42,76 +37,6 @@ std::string LongName() {
 }
 
 bool IsTemporary(const std::string& name) { return name.starts_with(".grinmark-"); }
-
-class FileWriterTest : public ::testing::Test {
- public:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "grinmark-filewrite.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-    // Searchable by the unprivileged user that some tests become.
-    ::chmod(m_dir.c_str(), 0755);
-    m_nOldUmask = ::umask(027);
-  }
-
-  void TearDown() override {
-    ::umask(m_nOldUmask);
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir, ignored)) {
-      if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
-    }
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-
-  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-  std::string Put(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
-    std::ofstream(m_dir / name, std::ios::binary) << bytes;
-    ::chmod(Path(name).c_str(), mode);
-    return Path(name);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(m_dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  struct stat Status(const std::string& name) const {
-    struct stat st {};
-    ::lstat(Path(name).c_str(), &st);
-    return st;
-  }
-  // Names in folder (relative to the test folder), sorted, hidden ones included.
-  std::vector<std::string> Entries(const std::string& folder = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir / folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::filesystem::path m_dir;
-  mode_t m_nOldUmask = 0;
-};
-
-// Writes bytes to path the way the document does (whole) or grinmark-cli does
-// (in pieces, then Commit); the method the writer chose.
-EMethod WriteTo(const std::string& path, const std::string& bytes, bool inPieces) {
-  if (!inPieces) {
-    EMethod method;
-    {
-      CFileWriter probe(path);
-      method = probe.Method();
-    }
-    CFileWriter::WriteWhole(path, bytes);
-    return method;
-  }
-  CFileWriter writer(path);
-  const std::size_t half = bytes.size() / 2;
-  writer.Write(std::string_view(bytes).substr(0, half));
-  writer.Write(std::string_view(bytes).substr(half));
-  writer.Commit();
-  return writer.Method();
-}
 
 // --- Files in a folder the process can write to
 
@@ -271,7 +196,18 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
   }
 }
 
-TEST_F(FileWriterTest, TheTemporaryFileIsPrivateShortNamedAndGoneWithoutCommit) {
+// "/proc/self/fd/N" for a file of this process's open in folder without a
+// name there (O_TMPFILE), or empty.
+std::string UnnamedFileIn(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (!ec && target.starts_with(folder.string() + "/#")) return entry.path().string();
+  }
+  return {};
+}
+
+TEST_F(FileWriterTest, TheTemporaryFileIsUnnamedOrPrivateAndGoneWithoutCommit) {
   const std::string longName = LongName();
   const std::string path = Put(longName, kOld, 0644);
   {
@@ -281,15 +217,27 @@ TEST_F(FileWriterTest, TheTemporaryFileIsPrivateShortNamedAndGoneWithoutCommit) 
     for (const std::string& name : Entries()) {
       if (IsTemporary(name)) temporaries.push_back(name);
     }
-    ASSERT_EQ(temporaries.size(), 1u);
-    EXPECT_LE(temporaries[0].size(), 32u);
-    const struct stat st = Status(temporaries[0]);
+    // Where the file system offers unnamed files the folder shows nothing new;
+    // elsewhere one hidden, short name.
+    std::string written = UnnamedFileIn(m_dir);
+    if (written.empty()) {
+      ASSERT_EQ(temporaries.size(), 1u);
+      EXPECT_LE(temporaries[0].size(), 32u);
+      written = Path(temporaries[0]);
+    } else {
+      EXPECT_EQ(temporaries, std::vector<std::string>{});
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(written.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u) << "readable by others while it is written";
-    EXPECT_EQ(Read(temporaries[0]), kNew);
+    std::ifstream in(written, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              kNew);
     EXPECT_EQ(Read(longName), kOld);
   }
   EXPECT_EQ(Read(longName), kOld);
   EXPECT_EQ(Entries(), std::vector<std::string>{longName});
+  EXPECT_EQ(UnnamedFileIn(m_dir), "");
 }
 
 // --- What is not a regular file
@@ -434,79 +382,54 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   }
 }
 
-// Runs body in a child process as an unprivileged user (nobody when this runs
-// as root); its exit status, or -1 when privileges cannot be dropped.
-int AsUnprivilegedUser(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
-    if (::geteuid() == 0) ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return -2;
-  return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
-}
-
-TEST_F(FileWriterTest, AWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace) {
-  const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
+// A replacement takes the old file's owner and group where the writer may give
+// them; where it may not, the file is written in place, keeping both as ">"
+// does; where that cannot be done either, it is replaced without the group's
+// permission bits, so that the group it gets has none of the old group's rights.
+TEST_F(FileWriterTest, AFileWhoseGroupCannotBeGivenKeepsItOrLosesTheGroupsRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  constexpr gid_t kDaemon = 1;  // a group the unprivileged writer is not in
   struct SCase {
     const char* name;
-    mode_t mode;
-    uid_t owner;
-    int exit;  // 10 + method, or the errno of the failure
+    gid_t group;
+    mode_t mode;   // before
+    bool inPlace;  // else replaced
+    gid_t groupAfter;
+    mode_t modeAfter;
   };
   const SCase cases[] = {
-      {"writable file", 0644, user, 10 + static_cast<int>(EMethod::kInPlace)},
-      {"read-only file", 0444, user, EACCES},
+      {"the writer's own group", kNobody, 0660, false, kNobody, 0660},
+      {"a group the writer is not in", kDaemon, 0660, true, kDaemon, 0660},
+      {"a group the writer is not in, a file it cannot read", kDaemon, 0220, false, kNobody, 0200},
   };
-  for (const bool inPieces : {false, true}) {
-    for (const SCase& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (inPieces ? ", in pieces" : ", whole"));
-      TearDown();
-      SetUp();
-      std::filesystem::create_directory(m_dir / "ro");
-      const std::string path = Put("ro/f", kOld, c.mode);
-      ASSERT_EQ(::chown(path.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
-      ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
-      const ino_t inode = Status("ro/f").st_ino;
-      const int exit = AsUnprivilegedUser([&] {
-        try {
-          return 10 + static_cast<int>(WriteTo(path, kNew, inPieces));
-        } catch (const CFileWriteError& error) {
-          const bool named = error.what() == "cannot write '" + path + "': " + error.Reason();
-          return named ? error.Error() : 98;
-        }
-      });
-      if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
-      EXPECT_EQ(exit, c.exit);
-      EXPECT_EQ(Read("ro/f"), c.exit == EACCES ? kOld : kNew);
-      EXPECT_EQ(Status("ro/f").st_ino, inode);
-      EXPECT_EQ(Entries("ro"), std::vector<std::string>{"f"});
-    }
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::filesystem::create_directory(m_dir / "g");
+    ASSERT_EQ(::chown(Path("g").c_str(), kNobody, kNobody), 0);
+    const std::string path = Put("g/f", kOld, c.mode);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const ino_t inode = Status("g/f").st_ino;
+    const int exit = AsUnprivilegedUser([&] {
+      try {
+        return 10 + static_cast<int>(WriteTo(path, kNew, true));
+      } catch (const CFileWriteError&) {
+        return 98;
+      }
+    });
+    if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(exit, 10 + static_cast<int>(c.inPlace ? EMethod::kInPlace : EMethod::kReplace));
+    EXPECT_EQ(Read("g/f"), kNew);
+    const struct stat after = Status("g/f");
+    EXPECT_EQ(after.st_ino == inode, c.inPlace);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, c.groupAfter);
+    EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
+    EXPECT_EQ(Entries("g"), std::vector<std::string>{"f"});
   }
 }
-
-// A tmpfs of 64 KiB mounted on a folder of the test folder; Mounted() false
-// where the process may not mount.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::filesystem::path& folder) : m_folder(folder) {
-    std::filesystem::create_directory(folder);
-    m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
-  }
-  ~SmallDisk() {
-    if (m_bMounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool Mounted() const { return m_bMounted; }
-
- private:
-  std::filesystem::path m_folder;
-  bool m_bMounted = false;
-};
 
 TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
   std::string old;

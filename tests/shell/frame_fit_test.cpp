@@ -272,7 +272,6 @@ class TestFrameFit : public QObject {
     view->OnMinimize();
     QTRY_VERIFY(frame.isMinimized());
   }
-
 };
 
 }  // namespace grinmark::testing

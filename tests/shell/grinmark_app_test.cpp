@@ -1,5 +1,6 @@
 // The application's start-up and end of the run: the command line, the
 // unregister switch, and whole runs that check what is written at exit.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
 #include "tests/shell/recording_message_box.h"
+#include "tests/small_disk.h"
 
 Q_DECLARE_METATYPE(grinmark::SCommandLineInfo::EShellCommand)
 
@@ -39,6 +42,74 @@ QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Makes a folder read-only while it lives: as root (whom permissions do not
+// stop) by mounting it read-only on itself, else by its permission bits.
+class CReadOnlyFolder {
+ public:
+  explicit CReadOnlyFolder(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+    if (::geteuid() != 0) {
+      m_bMade = ::chmod(m_folder.constData(), 0555) == 0;
+      return;
+    }
+    m_bMounted =
+        ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0;
+    m_bMade = m_bMounted && ::mount(nullptr, m_folder.constData(), nullptr,
+                                    MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~CReadOnlyFolder() {
+    if (m_bMounted) ::umount2(m_folder.constData(), MNT_DETACH);
+    if (::geteuid() != 0) ::chmod(m_folder.constData(), 0755);
+  }
+  CReadOnlyFolder(const CReadOnlyFolder&) = delete;
+  CReadOnlyFolder& operator=(const CReadOnlyFolder&) = delete;
+  bool Made() const { return m_bMade; }
+
+ private:
+  QByteArray m_folder;
+  bool m_bMounted = false;
+  bool m_bMade = false;
+};
+
+// Fills the file system of folder up with a file of its own.
+void FillFolder(const QString& folder) {
+  QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+  if (!filler.open(QIODevice::WriteOnly)) return;
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+}
+
+// Collects what is written to the error output while it lives.
+class CCapturedErrors {
+ public:
+  CCapturedErrors() {
+    m_file.open();
+    std::fflush(stderr);
+    m_nSaved = dup(fileno(stderr));
+    dup2(m_file.handle(), fileno(stderr));
+  }
+  ~CCapturedErrors() { Restore(); }
+  CCapturedErrors(const CCapturedErrors&) = delete;
+  CCapturedErrors& operator=(const CCapturedErrors&) = delete;
+  // Ends the capture; what was written.
+  QByteArray Text() {
+    Restore();
+    m_file.seek(0);
+    return m_file.readAll();
+  }
+
+ private:
+  void Restore() {
+    if (m_nSaved < 0) return;
+    std::fflush(stderr);
+    dup2(m_nSaved, fileno(stderr));
+    close(m_nSaved);
+    m_nSaved = -1;
+  }
+  QTemporaryFile m_file;
+  int m_nSaved = -1;
+};
 
 }  // namespace
 
@@ -237,6 +308,63 @@ class TestGrinmarkApp : public QObject {
     QVERIFY(!store->contains(QStringLiteral("Recent File List/File1")));
   }
 
+  void namedPipeOnTheCommandLineEndsTheRunWithoutWaiting() {
+    const QString pipe = m_home.filePath(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    auto app = MakeApp();
+    QVERIFY(!app->InitInstance({pipe}));
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(m_messages[0]).contains(pipe), m_messages[0].c_str());
+    QCOMPARE(app->ExitInstance(), 1);
+    QFile::remove(pipe);
+  }
+
+  void settingsThatCannotBeWrittenAreReportedOnceAndTheOldFileStays_data() {
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<bool>("full");  // else read-only
+    QTest::newRow("read-only folder, window shown: a message box") << true << false;
+    QTest::newRow("read-only folder, no window: the error output") << false << false;
+    QTest::newRow("full folder, window shown: a message box") << true << true;
+  }
+  void settingsThatCannotBeWrittenAreReportedOnceAndTheOldFileStays() {
+    QFETCH(bool, window);
+    QFETCH(bool, full);
+    // Read by name only: a store opened in this process would write what the
+    // run could not, as soon as it could.
+    const QString file = StoreFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    std::optional<SmallDisk> disk;
+    if (full && !disk.emplace(QFile::encodeName(folder).toStdString()).Mounted()) {
+      QSKIP("cannot mount a tmpfs");
+    }
+    Store()->setValue(QStringLiteral("Settings/frequency"), 42);
+    const QByteArray old = FileBytes(file);
+    QVERIFY(!old.isEmpty());
+    if (full) FillFolder(folder);
+    const std::string expected = texts::SettingsNotSaved(file.toStdString());
+    std::vector<std::string> shown;
+    QByteArray errors;
+    {
+      std::optional<CReadOnlyFolder> readOnly;
+      if (!full && !readOnly.emplace(folder).Made()) {
+        QSKIP("cannot make the settings folder read-only");
+      }
+      CCapturedErrors captured;
+      auto app = MakeApp();
+      const QString missing = m_home.filePath(QStringLiteral("missing.txt"));
+      QCOMPARE(app->InitInstance(window ? QStringList() : QStringList{missing}), window);
+      app->Document()->SmileMode().SetFrequency(55);
+      shown = m_messages;
+      app->ExitInstance();
+      errors = captured.Text();
+    }
+    const std::vector<std::string> atExit(m_messages.begin() + shown.size(), m_messages.end());
+    QCOMPARE(atExit, window ? std::vector<std::string>{expected} : std::vector<std::string>{});
+    QCOMPARE(errors, window ? QByteArray() : QByteArray::fromStdString(expected + "\n"));
+    QCOMPARE(FileBytes(file), old);
+  }
+
   void settingsOfTheRunAreKeptForTheNext() {
     Store()->setValue(QStringLiteral("Settings/frequency"), 42);
     Store()->setValue(QStringLiteral("Settings/HTMLCut"), 2);  // any non-zero is on
@@ -298,24 +426,17 @@ class TestGrinmarkApp : public QObject {
 
   void printingThatFailsSaysSoAndEndsWithOne() {
     // A printer that no system has: nothing is printed, wherever the test runs.
-    QTemporaryFile errors;
-    QVERIFY(errors.open());
-    std::fflush(stderr);
-    const int saved = dup(fileno(stderr));
-    dup2(errors.handle(), fileno(stderr));
+    CCapturedErrors captured;
     auto app = MakeApp();
     const bool shown = app->InitInstance({QStringLiteral("/pt"), kSample,
                                           QStringLiteral("grinmark-no-such-printer"),
                                           QStringLiteral("driver"), QStringLiteral("port")});
-    std::fflush(stderr);
-    dup2(saved, fileno(stderr));
-    close(saved);
+    const QByteArray errors = captured.Text();
     QVERIFY(!shown);
     QVERIFY(app->MainFrame()->testAttribute(Qt::WA_DontShowOnScreen));
     QCOMPARE(app->ExitInstance(), 1);
     QVERIFY(m_messages.empty());  // no window: the message goes to the error output
-    errors.seek(0);
-    QVERIFY(errors.readAll().contains("「grinmark-no-such-printer」で印刷できませんでした。"));
+    QVERIFY(errors.contains("「grinmark-no-such-printer」で印刷できませんでした。"));
   }
 
   void printSwitchWithMissingFileShowsNoWindow() {

@@ -1,5 +1,7 @@
 // The main window: menu bar, keys, toolbar, status bar, recent-file list,
 // title, command enabling, Save As, the about box and the help window.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -411,18 +413,41 @@ class TestMainFrame : public QObject {
     QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("file6.txt - Grinmark"));
   }
 
+  void recentFileThatIsGoneLeavesTheList_data() {
+    QTest::addColumn<bool>("becomesPipe");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("a named pipe now") << true;  // opening it must not wait for a writer
+  }
   void recentFileThatIsGoneLeavesTheList() {
+    QFETCH(bool, becomesPipe);
     const QString path = WriteText(QStringLiteral("gone.txt"), "abc");
-    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     QVERIFY(m_p->frame->OpenDocumentFile(path));
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     QVERIFY(QFile::remove(path));
-    m_p->Trigger(cmd::kFileMru1);
+    if (becomesPipe) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    m_p->Trigger(cmd::kFileMru1 + 1);
     QCOMPARE(m_messages.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(m_messages[0]).contains(QStringLiteral("gone.txt")),
              m_messages[0].c_str());
     QCOMPARE(m_p->recent.Count(), 1);
     QCOMPARE(m_p->recent[0], kSample);
-    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("gone.txt - Grinmark"));  // unchanged
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
+    QFile::remove(path);
+  }
+
+  void openDialogAndDropRefuseANamedPipeWithoutWaiting() {
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    m_p->fileDialogs->answers.push_back(pipe.toStdString());
+    m_p->Trigger(cmd::kFileOpen);
+    m_p->View().OpenDroppedFiles({pipe});
+    QCOMPARE(m_messages.size(), std::size_t{2});
+    for (const std::string& message : m_messages) {
+      QVERIFY2(QString::fromStdString(message).contains(pipe), message.c_str());
+    }
+    QCOMPARE(QString::fromStdString(m_p->doc->GetPathName()), kSample);
+    QFile::remove(pipe);
   }
 
   void displayNames_data() {
