@@ -158,6 +158,11 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
 }
 
 CGrinmarkView::~CGrinmarkView() {
+  // The base classes, as they go, may still report scrolls and layouts.
+  m_pDoc = nullptr;
+  disconnect(this, &QPlainTextEdit::updateRequest, this, nullptr);
+  disconnect(verticalScrollBar(), nullptr, this, nullptr);
+  disconnect(document()->documentLayout(), nullptr, this, nullptr);
   m_store.WriteProfileInt(keys::kSettings, keys::kTextColor, static_cast<int>(m_nTextColor));
   m_store.WriteProfileInt(keys::kSettings, keys::kBackColor, static_cast<int>(m_nBackColor));
   m_store.WriteProfileString(keys::kSettings, keys::kFont, m_strFontFace.toStdString());
