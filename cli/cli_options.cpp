@@ -12,6 +12,7 @@
 #include "cli/cli_error.h"
 #include "cli/cli_texts.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/encoding_table.h"
 
 namespace grinmark {
 namespace {
@@ -81,11 +82,21 @@ std::string RequireFileName(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
-EEncodingChoice RequireEncoding(std::string_view option, std::string_view value) {
-  if (value == "cp932") return EEncodingChoice::kCp932;
-  if (value == "utf-8") return EEncodingChoice::kUtf8;
-  if (value == "auto") return EEncodingChoice::kAuto;
-  throw UsageError(std::string(option) + " wants cp932, utf-8 or auto, not '" + std::string(value) +
+// The encoding that value names; null for "auto" where auto is allowed.
+const CFileEncoding* RequireEncoding(std::string_view option, std::string_view value,
+                                     bool autoAllowed) {
+  if (autoAllowed && value == "auto") return nullptr;
+  if (const CFileEncoding* encoding = CEncodingTable::Find(value)) return encoding;
+  throw UsageError(std::string(option) + " wants " + CEncodingTable::NameList() +
+                   (autoAllowed ? " or auto" : "") + " (or an alias), not '" + std::string(value) +
+                   "'");
+}
+
+std::optional<ELineEnds> RequireLineEnds(std::string_view option, std::string_view value) {
+  if (value == "auto") return std::nullopt;
+  if (value == "crlf") return ELineEnds::kCrLf;
+  if (value == "lf") return ELineEnds::kLf;
+  throw UsageError(std::string(option) + " wants auto, crlf or lf, not '" + std::string(value) +
                    "'");
 }
 
@@ -113,7 +124,15 @@ const SOptionEntry kOptionTable[] = {
      }},
     {"--encoding", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
-       o.encoding = RequireEncoding(n, v);
+       o.encoding = RequireEncoding(n, v, true);
+     }},
+    {"--to", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.to = RequireEncoding(n, v, false);
+     }},
+    {"--line-ends", true, kAllCommands,
+     [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
+       o.lineEnds = RequireLineEnds(n, v);
      }},
     {"--limit", true, kAllCommands,
      [](SCliOptions& o, std::string_view n, std::string_view v, const CTerminalEncoding&) {
@@ -250,9 +269,20 @@ COMMON:
   --seed N        seed of the random source, 0 to 4294967295 (default: the current time in seconds)
   -o FILE         write the result to FILE (default: standard output); a regular FILE is
                   replaced only once the whole result is written
-  --encoding E    cp932, utf-8 or auto (default): how INPUT is read; the result is written in
-                  the same encoding. auto takes UTF-8 for a byte-order mark or for valid UTF-8
-                  with non-ASCII bytes, Shift_JIS (code page 932) otherwise
+  --encoding E    how INPUT is read: cp932 (also shift_jis, sjis, windows-31j, ms932), utf-8,
+                  utf-16le, utf-16be, euc-jp, iso-2022-jp (any case), or auto (default): a
+                  byte-order mark; UTF-16 without one where plain; ISO-2022-JP's escapes; valid
+                  UTF-8; EUC-JP or Shift_JIS, whichever reads more like Japanese text; then
+                  UTF-8 with a few bad sequences (they pass through unchanged, with a warning);
+                  else Shift_JIS as it is, with a warning. A named encoding under which INPUT
+                  does not decode is refused (exit 1); Shift_JIS takes any bytes as they are
+  --to E          write the result in E (the names above), without a byte-order mark
+                  (default: in the encoding read, with a byte-order mark when INPUT had one);
+                  a character that E cannot hold is refused (exit 1), nothing is written
+  --line-ends L   auto (default), crlf or lf: how the result's line ends are written. auto
+                  writes LF when INPUT has line ends and each is a lone LF, else the text's own
+                  (CR LF after the line-end filter); the filters and the pass see the same text
+                  whatever L is
   --limit BYTES   text limit (default )" +
          std::to_string(kTextLimit) + R"(): a larger INPUT is refused, the filters work
                   within it, the smile pass within half of it, the HTML page within three times it
@@ -264,15 +294,16 @@ smile    runs the enabled filters (HTML tags, C/C++ comments, lone line ends; on
          rules of the smile-mode file FILE (default ")" +
          keys::kBuiltInModePath + R"(": the built-in rules).
          --places FILE writes a line "START LENGTH" for each smiled place, in byte offsets
-         of the result as written.
+         of the result as written (in its encoding, with its line ends and byte-order mark).
 mask, delete, reverse
          apply the effect to bytes [A, B) of INPUT (default: all of it). A and B are byte
-         offsets of the input file as read (for UTF-8 input: of the UTF-8 bytes, a byte-order
-         mark included) and must lie on character boundaries. P defaults to )" +
+         offsets of the input file as read (in its encoding, a byte-order mark included)
+         and must lie on character boundaries. P defaults to )" +
          std::to_string(keys::kDefaultFrequency) + R"(. The masks M
          (default "●" and "*") are given in the terminal's encoding; a full-width mask that is
          not 2 Shift_JIS bytes or a half-width mask that is not 1 byte is replaced by the default.
-html     writes the text as an HTML page, every line end as CR LF.
+html     writes the text as an HTML page, every line end as CR LF (as LF where --line-ends
+         takes LF), its charset the encoding written.
 
 INPUT omitted or "-": standard input. An option's value follows as the next argument or after
 "=" (--seed=7); "--" ends the options.

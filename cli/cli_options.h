@@ -25,10 +25,12 @@ struct SCliOptions {
   bool help = false;
   bool version = false;
   ECommand command = ECommand::kSmile;
-  std::uint32_t seed = 0;    // the current time in whole seconds unless given
-  std::string output = "-";  // "-": standard output
-  std::string input = "-";   // "-": standard input
-  EEncodingChoice encoding = EEncodingChoice::kAuto;
+  std::uint32_t seed = 0;                   // the current time in whole seconds unless given
+  std::string output = "-";                 // "-": standard output
+  std::string input = "-";                  // "-": standard input
+  const CFileEncoding* encoding = nullptr;  // null: as the input shows
+  const CFileEncoding* to = nullptr;        // null: the encoding read, its byte-order mark kept
+  std::optional<ELineEnds> lineEnds;        // none: as the input had them
   std::size_t limit = kTextLimit;
   int frequency = keys::kDefaultFrequency;
   std::string modeFile = keys::kBuiltInModePath;  // the built-in rules unless given

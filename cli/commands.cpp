@@ -8,6 +8,7 @@
 #include "cli/cli_texts.h"
 #include "cli/input_file.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/file_encoding.h"
 #include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
@@ -72,7 +73,15 @@ std::string PlacesText(const std::vector<SSmiledPlace>& places, const CEncodedTe
   return lines;
 }
 
+// Sets what the result is written as: the encoding of --to (without a
+// byte-order mark) and the line ends of --line-ends, where given.
+void TakeOutputForm(const SCliOptions& options, CEncodedText& input) {
+  if (options.to) input.SetEncoding(*options.to, false);
+  if (options.lineEnds) input.SetLineEnds(*options.lineEnds);
+}
+
 SCommandOutput RunSmile(const SCliOptions& options, CEncodedText& input, CMessageSink& sink) {
+  TakeOutputForm(options, input);
   CSmileMode mode;
   Prepare(mode, options, sink);
   LoadRules(mode, options.modeFile, sink);
@@ -122,7 +131,7 @@ std::pair<std::size_t, std::size_t> EngineRange(const SCliOptions& options,
   std::optional<std::size_t> begin = range.begin;
   std::optional<std::size_t> end = range.end;
   std::size_t fileSize = text.size();
-  if (input.Encoding() == ETextEncoding::kUtf8) {
+  if (!input.Encoding().IsIdentity()) {
     std::vector<std::size_t> fileOffsets;
     input.ToFile(text, fileOffsets);
     fileSize = fileOffsets.back();
@@ -156,6 +165,7 @@ SCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessa
   Prepare(mode, options, sink);
   if (options.command == ECommand::kMask) KeepStandInsApart(input, mode, options.input);
   const auto [begin, end] = EngineRange(options, input);
+  TakeOutputForm(options, input);
   std::string& text = input.Text();
   if (begin == 0 && end == text.size()) {
     ApplyEffect(mode, options.command, text);
@@ -167,14 +177,16 @@ SCommandOutput RunEffect(const SCliOptions& options, CEncodedText& input, CMessa
   return {};
 }
 
+// The page's line ends are CR LF, as a text-mode file writes them, unless the
+// result is written with LF line ends.
 SCommandOutput RunHtml(const SCliOptions& options, CEncodedText& input) {
-  const bool bUtf8 = input.Encoding() == ETextEncoding::kUtf8;
+  TakeOutputForm(options, input);
   std::string& text = input.Text();
   CNullProgressSink progress;
-  if (!ConvertToHTML(text, options.limit, progress, bUtf8 ? kUtf8Charset : kSjisCharset)) {
+  if (!ConvertToHTML(text, options.limit, progress, input.Encoding().HtmlCharset())) {
     throw CCliError(EExitCode::kCapacity, texts::kCapacityExceeded);
   }
-  text = ToTextModeFile(text);
+  if (input.LineEnds() == ELineEnds::kCrLf) text = ToTextModeFile(text);
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include "cli/output_file.h"
 #include "cli/read_guard.h"
 #include "cli/terminal_message_sink.h"
+#include "encoding/file_encoding.h"
 #include "engine/random_source.h"
 #include "engine/texts.h"
 #include "filewrite/file_writer.h"
@@ -43,7 +44,12 @@ std::size_t InputCapacity(const SCliOptions& options, std::size_t inputBytes) {
 void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
                   const SCommandOutput& output) {
   COutputFile text(options.output);
-  input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  try {
+    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  } catch (const CEncodingError& error) {
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::FileFailure(OutputName(options.output), error.what()));
+  }
   if (options.places.empty()) {
     text.Commit();
     return;
@@ -52,6 +58,18 @@ void WriteOutputs(const SCliOptions& options, const CEncodedText& input,
   places.Write(output.places);
   text.Commit();
   places.Commit();
+}
+
+// Says on standard error what reading in no named encoding let through: the
+// first bad byte of a text taken in the encoding that came closest, or that
+// no encoding fitted.
+void WarnAboutReading(const CEncodedText& input, const SCliOptions& options, CMessageSink& sink) {
+  const std::string name = DisplayName(options.input);
+  if (input.FirstBadOffset() != std::string_view::npos) {
+    sink.ShowMessage(cli_texts::FileFailure(
+        name, BadBytesPassedMessage(input.Encoding(), input.FirstBadOffset())));
+  }
+  if (input.IsGuess()) sink.ShowMessage(cli_texts::FileFailure(name, NoEncodingFitsMessage()));
 }
 
 // Decodes the input file; a file that another program shortens meanwhile is
@@ -76,6 +94,7 @@ int Run(const SCliOptions& options, const CTerminalEncoding& terminal, CMessageS
   CRandomSource::Shared().SetClock([seed] { return seed; });
   // The input's bytes are let go once decoded: the text holds all of them.
   CEncodedText input = Decode(CInputFile::Read(options.input, options.limit), options, terminal);
+  WarnAboutReading(input, options, sink);
   const SCommandOutput output = RunCommand(options, input, sink);
   WriteOutputs(options, input, output);
   return static_cast<int>(EExitCode::kSuccess);

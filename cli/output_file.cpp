@@ -23,6 +23,10 @@ void COutputFile::Write(std::string_view bytes) {
   ReportingFailure([this, bytes] { m_writer->Write(bytes); });
 }
 
+std::string OutputName(const std::string& path) {
+  return path == "-" ? std::string(cli_texts::kStandardOutput) : DisplayName(path);
+}
+
 void COutputFile::Commit() {
   ReportingFailure([this] { m_writer->Commit(); });
 }
@@ -32,9 +36,8 @@ void COutputFile::ReportingFailure(const Action& action) {
   try {
     action();
   } catch (const CFileWriteError& error) {
-    const std::string name =
-        m_strPath == "-" ? std::string(cli_texts::kStandardOutput) : DisplayName(m_strPath);
-    throw CCliError(EExitCode::kInput, cli_texts::CannotWrite(name, error.Reason()));
+    throw CCliError(EExitCode::kInput,
+                    cli_texts::CannotWrite(OutputName(m_strPath), error.Reason()));
   }
 }
 

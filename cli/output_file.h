@@ -10,6 +10,9 @@
 
 namespace grinmark {
 
+// An output's path as messages name it: "standard output" for "-".
+std::string OutputName(const std::string& path);
+
 class COutputFile {
  public:
   // Opens the output for path ("-": standard output) as CFileWriter does

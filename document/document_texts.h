@@ -25,6 +25,10 @@ inline std::string ReadFailed(const std::string& path, const std::string& reason
 inline std::string WriteFailed(const std::string& path, const std::string& reason) {
   return "「" + path + "」に書き込めませんでした。\n" + reason;
 }
+// "「path」" and what its reading let through on the next line.
+inline std::string ReadNote(const std::string& path, const std::string& note) {
+  return "「" + path + "」\n" + note;
+}
 inline std::string ReplaceQuestion(const std::string& path) {
   return "「" + path + "」は既にあります。置き換えますか？";
 }

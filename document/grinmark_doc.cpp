@@ -12,6 +12,7 @@
 #include "document/file_bytes.h"
 #include "document/progress_dlg.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/file_encoding.h"
 #include "engine/settings_keys.h"
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
@@ -42,6 +43,20 @@ CGrinmarkDoc::~CGrinmarkDoc() { m_smileMode.WriteSettings(m_host.SettingsStore()
 // --- Files.
 
 bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
+  if (!Open(path, nullptr)) return false;
+  m_pChosenEncoding = nullptr;
+  return true;
+}
+
+bool CGrinmarkDoc::OnReopenWithEncoding(const CFileEncoding& encoding) {
+  if (m_strPathName.empty()) return false;
+  if (!Open(m_strPathName, &encoding)) return false;
+  m_pChosenEncoding = &encoding;
+  m_host.OnTitleChanged();
+  return true;
+}
+
+bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr || m_bBusy) return false;
 
@@ -60,10 +75,18 @@ bool CGrinmarkDoc::OnOpenDocument(const std::string& path) {
 
   CEncodedText form;
   try {
-    form = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto);
+    form = CEncodedText::FromFile(bytes, encoding);
   } catch (const CEncodingError& error) {
     m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
     return false;
+  }
+  // What the reading let through, said before the text is shown.
+  if (form.FirstBadOffset() != std::string_view::npos) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(
+        path, BadBytesPassedMessage(form.Encoding(), form.FirstBadOffset())));
+  }
+  if (form.IsGuess()) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(path, NoEncodingFitsMessage()));
   }
 
   // The form keeps what writing back needs (encoding, byte-order mark,
@@ -89,14 +112,36 @@ bool CGrinmarkDoc::OnSaveDocument(const std::string& path) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr) return false;
 
-  std::string reason;
-  if (!WriteFileAtomically(path, m_fileForm.ToFile(view->GetText()), reason)) {
-    m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
-    return false;
-  }
+  if (!WriteInForm(m_fileForm, path, view->GetText())) return false;
   SetPathName(path, true);
   SetModifiedFlag(false);
   return true;
+}
+
+bool CGrinmarkDoc::OnSaveDocumentIn(const std::string& path, const CFileEncoding& encoding) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr || m_bBusy) return false;
+  CEncodedText form = m_fileForm;
+  form.SetEncoding(encoding, encoding.MarksNewFiles());
+  if (!WriteInForm(form, path, view->GetText())) return false;
+  m_fileForm = std::move(form);
+  m_pChosenEncoding = &encoding;
+  view->SetStandIns(&m_fileForm.StandIns());
+  SetPathName(path, true);
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CGrinmarkDoc::WriteInForm(const CEncodedText& form, const std::string& path,
+                               std::string_view text) {
+  std::string reason;
+  try {
+    if (WriteFileAtomically(path, form.ToFile(text), reason)) return true;
+  } catch (const CEncodingError& error) {
+    reason = error.what();
+  }
+  m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
+  return false;
 }
 
 void CGrinmarkDoc::SetPathName(const std::string& path, bool addToRecent) {
@@ -177,7 +222,8 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
 
 void CGrinmarkDoc::OnReload() {
   if (m_host.ActiveView() == nullptr || m_strPathName.empty()) return;
-  OnOpenDocument(m_strPathName);
+  // In the encoding the user chose for the file, if any.
+  Open(m_strPathName, m_pChosenEncoding);
 }
 
 void CGrinmarkDoc::OnSmileAgain() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "document/document_host.h"
 #include "encoding/encoded_text.h"
@@ -34,6 +35,20 @@ class CGrinmarkDoc {
   // it the path name. False, after a message naming the file and the reason,
   // when the file cannot be written.
   bool OnSaveDocument(const std::string& path);
+  // Reads the file shown again in encoding, with its line ends as read, and
+  // smiles it as opening does; a reload reads it in encoding too, until
+  // another file is opened. False, after a message naming the file, the
+  // encoding and the offset of the first byte that does not decode (or the
+  // reason it cannot be read), when the file does not decode; the document
+  // stays as it was then, as it does while a command runs or when no file is shown.
+  bool OnReopenWithEncoding(const CFileEncoding& encoding);
+  // Save As in encoding (with a byte-order mark where it marks new files,
+  // see CFileEncoding): the file's encoding from then on. False, after a message naming
+  // the file and the reason (a character the encoding cannot hold), when it
+  // cannot be written; the document keeps its encoding and path name then.
+  bool OnSaveDocumentIn(const std::string& path, const CFileEncoding& encoding);
+  // The encoding of the file shown, as the status bar names it ("UTF-8 (BOM)").
+  std::string FileEncodingLabel() const { return m_fileForm.EncodingLabel(); }
   const std::string& GetPathName() const { return m_strPathName; }
   // Sets the path name; with addToRecent also enters it in the recent-file list.
   void SetPathName(const std::string& path, bool addToRecent);
@@ -103,6 +118,13 @@ class CGrinmarkDoc {
   // the message for too many characters, when too few codes are free; nothing
   // changes then.
   bool KeepStandInsApart(const CSmileMode& mode);
+  // Reads path in encoding (null: as the bytes show) into the view, as
+  // OnOpenDocument says.
+  bool Open(const std::string& path, const CFileEncoding* encoding);
+  // Writes text to path in form's encoding and line ends. False, after a
+  // message naming the file and the reason (a character the encoding cannot
+  // hold among them), when it cannot be written; nothing is written then.
+  bool WriteInForm(const CEncodedText& form, const std::string& path, std::string_view text);
   // One of the selection effects, applied to the selected piece of text.
   void RunSelectionEffect(const std::function<void(std::string&)>& effect);
 
@@ -116,6 +138,9 @@ class CGrinmarkDoc {
   bool m_bCanUndo = false;
   bool m_bBusy = false;
   CEncodedText m_fileForm;  // encoding and stand-ins of the text shown
+  // The encoding the user chose for the file (reopened or saved in it), which
+  // a reload reads it in; null when it is told from the bytes.
+  const CFileEncoding* m_pChosenEncoding = nullptr;
 };
 
 }  // namespace grinmark

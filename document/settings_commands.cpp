@@ -7,6 +7,7 @@
 #include "document/file_bytes.h"
 #include "document/grinmark_doc.h"
 #include "document/progress_dlg.h"
+#include "encoding/file_encoding.h"
 #include "engine/texts.h"
 #include "transforms/html_export.h"
 
@@ -81,8 +82,7 @@ void CGrinmarkDoc::OnSaveHtml() {
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   progress.SetCaption(texts::kCaptionGetText);
   std::string page = view->GetText();
-  const bool utf8 = m_fileForm.Encoding() == ETextEncoding::kUtf8;
-  if (!ConvertToHTML(page, view->GetLimitText(), progress, utf8 ? kUtf8Charset : kSjisCharset)) {
+  if (!ConvertToHTML(page, view->GetLimitText(), progress, m_fileForm.Encoding().HtmlCharset())) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     return;
   }
@@ -100,10 +100,9 @@ void CGrinmarkDoc::OnSaveHtml() {
     }
   }
 
-  std::string reason;
-  if (!WriteFileAtomically(path, m_fileForm.ToFile(ToTextModeFile(page)), reason)) {
-    m_host.MessageBox().ShowMessage(document_texts::WriteFailed(path, reason));
-  }
+  // CR LF line ends as a text-mode file writes them, unless the file had LF ones.
+  if (m_fileForm.LineEnds() == ELineEnds::kCrLf) page = ToTextModeFile(page);
+  WriteInForm(m_fileForm, path, page);
 }
 
 }  // namespace grinmark

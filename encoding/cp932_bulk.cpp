@@ -285,7 +285,8 @@ constexpr std::size_t kDecodeRun = 4;
 // kDecodeRun bytes, and moves both on; false, moving nothing, when those bytes
 // are not such characters, or when kStandIns and one is user-defined.
 template <bool kStandIns>
-inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* packedUtf8) {
+inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* packedUtf8,
+                      std::uint32_t& marks) {
   using namespace cp932_detail;
   bool all = true;
   for (std::size_t k = 0; k < kDecodeRun; ++k) {
@@ -298,7 +299,8 @@ inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* pa
   for (std::size_t k = 0; k < kDecodeRun; ++k) {
     const std::uint32_t packed = packedUtf8[(unsigned(p[2 * k]) << 8) | p[2 * k + 1]];
     std::memcpy(o, &packed, 4);
-    o += packed >> 24;
+    o += (packed >> 24) & 7;
+    marks |= packed;
   }
   p += 2 * kDecodeRun;
   return true;
@@ -308,8 +310,9 @@ inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* pa
 // steps it does not need cost nothing: kOffsets with offsets, kStandIns with a
 // user-area map.
 template <bool kOffsets, bool kStandIns>
-void DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
+bool DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                 const std::uint32_t* packedUtf8, std::string& out, std::size_t* offsets) {
+  std::uint32_t marks = 0;
   const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* const end = begin + cp932.size();
   // Japanese prose grows by half; the loop grows the buffer when it must.
@@ -336,7 +339,7 @@ void DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
       const unsigned char* const was = p;
       char* const roomEnd = limit + 8 - 4 * kDecodeRun;
       while (std::size_t(end - p) >= 2 * kDecodeRun && o <= roomEnd &&
-             DecodeRun<kStandIns>(p, o, packedUtf8)) {
+             DecodeRun<kStandIns>(p, o, packedUtf8, marks)) {
       }
       if (p != was) continue;
     }
@@ -353,28 +356,26 @@ void DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
     } else {
       const std::uint32_t packed = packedUtf8[code];
       std::memcpy(o, &packed, 4);
-      o += packed >> 24;
+      o += (packed >> 24) & 7;
+      marks |= packed;
     }
     p += length;
   }
   used = std::size_t(o - out.data());
   out.resize(used);
   if constexpr (kOffsets) offsets[cp932.size()] = used;
+  return (marks & CCp932Bulk::kUndecodedMark) == 0;
 }
 
 }  // namespace
 
-void CCp932Bulk::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
+bool CCp932Bulk::DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
                               std::size_t* offsets) const {
-  if (offsets && userArea) {
-    DecodeLoop<true, true>(cp932, userArea, m_views.utf8, out, offsets);
-  } else if (offsets) {
-    DecodeLoop<true, false>(cp932, userArea, m_views.utf8, out, offsets);
-  } else if (userArea) {
-    DecodeLoop<false, true>(cp932, userArea, m_views.utf8, out, offsets);
-  } else {
-    DecodeLoop<false, false>(cp932, userArea, m_views.utf8, out, offsets);
-  }
+  if (offsets && userArea)
+    return DecodeLoop<true, true>(cp932, userArea, m_views.utf8, out, offsets);
+  if (offsets) return DecodeLoop<true, false>(cp932, userArea, m_views.utf8, out, offsets);
+  if (userArea) return DecodeLoop<false, true>(cp932, userArea, m_views.utf8, out, offsets);
+  return DecodeLoop<false, false>(cp932, userArea, m_views.utf8, out, offsets);
 }
 
 void CCp932Bulk::Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea,
@@ -390,7 +391,7 @@ void CCp932Bulk::Utf8Offsets(std::string_view cp932, const UserAreaMap* userArea
     const std::size_t after = std::size_t(p - begin) + length;
     while (next < positions.size() && positions[next] < after) positions[next++] = written;
     const char32_t standFor = StandInFor(userArea, code);
-    written += standFor != 0 ? utf8::Length(standFor) : m_views.utf8[code] >> 24;
+    written += standFor != 0 ? utf8::Length(standFor) : (m_views.utf8[code] >> 24) & 7;
     p += length;
   }
   while (next < positions.size()) positions[next++] = written;  // the end of the text

@@ -57,6 +57,16 @@ class CCp932Bulk {
 
   // The code point of a code from CodeAt, or kNoChar when it does not decode.
   char32_t CharOf(unsigned code) const { return m_views.decode[code]; }
+  // True when a code from CodeAt decodes: as CharOf(code) != kNoChar, from a
+  // table small enough to stay in the nearest cache.
+  bool Decodes(unsigned code) const {
+    return ((m_views.undecodable[code / 64] >> (code % 64)) & 1) == 0;
+  }
+  // The round-trip code of a BMP code point (1 or 2 bytes as for CodeAt), or kNoCode.
+  std::uint16_t CodeOf(char32_t cp) const { return m_views.encode[cp]; }
+  // The two bytes (lead byte first in memory) of the double-byte code outside
+  // the user-defined area of a BMP code point from U+0800 on, or 0.
+  std::uint16_t OrdinaryPairOf(char32_t cp) const { return m_views.pairs[cp]; }
 
   // Code points that stand-in codes show instead of their own decoding, indexed
   // by code - kUserAreaFirst; 0 where a code decodes as usual.
@@ -118,12 +128,15 @@ class CCp932Bulk {
   std::size_t EncodeUtf8(std::string_view source, std::size_t from, std::size_t to, char* text,
                          std::size_t at, SEncodeFindings& found) const;
 
-  // Appends the UTF-8 form of cp932 to out; a character that does not decode is
-  // written as U+FFFD; a code with a non-zero entry in userArea (may be null) as
-  // that code point. When offsets is not null it receives cp932.size() + 1
-  // entries: for each byte the position in out of its character's first output
-  // byte, then out.size().
-  void DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
+  // Marks a code that does not decode in the packed UTF-8 table, above the
+  // length byte's three bits.
+  static constexpr std::uint32_t kUndecodedMark = 0x40000000;
+
+  // Appends the UTF-8 form of cp932 to out and returns false when a character
+  // did not decode: it is written as U+FFFD; a code with a non-zero entry in userArea (may be null)
+  // as that code point. When offsets is not null it receives cp932.size() + 1 entries: for each
+  // byte the position in out of its character's first output byte, then out.size().
+  bool DecodeToUtf8(std::string_view cp932, const UserAreaMap* userArea, std::string& out,
                     std::size_t* offsets) const;
   // Replaces each of positions (ascending, none past cp932.size()) with what
   // DecodeToUtf8 puts at that index of offsets, counted from the start of

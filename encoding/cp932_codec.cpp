@@ -118,8 +118,8 @@ std::vector<std::uint16_t> RoundTripUserAreaCodes(const std::vector<char32_t>& d
   return codes;
 }
 
-// The UTF-8 form of every code (U+FFFD where it does not decode), packed so
-// that one 4-byte store writes it.
+// The UTF-8 form of every code (U+FFFD where it does not decode, marked by
+// CCp932Bulk::kUndecodedMark), packed so that one 4-byte store writes it.
 std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
   std::vector<std::uint32_t> packed(decode.size());
   for (std::size_t code = 0; code < decode.size(); ++code) {
@@ -127,7 +127,8 @@ std::vector<std::uint32_t> PackedUtf8(const std::vector<char32_t>& decode) {
     unsigned char bytes[4] = {};
     const std::size_t length = std::size_t(utf8::Write(reinterpret_cast<char*>(bytes), cp) -
                                            reinterpret_cast<char*>(bytes));
-    packed[code] = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | std::uint32_t(length << 24);
+    packed[code] = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | std::uint32_t(length << 24) |
+                   (decode[code] == kNoChar ? CCp932Bulk::kUndecodedMark : 0);
   }
   return packed;
 }
@@ -172,6 +173,7 @@ struct CCp932Codec::STables {
   std::vector<std::uint32_t> utf8;
   std::vector<std::uint16_t> pairs;            // by code point, as OrdinaryPairs says
   std::vector<std::uint64_t> singleByteLeads;  // as SingleByteLeads says
+  std::vector<std::uint64_t> undecodable;      // a bit by code, small enough to stay cached
 
   // Built once, on first use; lives as long as the program.
   static const STables& Shared() {
@@ -196,13 +198,21 @@ CCp932Codec::STables CCp932Codec::STables::Build() {
   tables.utf8 = PackedUtf8(tables.decode);
   tables.pairs = OrdinaryPairs(tables.encode);
   tables.singleByteLeads = SingleByteLeads(tables.encode);
+  tables.undecodable.assign(0x10000 / 64, 0);
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    if (tables.decode[code] == kNoChar)
+      tables.undecodable[code / 64] |= std::uint64_t(1) << (code % 64);
+  }
   return tables;
 }
 
 CCp932Codec::CCp932Codec()
-    : m_pTables(&STables::Shared()),
-      m_views{m_pTables->decode.data(), m_pTables->encode.data(), m_pTables->utf8.data(),
-              m_pTables->pairs.data(), &m_pTables->singleByteLeads} {}
+    : m_pTables(&STables::Shared()), m_views{m_pTables->decode.data(),
+                                             m_pTables->encode.data(),
+                                             m_pTables->utf8.data(),
+                                             m_pTables->pairs.data(),
+                                             &m_pTables->singleByteLeads,
+                                             m_pTables->undecodable.data()} {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;
@@ -210,7 +220,9 @@ const CCp932Codec& CCp932Codec::Instance() {
 }
 
 bool CCp932Codec::IsUtf8(std::string_view bytes) const {
-  return DetectEncoding(bytes) == ETextEncoding::kUtf8;
+  if (bytes.starts_with(utf8::kByteOrderMark)) return true;
+  bool hasHighByte;
+  return utf8::FindInvalid(bytes, hasHighByte) == std::string_view::npos && hasHighByte;
 }
 
 std::optional<std::string> CCp932Codec::Utf8ToCp932(std::string_view utf8) const {

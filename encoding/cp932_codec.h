@@ -28,8 +28,7 @@ class CCp932Codec final : public CTextCodec {
  public:
   static const CCp932Codec& Instance();
 
-  // As DetectEncoding: a UTF-8 byte-order mark, or valid UTF-8 with a byte of
-  // 0x80 or more.
+  // A UTF-8 byte-order mark, or valid UTF-8 with a byte of 0x80 or more.
   bool IsUtf8(std::string_view bytes) const override;
   // A leading UTF-8 byte-order mark is dropped.
   std::optional<std::string> Utf8ToCp932(std::string_view utf8) const override;
@@ -58,6 +57,7 @@ class CCp932Codec final : public CTextCodec {
     // The first UTF-8 bytes of the characters past U+007F that take one byte
     // (the half-width katakana: 0xEF), each repeated in a word.
     const std::vector<std::uint64_t>* singleByteLeads;
+    const std::uint64_t* undecodable;  // 0x10000 bits by code: set where it does not decode
   };
   struct STables;
 

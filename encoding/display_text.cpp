@@ -34,7 +34,10 @@ CDisplayText CDisplayText::Decode(std::string_view text,
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
     char32_t cp = CCp932Bulk::StandInFor(userArea, code);
     if (cp == 0) cp = codec.CharOf(code);
-    if (cp == CCp932Bulk::kNoChar) cp = CCp932Bulk::kReplacementChar;
+    // A code that does not decode, and a stand-in for a raw byte or a lone
+    // surrogate, show as the replacement character; the file keeps its bytes.
+    const bool shown = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!shown) cp = CCp932Bulk::kReplacementChar;
     byteToUnit[at] = unit;
     if (length == 2) byteToUnit[at + 1] = unit;
     if (cp < 0x10000) {

@@ -14,8 +14,8 @@ namespace grinmark {
 class CDisplayText {
  public:
   // Decodes text; a code that is a stand-in (see CEncodedText::StandIns) shows
-  // the character it stands for, and each byte that does not decode shows
-  // U+FFFD. standIns may be null.
+  // the character it stands for, and each byte that does not decode (a stand-in
+  // for a raw byte or a lone surrogate included) shows U+FFFD. standIns may be null.
   static CDisplayText Decode(std::string_view text,
                              const std::map<std::uint16_t, char32_t>* standIns);
 

@@ -5,19 +5,13 @@
 
 #include "encoding/cp932_bulk.h"
 #include "encoding/cp932_codec.h"
+#include "encoding/encoding_table.h"
 #include "encoding/encoding_texts.h"
-#include "encoding/piecewise_conversion.h"
-#include "encoding/utf8.h"
-#include "engine/parallel_pieces.h"
+#include "encoding/file_encoding.h"
 
 namespace grinmark {
 
 namespace {
-
-std::string InvalidUtf8Message(std::size_t offset) {
-  return encoding_texts::kInvalidUtf8Before + std::to_string(offset) +
-         encoding_texts::kInvalidUtf8After;
-}
 
 std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
   return encoding_texts::kTooManyStandInsBefore + std::to_string(needed) +
@@ -101,93 +95,195 @@ void WithUserArea(const std::map<std::uint16_t, char32_t>& standIns, Convert con
   convert(&userArea);
 }
 
-std::string ToUtf8(std::string_view cp932Text, bool byteOrderMark,
-                   const std::map<std::uint16_t, char32_t>& standIns, std::size_t* offsets) {
+// Takes off the mark of encoding that bytes start with; true when there was one.
+bool TakeByteOrderMark(const CFileEncoding& encoding, std::string_view& bytes) {
+  const std::string_view mark = encoding.ByteOrderMark();
+  if (mark.empty() || !bytes.starts_with(mark)) return false;
+  bytes.remove_prefix(mark.size());
+  return true;
+}
+
+// True when text has a line end and each is a lone LF (CR and LF are never
+// part of a double-byte character).
+bool HasOnlyLfLineEnds(std::string_view text) {
+  return text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos;
+}
+
+// text with each CR of a CR LF pair dropped.
+std::string WithLfLineEnds(std::string_view text) {
   std::string out;
-  if (byteOrderMark) out.assign(utf8::kByteOrderMark);
-  WithUserArea(standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
-    CCp932Bulk::Instance().DecodeToUtf8(cp932Text, userArea, out, offsets);
-  });
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    out.append(text.substr(from, at - from));
+    from = at + 1;
+  }
+  out.append(text.substr(from));
   return out;
+}
+
+// Turns positions in text (ascending) into positions in WithLfLineEnds(text):
+// a dropped CR goes with its LF.
+void ToLfPositions(std::string_view text, std::vector<std::size_t>& positions) {
+  std::size_t dropped = 0;
+  std::size_t i = 0;
+  for (std::size_t& position : positions) {
+    for (; i < position && i < text.size(); ++i) {
+      dropped += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    }
+    position -= dropped;
+  }
 }
 
 }  // namespace
 
-ETextEncoding DetectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(utf8::kByteOrderMark)) return ETextEncoding::kUtf8;
-  bool hasHighByte;
-  const bool valid = utf8::FindInvalid(bytes, hasHighByte) == std::string_view::npos;
-  return valid && hasHighByte ? ETextEncoding::kUtf8 : ETextEncoding::kCp932;
+CEncodedText::CEncodedText() : m_pEncoding(&CEncodingTable::Identity()) {}
+
+std::string_view CEncodedText::AsWritten(std::string_view cp932Text, std::string& buffer) const {
+  if (m_lineEnds == ELineEnds::kCrLf || cp932Text.find("\r\n") == std::string_view::npos) {
+    return cp932Text;
+  }
+  buffer = WithLfLineEnds(cp932Text);
+  return buffer;
 }
 
-CEncodedText CEncodedText::FromFile(std::string_view bytes, EEncodingChoice choice,
+CEncodedText CEncodedText::FromFile(std::string_view bytes, const CFileEncoding* encoding,
                                     std::size_t capacity, std::size_t pieces) {
-  if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
   CEncodedText text;
-  if (choice == EEncodingChoice::kCp932) {
-    CopyInPieces(bytes, text.m_strText, capacity, pieces);
-    return text;
+  SDecodeFindings found;
+  std::size_t skipped = 0;
+  auto decode = [&](const CFileEncoding& candidate, bool lenient) {
+    std::string_view body = bytes;
+    text.m_bByteOrderMark = TakeByteOrderMark(candidate, body);
+    skipped = bytes.size() - body.size();
+    text.m_pEncoding = &candidate;
+    found = candidate.Decode(body, lenient, text.m_strText, capacity, pieces);
+    return found.invalid == std::string_view::npos;
+  };
+  if (encoding) {
+    if (!decode(*encoding, encoding->IsIdentity())) {
+      throw CEncodingError(InvalidBytesMessage(*encoding, skipped + found.invalid),
+                           skipped + found.invalid);
+    }
+  } else {
+    bool decoded = false;
+    for (const CFileEncoding* candidate : CEncodingTable::Ranked(bytes)) {
+      if ((decoded = decode(*candidate, false))) break;
+    }
+    if (!decoded) {
+      const CFileEncoding* closest = CEncodingTable::Closest(bytes);
+      text.m_bGuess = closest == nullptr;
+      decode(closest ? *closest : CEncodingTable::Identity(), true);
+      if (!found.unmapped.empty() && closest) {
+        for (const CCp932Bulk::SUnmapped& character : found.unmapped) {
+          if (IsRawByte(character.cp)) {
+            text.m_nFirstBad = skipped + character.sourceOffset;
+            break;
+          }
+        }
+      }
+    }
   }
-  // Detection and conversion in one go: an unmarked text that turns out not
-  // to be UTF-8 with a non-ASCII character is taken as code page 932.
-  const bool byteOrderMark = bytes.starts_with(utf8::kByteOrderMark);
-  const std::size_t skipped = byteOrderMark ? utf8::kByteOrderMark.size() : 0;
-  const CCp932Bulk::SEncodeFindings found =
-      EncodeUtf8InPieces(bytes.substr(skipped), text.m_strText, capacity, pieces);
-  const std::size_t invalid = found.invalid;
-  const bool detected = byteOrderMark || (invalid == std::string_view::npos && found.nonAscii);
-  if (choice == EEncodingChoice::kAuto && !detected) {
-    // Well-formed ASCII without a mark has converted to itself.
-    if (invalid != std::string_view::npos) CopyInPieces(bytes, text.m_strText, capacity, pieces);
-    return text;
-  }
-  text.m_encoding = ETextEncoding::kUtf8;
-  text.m_bByteOrderMark = byteOrderMark;
-  if (invalid != std::string_view::npos) {
-    throw CEncodingError(InvalidUtf8Message(skipped + invalid), skipped + invalid);
-  }
+  text.m_strEscapes = std::move(found.escapes);
   if (!found.unmapped.empty()) {
     PlaceStandIns(found.unmapped, found.usedCodes, skipped, text.m_strText, text.m_standIns);
   }
+  if (HasOnlyLfLineEnds(text.m_strText)) text.m_lineEnds = ELineEnds::kLf;
   return text;
 }
 
+std::string CEncodedText::EncodingLabel() const {
+  std::string label(m_pEncoding->DisplayName());
+  if (m_bByteOrderMark) label += encoding_texts::kWithByteOrderMark;
+  return label;
+}
+
+void CEncodedText::SetEncoding(const CFileEncoding& encoding, bool byteOrderMark) {
+  if (&encoding != m_pEncoding) m_strEscapes.clear();
+  m_pEncoding = &encoding;
+  m_bByteOrderMark = byteOrderMark && !encoding.ByteOrderMark().empty();
+}
+
 std::string CEncodedText::ToFile(std::string_view cp932Text) const {
-  if (m_encoding == ETextEncoding::kCp932) return std::string(cp932Text);
-  return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, nullptr);
+  std::string out;
+  if (m_bByteOrderMark) out.assign(m_pEncoding->ByteOrderMark());
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    if (m_pEncoding->Encode(written, userArea, m_strEscapes, out, nullptr) !=
+        std::string_view::npos) {
+      throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size()), out.size());
+    }
+  });
+  return out;
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
                                  std::vector<std::size_t>& offsets) const {
-  offsets.resize(cp932Text.size() + 1);
-  if (m_encoding == ETextEncoding::kCp932) {
+  std::string out;
+  if (m_bByteOrderMark) out.assign(m_pEncoding->ByteOrderMark());
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  const bool converted = written.data() != cp932Text.data();
+  // The offsets of the written text, straight into offsets unless line ends change.
+  std::vector<std::size_t> lfOffsets;
+  std::vector<std::size_t>& encoded = converted ? lfOffsets : offsets;
+  encoded.resize(written.size() + 1);
+  WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
+    if (m_pEncoding->Encode(written, userArea, m_strEscapes, out, encoded.data()) !=
+        std::string_view::npos) {
+      throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size()), out.size());
+    }
+  });
+  if (converted) {
+    offsets.resize(cp932Text.size() + 1);
     for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = i;
-    return std::string(cp932Text);
+    ToLfPositions(cp932Text, offsets);
+    for (std::size_t& offset : offsets) offset = encoded[offset];
   }
-  return ToUtf8(cp932Text, m_bByteOrderMark, m_standIns, offsets.data());
+  if (m_bByteOrderMark) {
+    for (std::size_t& offset : offsets) offset += m_pEncoding->ByteOrderMark().size();
+  }
+  return out;
 }
 
 void CEncodedText::FileOffsets(std::string_view cp932Text,
                                std::vector<std::size_t>& positions) const {
-  if (m_encoding == ETextEncoding::kCp932) return;
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  if (written.data() != cp932Text.data()) ToLfPositions(cp932Text, positions);
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
-    CCp932Bulk::Instance().Utf8Offsets(cp932Text, userArea, positions);
+    m_pEncoding->Offsets(written, userArea, m_strEscapes, positions);
   });
   if (m_bByteOrderMark) {
-    for (std::size_t& position : positions) position += utf8::kByteOrderMark.size();
+    for (std::size_t& position : positions) position += m_pEncoding->ByteOrderMark().size();
   }
 }
 
 void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write,
                              std::size_t pieces) const {
-  if (m_encoding == ETextEncoding::kCp932) {
-    write(cp932Text);
-    return;
-  }
-  if (m_bByteOrderMark) write(utf8::kByteOrderMark);
+  std::string buffer;
+  const std::string_view written = AsWritten(cp932Text, buffer);
+  const std::string_view mark = m_bByteOrderMark ? m_pEncoding->ByteOrderMark() : "";
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
-    DecodeToUtf8InPieces(cp932Text, userArea,
-                         pieces > 0 ? pieces : OutputPieceCount(cp932Text.size()), write);
+    bool marked = mark.empty();
+    // The mark goes first, once the encoding has found nothing it cannot hold.
+    try {
+      m_pEncoding->Write(
+          written, userArea, m_strEscapes,
+          [&](std::string_view bytes) {
+            if (!marked) write(mark);
+            marked = true;
+            write(bytes);
+          },
+          pieces);
+    } catch (const CEncodingError& error) {
+      if (mark.empty()) throw;
+      const std::size_t at = mark.size() + error.ByteOffset();
+      throw CEncodingError(UnencodableMessage(*m_pEncoding, at), at);
+    }
+    if (!marked) write(mark);
   });
 }
 

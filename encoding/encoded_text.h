@@ -13,8 +13,11 @@
 
 namespace grinmark {
 
-enum class ETextEncoding { kCp932, kUtf8 };
-enum class EEncodingChoice { kAuto, kCp932, kUtf8 };
+class CFileEncoding;
+
+// How the line ends of a text are written: as the text holds them, or with
+// each CR LF pair as a lone LF.
+enum class ELineEnds { kCrLf, kLf };
 
 // A file whose bytes cannot be taken as the encoding it is read in. what() is
 // a UTF-8 message for the user; ByteOffset() the first offending byte, if any.
@@ -32,50 +35,69 @@ class CEncodingError : public std::runtime_error {
 // Receives the bytes of an output in order, one piece per call.
 using ByteSink = std::function<void(std::string_view)>;
 
-// UTF-8 when the bytes start with a UTF-8 byte-order mark, or are valid UTF-8
-// holding a byte of 0x80 or more; code page 932 otherwise (pure ASCII is both).
-ETextEncoding DetectEncoding(std::string_view bytes);
-
 class CEncodedText {
  public:
-  CEncodedText() = default;
+  // An empty code page 932 text.
+  CEncodedText();
 
-  // Converts a file's bytes. Code page 932 passes byte for byte. UTF-8 is
-  // converted; a character that code page 932 cannot hold (or holds only
-  // through a one-way best fit) is replaced by an unused user-defined character
-  // (lead bytes 0xF0-0xF9) that ToFile turns back. Throws CEncodingError for
-  // invalid UTF-8 (with its offset) or when the stand-ins run out. The text
-  // gets room for capacity bytes at least, so that it can grow in place; that
-  // room is reserved, not written. The work is cut into pieces pieces at
-  // character starts (0: as many as UnevenPieceCount picks for its size), shared by
-  // the threads of RunPieces; the result is the same for any count.
-  static CEncodedText FromFile(std::string_view bytes,
-                               EEncodingChoice choice = EEncodingChoice::kAuto,
+  // Converts a file's bytes in encoding, or, when it is null, in the encoding
+  // that they show: the likeliest under which the whole file decodes (see
+  // CEncodingTable::Ranked); else the one that decodes it but for a few bad
+  // sequences, which go through as raw bytes (FirstBadOffset); else code page
+  // 932 as it is (IsGuess). A named encoding decodes strictly, or throws
+  // CEncodingError with the offset of the first byte that does not decode;
+  // code page 932 takes any bytes as they are. A byte-order mark of the
+  // encoding is taken off and kept. A character that code page 932 cannot
+  // hold (or holds only through a one-way best fit) is replaced by an unused
+  // user-defined character (lead bytes 0xF0-0xF9) that ToFile turns back;
+  // CEncodingError when the stand-ins run out. The text gets room for
+  // capacity bytes at least, so that it can grow in place; that room is
+  // reserved, not written. pieces is how many pieces the work is cut into
+  // where an encoding shares it among the threads of RunPieces (0: as many
+  // as UnevenPieceCount picks for its size); the result is the same for any count.
+  static CEncodedText FromFile(std::string_view bytes, const CFileEncoding* encoding = nullptr,
                                std::size_t capacity = 0, std::size_t pieces = 0);
 
-  ETextEncoding Encoding() const { return m_encoding; }
+  const CFileEncoding& Encoding() const { return *m_pEncoding; }
   bool HasByteOrderMark() const { return m_bByteOrderMark; }
+  // The encoding's name as the user sees it, with " (BOM)" after a marked one.
+  std::string EncodingLabel() const;
+  // What ToFile writes from now on: encoding, with a byte-order mark when
+  // byteOrderMark is true and the encoding has one. The stand-ins stay.
+  void SetEncoding(const CFileEncoding& encoding, bool byteOrderMark);
+  // LF when the file had line ends and each was a lone LF; CR LF otherwise.
+  ELineEnds LineEnds() const { return m_lineEnds; }
+  void SetLineEnds(ELineEnds lineEnds) { m_lineEnds = lineEnds; }
+  // Reading in no named encoding: the offset in the file of the first byte
+  // that went through undecoded, or npos.
+  std::size_t FirstBadOffset() const { return m_nFirstBad; }
+  // Reading in no named encoding: true when no encoding fitted and the bytes
+  // were taken as code page 932 as they are.
+  bool IsGuess() const { return m_bGuess; }
+
   // The engine's text: code page 932 bytes.
   const std::string& Text() const { return m_strText; }
   std::string& Text() { return m_strText; }
 
-  // The bytes of a file holding cp932Text in this text's encoding: code page
-  // 932 unchanged; UTF-8 with every stand-in restored and the byte-order mark
-  // kept. A code page 932 byte sequence that does not decode is written as U+FFFD.
+  // The bytes of a file holding cp932Text in this text's encoding, its
+  // byte-order mark first when it has one, every stand-in restored, with the
+  // line ends LineEnds() says. Throws CEncodingError, naming the offset in the
+  // result, for a character that the encoding cannot hold: nothing is
+  // replaced by another character.
   std::string ToFile(std::string_view cp932Text) const;
   // The same, and fills offsets with cp932Text.size() + 1 entries: the offset
   // in the result of each byte of cp932Text (a byte inside a character gets its
   // character's offset), then the result's length.
   std::string ToFile(std::string_view cp932Text, std::vector<std::size_t>& offsets) const;
   // Replaces each of positions (ascending, none past cp932Text.size()) with
-  // its entry in those offsets, without making them or the result.
+  // its entry in those offsets, without making them or the result where the
+  // encoding can.
   void FileOffsets(std::string_view cp932Text, std::vector<std::size_t>& positions) const;
   // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
-  // time, without making them all at once: code page 932 text as it is, a
-  // UTF-8 file converted piece by piece on several threads, the calls made
-  // from the calling thread. The text is cut into pieces pieces at character starts (0:
-  // as many as OutputPieceCount picks for its size); the bytes are the same
-  // for any count.
+  // time, from the calling thread; throws as ToFile does before it writes
+  // anything. Where the encoding can, without making them all at once:
+  // the text is cut into pieces pieces at character starts (0: as many as
+  // OutputPieceCount picks for its size); the bytes are the same for any count.
   void WriteFile(std::string_view cp932Text, const ByteSink& write, std::size_t pieces = 0) const;
 
   // Stand-ins in use: the 2-byte code page 932 code (lead << 8 | trail) to the
@@ -93,8 +115,15 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
-  ETextEncoding m_encoding = ETextEncoding::kCp932;
+  // cp932Text with the line ends as written: itself, or a copy in buffer.
+  std::string_view AsWritten(std::string_view cp932Text, std::string& buffer) const;
+
+  const CFileEncoding* m_pEncoding;
   bool m_bByteOrderMark = false;
+  ELineEnds m_lineEnds = ELineEnds::kCrLf;
+  std::size_t m_nFirstBad = std::string_view::npos;
+  bool m_bGuess = false;
+  std::string m_strEscapes;  // what the encoding kept of the input's form
   std::string m_strText;
   std::map<std::uint16_t, char32_t> m_standIns;
 };

@@ -139,6 +139,21 @@ void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity
   out.assign(bytes);
 }
 
+std::size_t FindInPieces(std::string_view cp932, std::size_t pieces,
+                         const std::function<std::size_t(std::string_view)>& find) {
+  pieces = std::max<std::size_t>(pieces, 1);
+  const std::vector<std::size_t> cuts = Cp932Cuts(cp932, pieces);
+  std::vector<std::size_t> found(pieces, std::string_view::npos);
+  RunPieces(pieces, [&](std::size_t k) {
+    const std::size_t at = find(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]));
+    if (at != std::string_view::npos) found[k] = cuts[k] + at;
+  });
+  for (const std::size_t at : found) {
+    if (at != std::string_view::npos) return at;
+  }
+  return std::string_view::npos;
+}
+
 void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
                           std::size_t pieces, const ByteSink& write) {
   pieces = std::max<std::size_t>(pieces, 1);

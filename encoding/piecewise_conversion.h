@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
 // Replaces out with bytes, giving it room for capacity bytes at least.
 void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
                   std::size_t pieces);
+
+// The first offset in cp932 that find (called with pieces cut at sure
+// character starts, on the threads of the pool) gives for its piece, or npos.
+std::size_t FindInPieces(std::string_view cp932, std::size_t pieces,
+                         const std::function<std::size_t(std::string_view)>& find);
 
 // Hands the UTF-8 form of cp932 (as CCp932Bulk::DecodeToUtf8 writes it under
 // userArea, which may be null) to write, in order, from the calling thread:

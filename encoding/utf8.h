@@ -70,9 +70,12 @@ inline char32_t ThreeByteAt(const unsigned char* p, const unsigned char* end) {
 }
 
 // Writes cp (a Unicode scalar value) at out; returns the end of what it wrote
-// (1 to 4 bytes).
+// (1 to 4 bytes). A value past U+10FFFF is a raw byte (0x110000 + byte), written
+// as that byte.
 inline char* Write(char* out, char32_t cp) {
-  if (cp < 0x80) {
+  if (cp > 0x10FFFF) {
+    *out++ = char(cp & 0xFF);
+  } else if (cp < 0x80) {
     *out++ = char(cp);
   } else if (cp < 0x800) {
     *out++ = char(0xC0 | (cp >> 6));
@@ -92,7 +95,7 @@ inline char* Write(char* out, char32_t cp) {
 
 // The number of bytes that Write writes for cp.
 inline std::size_t Length(char32_t cp) {
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : cp <= 0x10FFFF ? 4 : 1;
 }
 
 // Where bytes stop being well-formed UTF-8 (npos when they never do); sets

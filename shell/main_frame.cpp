@@ -24,6 +24,7 @@
 #include "document/grinmark_doc.h"
 #include "shell/about_dlg.h"
 #include "shell/command_ids.h"
+#include "shell/encoding_menus.h"
 #include "shell/grinmark_view.h"
 #include "shell/qt_file_dialogs.h"
 #include "shell/qt_message_box.h"
@@ -223,7 +224,6 @@ void CMainFrame::CreateMenus() {
     if (row.id == 0 && row.text != nullptr) {
       QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(row.text))
                            : menuBar()->addMenu(QString::fromUtf8(row.text));
-      menu->setAccessibleName(WithoutMnemonic(menu->title()));
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
       menus[row.depth] = menu;
       if (row.depth == 0 && m_pFileMenu == nullptr) m_pFileMenu = menu;
@@ -236,6 +236,13 @@ void CMainFrame::CreateMenus() {
     } else {
       parent->addAction(Action(row.id));
     }
+  }
+  CEncodingMenus::AddTo(
+      *m_pFileMenu, [this](const CFileEncoding& encoding) { OnReopenWithEncoding(encoding); },
+      [this](const CFileEncoding& encoding) { OnSaveWithEncoding(encoding); });
+  // Every menu and submenu is named for a screen reader by its title.
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    menu->setAccessibleName(WithoutMnemonic(menu->title()));
   }
 }
 
@@ -287,6 +294,10 @@ void CMainFrame::CreateStatusBar() {
                                       12);
     statusBar()->addPermanentWidget(m_pIndicators[i]);
   }
+  m_pEncodingPane = new QLabel(this);
+  m_pEncodingPane->setAlignment(Qt::AlignCenter);
+  m_pEncodingPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  statusBar()->addPermanentWidget(m_pEncodingPane);
   UpdateIndicators();
   if (ReadLockStates()) {
     auto* timer = new QTimer(this);
@@ -413,14 +424,30 @@ void CMainFrame::OnFileOpen() {
   if (path) OpenDocumentFile(QString::fromStdString(*path));
 }
 
-void CMainFrame::OnFileSaveAs() {
-  if (m_pDoc == nullptr) return;
-  const std::optional<std::string> path = m_pFileDialogs->GetSaveFileName(
+std::optional<std::string> CMainFrame::AskSavePath() {
+  return m_pFileDialogs->GetSaveFileName(
       texts::kSaveAsTitle, texts::kAllFilesFilter,
       // The document's own folder and name; a new
       // document offers its title in the current folder.
       m_pDoc->GetPathName().empty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName());
-  if (path) m_pDoc->OnSaveDocument(*path);
+}
+
+void CMainFrame::OnFileSaveAs() {
+  if (m_pDoc == nullptr) return;
+  if (const std::optional<std::string> path = AskSavePath()) m_pDoc->OnSaveDocument(*path);
+}
+
+void CMainFrame::OnReopenWithEncoding(const CFileEncoding& encoding) {
+  if (m_pDoc == nullptr) return;
+  m_pDoc->OnReopenWithEncoding(encoding);
+  UpdateCommandUI();
+}
+
+void CMainFrame::OnSaveWithEncoding(const CFileEncoding& encoding) {
+  if (m_pDoc == nullptr || m_pDoc->IsBusy()) return;
+  if (const std::optional<std::string> path = AskSavePath()) {
+    m_pDoc->OnSaveDocumentIn(*path, encoding);
+  }
 }
 
 void CMainFrame::OnFilePrintSetup() {
@@ -475,6 +502,10 @@ void CMainFrame::OnTitleChanged() {
   const QString title = m_pDoc ? QString::fromStdString(m_pDoc->GetTitle())
                                : QString::fromUtf8(document_texts::kUntitled);
   setWindowTitle(title + QStringLiteral(" - ") + QString::fromUtf8(texts::kAppTitle));
+  if (m_pEncodingPane != nullptr) {
+    m_pEncodingPane->setText(m_pDoc ? QString::fromStdString(m_pDoc->FileEncodingLabel())
+                                    : QString());
+  }
 }
 
 }  // namespace grinmark

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QToolBar;
 
 namespace grinmark {
 
+class CFileEncoding;
 class CGrinmarkDoc;
 class CGrinmarkView;
 class CRecentFileList;
@@ -70,6 +72,10 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
  public slots:
   void OnFileOpen();
   void OnFileSaveAs();
+  // The File menu's encoding submenus: the file shown read again in
+  // encoding; saved in it under a name the user chooses.
+  void OnReopenWithEncoding(const CFileEncoding& encoding);
+  void OnSaveWithEncoding(const CFileEncoding& encoding);
   void OnFilePrintSetup();
   void OnOpenRecentFile(int index);
   void OnAppAbout();
@@ -86,6 +92,8 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   void CreateStatusBar();
   void UpdateRecentFileMenu();
   void UpdateIndicators();
+  // The path Save As offers and the user chooses; none when the user cancels.
+  std::optional<std::string> AskSavePath();
   // Runs the handler of a command, then updates the enabling.
   void Run(int id);
 
@@ -100,8 +108,9 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   QMenu* m_pFileMenu = nullptr;
   QAction* m_pRecentPlaceholder = nullptr;
   QToolBar* m_pToolBar = nullptr;
-  QLabel* m_pIndicators[4] = {};  // ｶﾅ, CAP, NUM, SCRL
-  QPrinter m_printer;             // the printer set up by the printer-setup command
+  QLabel* m_pIndicators[4] = {};      // ｶﾅ, CAP, NUM, SCRL
+  QLabel* m_pEncodingPane = nullptr;  // the file's encoding, after the indicators
+  QPrinter m_printer;                 // the printer set up by the printer-setup command
 };
 
 }  // namespace grinmark

@@ -46,6 +46,9 @@ inline constexpr char kNoDisplay[] =
 inline constexpr char kToolBarTitle[] = "ﾂｰﾙ ﾊﾞｰ";
 inline constexpr char kOpenTitle[] = "開く";
 inline constexpr char kSaveAsTitle[] = "名前を付けて保存";
+// The File menu's encoding submenus, after its other items.
+inline constexpr char kReopenWithEncodingMenu[] = "文字コードを指定して開き直す(&E)";
+inline constexpr char kSaveWithEncodingMenu[] = "文字コードを指定して保存(&W)";
 inline constexpr char kHelpTitle[] = "Grinmark ヘルプ";
 inline constexpr char kTextColorTitle[] = "文字色";
 inline constexpr char kBackColorTitle[] = "背景色";

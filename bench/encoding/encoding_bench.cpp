@@ -1,6 +1,7 @@
 // Conversion speed on Japanese prose in wall-clock time: UTF-8 files read and
-// written (big ones in pieces on several threads), and code page 932 text
-// decoded for display.
+// written (big ones in pieces on several threads), a file of every encoding of
+// the table read in it and written in it, and code page 932 text decoded for
+// display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "encoding/encoding_table.h"
+#include "encoding/file_encoding.h"
 #include "engine/shift_jis.h"
 
 namespace grinmark {
@@ -95,6 +98,63 @@ void WriteFileUtf8(benchmark::State& state) {
 void DecodeForDisplay(benchmark::State& state) {
   Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
 }
+
+// The prose of Cp932Prose as a file in encoding.
+struct SEncodedProse {
+  CEncodedText form;  // the encoding, its stand-ins (none) and escapes
+  std::string cp932;
+  std::string file;
+};
+
+SEncodedProse ProseIn(const CFileEncoding& encoding, std::size_t size) {
+  SEncodedProse prose;
+  prose.cp932 = Cp932Prose(size);
+  prose.form.SetEncoding(encoding, false);
+  prose.form.SetLineEnds(ELineEnds::kCrLf);
+  prose.file = prose.form.ToFile(prose.cp932);
+  return prose;
+}
+
+// Reading a file in its encoding, named (no detection) or told from the
+// bytes (named false), in bytes of the file.
+void Decode(benchmark::State& state, const CFileEncoding* encoding, bool named) {
+  const SEncodedProse prose = ProseIn(*encoding, static_cast<std::size_t>(state.range(0)));
+  if (prose.cp932.empty()) {
+    state.SkipWithError("no corpus text");
+    return;
+  }
+  const CFileEncoding* const read = named ? encoding : nullptr;
+  for (auto _ : state) benchmark::DoNotOptimize(CEncodedText::FromFile(prose.file, read));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * prose.file.size()));
+}
+
+// Writing the text in the encoding, in bytes of the file.
+void Encode(benchmark::State& state, const CFileEncoding* encoding) {
+  const SEncodedProse prose = ProseIn(*encoding, static_cast<std::size_t>(state.range(0)));
+  if (prose.cp932.empty()) {
+    state.SkipWithError("no corpus text");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(prose.form.ToFile(prose.cp932));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * prose.file.size()));
+}
+
+// Three cases an encoding of the table, named by its first name.
+const bool kEncodingCases = [] {
+  for (const CFileEncoding* encoding : CEncodingTable::All()) {
+    const std::string name(encoding->Names().front());
+    benchmark::RegisterBenchmark(("Decode/" + name).c_str(), Decode, encoding, true)
+        ->Arg(4 << 20)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Detect/" + name).c_str(), Decode, encoding, false)
+        ->Arg(4 << 20)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Encode/" + name).c_str(), Encode, encoding)
+        ->Arg(4 << 20)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Arg(32 << 20)->UseRealTime();

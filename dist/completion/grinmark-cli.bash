@@ -8,7 +8,15 @@ _grinmark_cli()
 
     case $prev in
         --encoding)
-            COMPREPLY=($(compgen -W 'cp932 utf-8 auto' -- "$cur"))
+            COMPREPLY=($(compgen -W 'cp932 utf-8 utf-16le utf-16be euc-jp iso-2022-jp auto' -- "$cur"))
+            return
+            ;;
+        --to)
+            COMPREPLY=($(compgen -W 'cp932 utf-8 utf-16le utf-16be euc-jp iso-2022-jp' -- "$cur"))
+            return
+            ;;
+        --line-ends)
+            COMPREPLY=($(compgen -W 'auto crlf lf' -- "$cur"))
             return
             ;;
         --mode)
@@ -49,7 +57,7 @@ _grinmark_cli()
         fi
     done
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--seed -o --encoding --limit --help --version $options" -- "$cur"))
+        COMPREPLY=($(compgen -W "--seed -o --encoding --to --line-ends --limit --help --version $options" -- "$cur"))
         return
     fi
     _filedir

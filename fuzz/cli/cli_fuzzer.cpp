@@ -17,10 +17,11 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "engine/settings_keys.h"
-#include "fuzz/char_boundaries.h"
+#include "engine/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -51,8 +52,10 @@ std::vector<std::string> WriteOut(const SCliOptions& o) {
                                 "--seed=" + std::to_string(o.seed),
                                 "--limit=" + std::to_string(o.limit)};
   if (o.output != "-") args.push_back("-o" + o.output);
-  constexpr const char* kEncodings[] = {"auto", "cp932", "utf-8"};
-  args.push_back(std::string("--encoding=") + kEncodings[static_cast<int>(o.encoding)]);
+  args.push_back("--encoding=" + std::string(o.encoding ? o.encoding->Names().front() : "auto"));
+  if (o.to) args.push_back("--to=" + std::string(o.to->Names().front()));
+  if (o.lineEnds)
+    args.push_back(*o.lineEnds == grinmark::ELineEnds::kLf ? "--line-ends=lf" : "--line-ends=crlf");
   const bool frequency = o.command == ECommand::kSmile || o.command == ECommand::kMask ||
                          o.command == ECommand::kDelete;
   if (frequency) args.push_back("--frequency=" + std::to_string(o.frequency));
@@ -78,21 +81,26 @@ std::vector<std::string> WriteOut(const SCliOptions& o) {
 
 bool SameOptions(const SCliOptions& a, const SCliOptions& b) {
   return a.help == b.help && a.version == b.version && a.command == b.command && a.seed == b.seed &&
-         a.output == b.output && a.input == b.input && a.encoding == b.encoding &&
-         a.limit == b.limit && a.frequency == b.frequency && a.modeFile == b.modeFile &&
-         a.htmlCut == b.htmlCut && a.cppCut == b.cppCut && a.returnCode == b.returnCode &&
-         a.places == b.places && a.zenkaku == b.zenkaku && a.hankaku == b.hankaku &&
-         a.range.has_value() == b.range.has_value() &&
+         a.output == b.output && a.input == b.input && a.encoding == b.encoding && a.to == b.to &&
+         a.lineEnds == b.lineEnds && a.limit == b.limit && a.frequency == b.frequency &&
+         a.modeFile == b.modeFile && a.htmlCut == b.htmlCut && a.cppCut == b.cppCut &&
+         a.returnCode == b.returnCode && a.places == b.places && a.zenkaku == b.zenkaku &&
+         a.hankaku == b.hankaku && a.range.has_value() == b.range.has_value() &&
          (!a.range || (a.range->begin == b.range->begin && a.range->end == b.range->end));
 }
 
-// The offsets where a character of the file starts, and its end: code page 932
-// stepped over two bytes at a lead byte and one otherwise; UTF-8 at every byte
-// that is not a continuation byte (a byte-order mark is one character).
-std::vector<bool> Boundaries(std::string_view file, grinmark::ETextEncoding encoding) {
-  if (encoding != grinmark::ETextEncoding::kUtf8) return Cp932Boundaries(file);
-  std::vector<bool> at(file.size() + 1, true);
-  for (std::size_t k = 0; k < file.size(); ++k) at[k] = (file[k] & 0xC0) != 0x80;
+// The offsets where a character of the file starts, and its end, as the
+// text's encoding writes it (the start of a byte-order mark is one too).
+std::vector<bool> Boundaries(const grinmark::CEncodedText& input) {
+  std::vector<std::size_t> offsets;
+  const std::string file = input.ToFile(input.Text(), offsets);
+  std::vector<bool> at(file.size() + 1, false);
+  at[0] = true;
+  const std::string& text = input.Text();
+  for (std::size_t pos = 0; pos < text.size(); pos += grinmark::StepAt(text, pos)) {
+    at[offsets[pos]] = true;
+  }
+  at[file.size()] = true;
   return at;
 }
 
@@ -108,8 +116,11 @@ std::optional<grinmark::CEncodedText> ReadInput(const SCliOptions& options, std:
 // An effect with --range on file; the file is the input as read.
 void CheckRange(SCliOptions options, std::string_view file) {
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
-  if (!input) return;
-  const std::vector<bool> boundary = Boundaries(file, input->Encoding());
+  // The offsets are those of the file only where it is written back as it was.
+  if (!input || input->ToFile(input->Text()) != file) return;
+  options.to = nullptr;
+  options.lineEnds.reset();
+  const std::vector<bool> boundary = Boundaries(*input);
   const bool fits =
       !options.range || (options.range->end <= file.size() && boundary[options.range->begin] &&
                          boundary[options.range->end]);
@@ -128,7 +139,10 @@ void CheckRange(SCliOptions options, std::string_view file) {
   Check(result.size() >= begin + (file.size() - end));
   Check(std::string_view(result).substr(0, begin) == file.substr(0, begin));
   Check(std::string_view(result).substr(result.size() - (file.size() - end)) == file.substr(end));
-  if (options.command == ECommand::kReverse) Check(result.size() == file.size());
+  // Reversed, each character keeps its bytes; escapes may come and go.
+  if (options.command == ECommand::kReverse && input->Encoding().DisplayName() != "ISO-2022-JP") {
+    Check(result.size() == file.size());
+  }
 }
 
 // smile (with the built-in rules: a path from the input could name any file)
@@ -146,10 +160,14 @@ void CheckSmileOrHtml(SCliOptions options, std::string_view file) {
     Check(error.Code() == grinmark::EExitCode::kCapacity);
     return;
   }
-  const std::string result = input->ToFile(input->Text());
-  // A page of a UTF-8 input keeps the input's byte-order mark.
-  const std::size_t mark = result.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  if (options.command == ECommand::kHtml) Check(result.compare(mark, 1, "<") == 0);
+  std::string result;
+  try {
+    result = input->ToFile(input->Text());
+  } catch (const grinmark::CEncodingError&) {
+    return;  // a character that --to cannot hold
+  }
+  // A page starts with its "<", after the input's byte-order mark.
+  if (options.command == ECommand::kHtml) Check(result.starts_with(input->ToFile("<")));
   Check(options.command == ECommand::kSmile || output.places.empty());
   std::size_t previousEnd = 0;
   for (std::size_t pos = 0; pos < output.places.size();) {

@@ -19,6 +19,7 @@
 #include "encoding/encoded_text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -84,6 +85,7 @@ std::optional<std::vector<SCodePoint>> DecodeUtf8(std::string_view bytes, std::s
 struct SPiece {
   std::string bytes;
   std::string expected;
+  bool undecodable = false;  // inserted code page 932 that does not decode
 };
 
 // The codec's one-call conversions against its per-character ones.
@@ -194,15 +196,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
 
   std::optional<CEncodedText> text;
   try {
-    text = CEncodedText::FromFile(file, grinmark::EEncodingChoice::kUtf8);
+    text = CEncodedText::FromFile(file, Named("utf-8"));
   } catch (const grinmark::CEncodingError& error) {
     Check(!points || firstWithoutStandIn);
     Check(error.ByteOffset() == (points ? *firstWithoutStandIn : bom + invalidAt));
     return 0;
   }
   Check(points && !firstWithoutStandIn);
-  Check(text->Encoding() == grinmark::ETextEncoding::kUtf8 &&
-        text->HasByteOrderMark() == (bom > 0));
+  Check(&text->Encoding() == Named("utf-8") && text->HasByteOrderMark() == (bom > 0));
   Check(text->StandIns().size() == unmapped.size());
 
   // As the programs do before they insert, the stand-ins move off every code
@@ -258,16 +259,39 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     }
     const std::string& inserted = *insertion;
     const std::string expected = codec.Cp932ToUtf8(inserted);
-    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), {inserted, expected});
+    // A code that does not decode shows as U+FFFD, which code page 932 never holds.
+    const bool undecodable = expected.find("\xEF\xBF\xBD") != std::string::npos;
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                  {inserted, expected, undecodable});
   }
 
   std::string changed;
   std::string expected(file, 0, bom);
-  std::vector<std::size_t> starts;  // where each piece's output must begin
+  std::vector<std::size_t> starts;        // where each piece's output must begin
+  std::optional<std::size_t> unwritable;  // where the first code that does not decode goes
   for (const SPiece& piece : pieces) {
     starts.push_back(expected.size());
     changed += piece.bytes;
+    if (!unwritable && piece.undecodable) unwritable = expected.size();
     expected += piece.expected;
+  }
+  // The line ends as the text has them: this is about the characters.
+  text->SetLineEnds(grinmark::ELineEnds::kCrLf);
+  if (unwritable) {
+    // Refused, not replaced, and nothing written.
+    try {
+      text->ToFile(changed);
+      Check(false);
+    } catch (const grinmark::CEncodingError& error) {
+      Check(error.ByteOffset() == *unwritable);
+    }
+    bool wrote = false;
+    try {
+      text->WriteFile(changed, [&](std::string_view) { wrote = true; });
+    } catch (const grinmark::CEncodingError&) {
+    }
+    Check(!wrote);
+    return 0;
   }
   std::vector<std::size_t> offsets;
   Check(text->ToFile(changed, offsets) == expected);

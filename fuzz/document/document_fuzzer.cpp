@@ -28,6 +28,7 @@
 #include "fuzz/one_thread.h"
 #include "fuzz/scratch_folder.h"
 #include "tests/document/document_fakes.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -105,13 +106,17 @@ class CSession {
       // Undo right after opening shows the file as read, with no smiled places.
       if (m_doc->OnUpdateUndo()) {
         const std::string file = ReadAll(path);
-        Check(grinmark::DetectEncoding(file) != grinmark::ETextEncoding::kCp932 ||
-              m_doc->UndoText() == file);
+        Check(DetectedEncoding(file) != Named("cp932") || m_doc->UndoText() == file);
         Remember(m_doc->UndoText(), {});
       }
-      // A first smile that does not fit shows its message and keeps the text as read.
-      Check(Messages().size() == messages ||
-            Messages().back() == grinmark::texts::kCapacityExceeded);
+      // What the reading let through is said, one message each; a first smile
+      // that does not fit shows its message and keeps the text as read.
+      const grinmark::CEncodedText read = grinmark::CEncodedText::FromFile(ReadAll(path));
+      const std::size_t notes =
+          (read.FirstBadOffset() != std::string_view::npos) + std::size_t(read.IsGuess());
+      Check(Messages().size() == messages + notes ||
+            (Messages().size() == messages + notes + 1 &&
+             Messages().back() == grinmark::texts::kCapacityExceeded));
     }
   }
 
@@ -222,10 +227,8 @@ class CSession {
       Check(Messages().back() == grinmark::texts::kCapacityExceeded &&
             !std::filesystem::exists(path));
     } else {
-      // A page of a UTF-8 file keeps the file's byte-order mark.
-      const std::string page = ReadAll(path);
-      Check(
-          std::string_view(page).substr(page.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("<"));
+      // A page in the file's encoding, which it shows, starts with its "<".
+      Check(grinmark::CEncodedText::FromFile(ReadAll(path)).Text().starts_with("<"));
     }
   }
 

@@ -1,6 +1,9 @@
-// Arbitrary bytes read as a file and written back must give the same bytes,
-// and their display decoding must have monotone maps within range. Read and
-// written in pieces, they must give what reading and writing in one piece gives.
+// Arbitrary bytes read as a file, in the encoding they show or in any named
+// one, and written back must give the same bytes (or, for a stateful
+// encoding, the same characters), also after an edit and converted to every
+// encoding that can hold them; their display decoding must have monotone maps
+// within range. Read and written in pieces, they must give what reading and
+// writing in one piece gives.
 #include <unicode/ustring.h>
 
 #include <cstddef>
@@ -11,8 +14,11 @@
 
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "encoding/encoding_table.h"
+#include "engine/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -58,43 +64,95 @@ void CheckPiecewise(std::string_view bytes, std::size_t pieces) {
   std::optional<CEncodedText> whole;
   std::optional<std::size_t> wholeError;
   try {
-    whole = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, 1);
+    whole = CEncodedText::FromFile(bytes, nullptr, 0, 1);
   } catch (const grinmark::CEncodingError& error) {
     wholeError = error.ByteOffset();
   }
   try {
-    const CEncodedText piecewise = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto, 0, pieces);
+    const CEncodedText piecewise = CEncodedText::FromFile(bytes, nullptr, 0, pieces);
     Check(whole && piecewise.Text() == whole->Text() && piecewise.StandIns() == whole->StandIns() &&
-          piecewise.Encoding() == whole->Encoding());
+          &piecewise.Encoding() == &whole->Encoding());
     std::string written;
     piecewise.WriteFile(
         piecewise.Text(), [&](std::string_view piece) { written.append(piece); }, pieces);
-    Check(written == bytes);
+    Check(written == whole->ToFile(whole->Text()));
   } catch (const grinmark::CEncodingError& error) {
     Check(wholeError && *wholeError == error.ByteOffset());
   }
+}
+
+// What a text shows: its characters, stand-ins included.
+std::u16string Shown(const CEncodedText& text) {
+  return CDisplayText::Decode(text.Text(), &text.StandIns()).Utf16();
+}
+
+// text with each CR LF as LF, where it is written so.
+CEncodedText AsWritten(CEncodedText text) {
+  if (text.LineEnds() == grinmark::ELineEnds::kCrLf) return text;
+  std::string& bytes = text.Text();
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  return text;
+}
+
+// Written in to (or refused for a character it cannot hold), a text reads back
+// in to as the same characters, its line ends as written.
+void CheckConverts(const CEncodedText& text, const CFileEncoding& to) {
+  CEncodedText target = text;
+  target.SetEncoding(to, text.HasByteOrderMark());
+  std::string written;
+  try {
+    written = target.ToFile(target.Text());
+  } catch (const grinmark::CEncodingError&) {
+    return;
+  }
+  const CEncodedText back = CEncodedText::FromFile(written, &to);
+  Check(Shown(back) == Shown(AsWritten(text)));
+}
+
+// Read in a named encoding, the bytes come back as they were (a stateful
+// encoding may write its escapes more sparingly, but the same characters),
+// also after an edit, and in every other encoding that can hold them.
+void CheckNamed(std::string_view bytes, const CFileEncoding& encoding) {
+  std::optional<CEncodedText> text;
+  try {
+    text = CEncodedText::FromFile(bytes, &encoding);
+  } catch (const grinmark::CEncodingError& error) {
+    Check(error.ByteOffset() <= bytes.size());
+    return;
+  }
+  const std::string written = text->ToFile(text->Text());
+  Check(written == bytes || Shown(CEncodedText::FromFile(written, &encoding)) == Shown(*text));
+  CEncodedText edited = *text;
+  std::size_t at = edited.Text().size() / 2;
+  while (!IsSureCharStart(edited.Text(), at)) --at;
+  edited.Text().insert(at, "\x81\x69\x8F\xCE\x81\x6A\r\n");  // "（笑）" and a line end
+  CheckConverts(edited, encoding);
+  for (const CFileEncoding* other : CEncodingTable::All()) CheckConverts(*text, *other);
 }
 
 int TestOneInput(const std::uint8_t* data, std::size_t size) {
   UseOneThread();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const CEncodedText cp932 = CEncodedText::FromFile(bytes, EEncodingChoice::kCp932);
+  const CEncodedText cp932 = CEncodedText::FromFile(bytes, Named("cp932"));
   Check(cp932.Text() == bytes);
   CheckWritesBack(bytes, cp932);
   CheckDisplay(cp932);
 
   try {
-    const CEncodedText text = CEncodedText::FromFile(bytes, EEncodingChoice::kAuto);
-    Check(text.Encoding() == grinmark::DetectEncoding(bytes));
-    CheckWritesBack(bytes, text);
+    const CEncodedText text = CEncodedText::FromFile(bytes, nullptr);
+    if (text.Encoding().DisplayName() != "ISO-2022-JP") CheckWritesBack(bytes, text);
     CheckDisplay(text);
-    if (text.Encoding() == ETextEncoding::kUtf8 && !text.HasByteOrderMark()) {
+    if (&text.Encoding() == Named("utf-8") && !text.HasByteOrderMark() &&
+        text.FirstBadOffset() == std::string_view::npos) {
       CheckDisplayMatchesIcu(bytes, text);
     }
   } catch (const grinmark::CEncodingError& error) {
-    Check(grinmark::DetectEncoding(bytes) == ETextEncoding::kUtf8 && error.ByteOffset() < size);
+    Check(error.ByteOffset() < size);
   }
+  for (const CFileEncoding* encoding : CEncodingTable::All()) CheckNamed(bytes, *encoding);
   CheckPiecewise(bytes, 2 + size % 7);
   return 0;
 }

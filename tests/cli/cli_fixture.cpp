@@ -13,6 +13,7 @@
 #include "engine/progress_sink.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
+#include "tests/encoding/named_encoding.h"
 #include "transforms/input_filters.h"
 
 extern char** environ;
@@ -129,7 +130,7 @@ std::string CorpusFile(const std::string& relativePath) {
   return Slurp(std::filesystem::path(GRINMARK_CORPUS_DIR) / relativePath);
 }
 
-std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
+std::string EngineSmile(const std::string& bytes, const CFileEncoding* choice,
                         const SSmileSettings& settings, std::string* places) {
   CEncodedText encoded = CEncodedText::FromFile(bytes, choice);
   CSmileMode mode;
@@ -155,15 +156,8 @@ std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
   return output;
 }
 
-std::string EncodingArg(EEncodingChoice choice) {
-  switch (choice) {
-    case EEncodingChoice::kCp932:
-      return "cp932";
-    case EEncodingChoice::kUtf8:
-      return "utf-8";
-    default:
-      return "auto";
-  }
+std::string EncodingArg(const CFileEncoding* choice) {
+  return choice ? std::string(choice->Names().front()) : "auto";
 }
 
 std::vector<std::string> SmileArgs(const SSmileSettings& settings) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoding/encoded_text.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 
@@ -63,10 +64,10 @@ bool HasCorpus();
 std::string CorpusFile(const std::string& relativePath);
 
 // What `smile` writes for bytes read as choice, and its places lines.
-std::string EngineSmile(const std::string& bytes, EEncodingChoice choice,
+std::string EngineSmile(const std::string& bytes, const CFileEncoding* choice,
                         const SSmileSettings& settings, std::string* places = nullptr);
 // The --encoding argument for choice.
-std::string EncodingArg(EEncodingChoice choice);
+std::string EncodingArg(const CFileEncoding* choice);
 // Arguments of a smile run with settings (the subcommand first).
 std::vector<std::string> SmileArgs(const SSmileSettings& settings);
 

@@ -8,6 +8,7 @@
 #include "cli/terminal_encoding.h"
 #include "encoding/cp932_codec.h"
 #include "engine/texts.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
     EXPECT_EQ(o.command, ECommand::kSmile);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.output, "out");
-    EXPECT_EQ(o.encoding, EEncodingChoice::kUtf8);
+    EXPECT_EQ(o.encoding, Named("utf-8"));
     EXPECT_EQ(o.limit, 100u);
     EXPECT_EQ(o.frequency, 5);
     EXPECT_EQ(o.modeFile, "m.sml");

@@ -15,6 +15,7 @@
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
 #include "transforms/selection_effects.h"
 
@@ -38,7 +39,7 @@ std::string Utf8OfCodePoint(char32_t cp) {
 }
 
 // The message that decoding bytes as choice fails with.
-std::string DecodeFailure(const std::string& bytes, EEncodingChoice choice) {
+std::string DecodeFailure(const std::string& bytes, const CFileEncoding* choice) {
   const auto error = ExpectThrows<CEncodingError>([&] { CEncodedText::FromFile(bytes, choice); });
   return error ? error->what() : std::string();
 }
@@ -62,7 +63,13 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
       {{"smile", "--limit", "1k"}, "--limit wants a whole number from 0 to 2147483647, not '1k'"},
       {{"smile", "--frequency", "101"},
        "--frequency wants a whole number from 0 to 100, not '101'"},
-      {{"smile", "--encoding", "latin1"}, "--encoding wants cp932, utf-8 or auto, not 'latin1'"},
+      {{"smile", "--encoding", "latin1"},
+       "--encoding wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp or auto (or an "
+       "alias), not 'latin1'"},
+      {{"smile", "--to", "auto"},
+       "--to wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp (or an alias), not "
+       "'auto'"},
+      {{"smile", "--line-ends", "cr"}, "--line-ends wants auto, crlf or lf, not 'cr'"},
       {{"smile", "--html-cut=1"}, "--html-cut takes no value"},
       {{"html", "--frequency", "5"}, "--frequency does not apply to html"},
       {{"mask", "--places", "p"}, "--places does not apply to mask"},
@@ -154,10 +161,10 @@ TEST_F(CliTest, InputErrorsExitWithOne) {
       {{"smile", "--limit=0"}, "a", texts::kFileTooLarge},
       {{"reverse", "--encoding", "utf-8"},
        invalidUtf8,
-       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, EEncodingChoice::kUtf8)},
+       "grinmark-cli: standard input: " + DecodeFailure(invalidUtf8, Named("utf-8"))},
       {{"reverse"},
        standInsRunOut,
-       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, EEncodingChoice::kAuto)},
+       "grinmark-cli: standard input: " + DecodeFailure(standInsRunOut, nullptr)},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run(c.args, c.input);
@@ -180,6 +187,11 @@ TEST_F(CliTest, InputOfExactlyTheLimitIsAccepted) {
   }
 }
 
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 TEST_F(CliTest, InputsOfEveryKindReadAlike) {
   // A regular file is mapped, standard input from one too; a pipe, an empty
   // file and the system's files that give their size as 0 are read.
@@ -193,12 +205,13 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
     std::string path;
     std::string input;
     std::string out;
+    std::string err;
   };
   const SCase cases[] = {
-      {"in.txt", "", text},
-      {"-", text, text},
-      {"empty.txt", "", ""},
-      {"/proc/version", "", system},
+      {"in.txt", "", text, ""},
+      {"-", text, text, ""},
+      {"empty.txt", "", "", ""},
+      {"/proc/version", "", system, ""},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run({"smile", "--frequency=0", "--no-return-code", c.path}, c.input);
@@ -210,15 +223,18 @@ TEST_F(CliTest, InputsOfEveryKindReadAlike) {
   // part of before (the rest is the input).
   const std::string smile = "\"$GRINMARK_CLI\" smile --frequency=0 --no-return-code";
   const SCase shells[] = {
-      {"cat in.txt | " + smile, "", text},
-      {smile + " < in.txt", "", text},
-      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "", text.substr(7)},
+      {"cat in.txt | " + smile, "", text, ""},
+      {smile + " < in.txt", "", text, ""},
+      // The rest starts inside "。": UTF-8 but for its first two bytes.
+      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + smile + "; } < in.txt", "", text.substr(7),
+       "grinmark-cli: standard input: UTF-8 として正しくないバイトをそのまま通しました（最初は"
+       "オフセット 0）。\n"},
   };
   for (const SCase& c : shells) {
     const SCliRun run = RunShell(c.path);
     EXPECT_EQ(run.exit, 0) << c.path;
     EXPECT_TRUE(run.out == c.out) << c.path;
-    EXPECT_EQ(run.err, "") << c.path;
+    EXPECT_EQ(run.err, c.err) << c.path;
   }
   const SCliRun tooLarge = Run({"reverse", "--limit", std::to_string(text.size() - 1), "in.txt"});
   EXPECT_EQ(tooLarge.exit, 1);
@@ -232,25 +248,22 @@ TEST_F(CliTest, SmileGivesWhatTheEngineGives) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   struct SCase {
     std::string file;
-    EEncodingChoice choice;
+    const CFileEncoding* choice;
     SSmileSettings settings;
     std::string prefix;  // put in front of the file's bytes
   };
   const SCase cases[] = {
-      {"sjis/127_rashomon.txt", EEncodingChoice::kAuto, {.seed = 1}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kUtf8, {.seed = 2}, ""},
-      {"utf8/127_rashomon.utf8.txt", EEncodingChoice::kAuto, {.seed = 3}, kBom},
-      {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt",
-       EEncodingChoice::kAuto,
-       {.seed = 4, .frequency = 100},
-       ""},
-      {"utf8/emoji-ja_README.md", EEncodingChoice::kAuto, {.seed = 5, .frequency = 100}, ""},
-      {"html/53613_44255_reichi.html", EEncodingChoice::kAuto, {.seed = 6, .htmlCut = true}, ""},
+      {"sjis/127_rashomon.txt", nullptr, {.seed = 1}, ""},
+      {"utf8/127_rashomon.utf8.txt", Named("utf-8"), {.seed = 2}, ""},
+      {"utf8/127_rashomon.utf8.txt", nullptr, {.seed = 3}, kBom},
+      {"utf8/624_sangetsuki.gaiji-unicode.lf.utf8.txt", nullptr, {.seed = 4, .frequency = 100}, ""},
+      {"utf8/emoji-ja_README.md", nullptr, {.seed = 5, .frequency = 100}, ""},
+      {"html/53613_44255_reichi.html", nullptr, {.seed = 6, .htmlCut = true}, ""},
       {"csrc/xyzzy_lisp.crlf.h",
-       EEncodingChoice::kCp932,
+       Named("cp932"),
        {.seed = 7, .cppCut = true, .returnCode = false},
        ""},
-      {"sjis/773_kokoro.txt", EEncodingChoice::kAuto, {.seed = 4000000000u, .frequency = 100}, ""},
+      {"sjis/773_kokoro.txt", nullptr, {.seed = 4000000000u, .frequency = 100}, ""},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -280,7 +293,7 @@ TEST_F(CliTest, BigTextsGiveWhatTheEngineGives) {
   WriteFile("in.txt", input);
   const SSmileSettings settings{.seed = 3, .frequency = 100, .limit = 4 * input.size()};
   std::string places;
-  const std::string expected = EngineSmile(input, EEncodingChoice::kAuto, settings, &places);
+  const std::string expected = EngineSmile(input, nullptr, settings, &places);
 
   std::vector<std::string> args = SmileArgs(settings);
   args.insert(args.end(), {"-o", "out.txt", "in.txt"});
@@ -324,7 +337,7 @@ TEST_F(CliTest, MemoryFollowsTheInputNotTheLimit) {
   const SCliRun run = RunShell(command + " < in.txt");
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out == EngineSmile(text, EEncodingChoice::kAuto, settings));
+  EXPECT_TRUE(run.out == EngineSmile(text, nullptr, settings));
 }
 
 TEST_F(CliTest, TheSeedReproducesASmileRun) {
@@ -342,7 +355,7 @@ TEST_F(CliTest, TheSeedReproducesASmileRun) {
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
   bool bMatched = false;
   for (std::uint32_t seed = before; seed <= after && !bMatched; ++seed) {
-    bMatched = clocked.out == EngineSmile(input, EEncodingChoice::kAuto, {.seed = seed});
+    bMatched = clocked.out == EngineSmile(input, nullptr, {.seed = seed});
   }
   EXPECT_TRUE(bMatched);
 }
@@ -427,7 +440,7 @@ TEST_F(CliTest, CapacitiesDeriveFromTheLimit) {
        "\x81\x49\x81\x49"},
       {{"smile", "--frequency=100", "--mode=m.sml", "--limit=7"}, "\x81\x42", 3, ""},
       // The line-end filter gets the whole limit.
-      {{"smile", "--frequency=0", "--limit=4"}, "a\nb", 0, "a\r\nb"},
+      {{"smile", "--frequency=0", "--limit=4", "--line-ends=crlf"}, "a\nb", 0, "a\r\nb"},
       {{"smile", "--frequency=0", "--limit=3"}, "a\nb", 0, "a\nb"},
       // The page gets three times the limit: 153 bytes of frame plus 6 per quote.
       {{"html", "--limit=60"}, "a", 0, ""},
@@ -529,7 +542,7 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
   if (!HasCorpus()) GTEST_SKIP() << "no corpus at " << GRINMARK_CORPUS_DIR;
   const std::string input = CorpusFile("utf8/127_rashomon.utf8.txt");
   for (const std::string command : {"mask", "delete"}) {
-    CEncodedText encoded = CEncodedText::FromFile(input, EEncodingChoice::kAuto);
+    CEncodedText encoded = CEncodedText::FromFile(input, nullptr);
     CSmileMode mode;
     mode.SetFrequency(50);
     CRandomSource::Shared().SetClock([] { return 9u; });
@@ -590,9 +603,14 @@ TEST_F(CliTest, HtmlPages) {
        "a<b>&\"c\"\r\nd\re\nf",
        page("x-sjis", "a&lt;b&gt;&amp;&quot;c&quot;\r\nd\re\r\nf")},
       {{"html"}, "\x90\xB0\x82\xEA", page("x-sjis", "\x90\xB0\x82\xEA")},
-      {{"html"}, "晴れ<" + kEmoji + ">\n", page("utf-8", "晴れ&lt;" + kEmoji + "&gt;\r\n")},
+      {{"html", "--line-ends=crlf"},
+       "晴れ<" + kEmoji + ">\n",
+       page("utf-8", "晴れ&lt;" + kEmoji + "&gt;\r\n")},
       {{"html", "--encoding", "utf-8"}, "", page("utf-8", "")},
       {{"html", "--encoding", "cp932"}, "", page("x-sjis", "")},
+      // Lone LF line ends give a page with LF line ends, header and footer included.
+      {{"html"}, "a\nb\n", WithoutCr(page("x-sjis", "a\r\nb\r\n"))},
+      {{"html", "--to", "euc-jp"}, "\x90\xB0\r\n", page("euc-jp", "\xC0\xB2\r\n")},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run(c.args, c.input);

@@ -11,6 +11,7 @@
 #include "encoding/encoded_text.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
@@ -162,14 +163,16 @@ TEST_F(Doc, SmiledUtf8FileKeepsEveryEmoji) {
   ASSERT_TRUE(m_doc->OnSaveDocument(Path("smiled.md")));
   const std::string saved = ReadBytes(Path("smiled.md"));
   EXPECT_NE(saved, original);
-  EXPECT_EQ(DetectEncoding(saved), ETextEncoding::kUtf8);
+  EXPECT_EQ(DetectedEncoding(saved), Named("utf-8"));
   const auto occurrences = [](const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   };
   EXPECT_EQ(occurrences(saved, "📙"), occurrences(original, "📙"));
-  EXPECT_EQ(occurrences(saved, "\r\n"), occurrences(original, "\n")) << "lone LF became CR LF";
+  // The line-end filter worked on CR LF; the file had lone LFs, and gets them back.
+  EXPECT_EQ(occurrences(saved, "\r"), 0u);
+  EXPECT_EQ(occurrences(saved, "\n"), occurrences(original, "\n"));
 }
 
 TEST_F(Doc, SaveErrorNamesTheFileAndKeepsThePathName) {

@@ -403,13 +403,12 @@ TEST_F(HtmlSave, Utf8DocumentGivesAUtf8PageWithEveryCharacter) {
   const std::filesystem::path source = CorpusFile("utf8/emoji-ja_README.md");
   ASSERT_TRUE(Open(source.string()));
   SaveAs(Path("page.htm"));
-  std::string body = ReadBytes(source);
-  for (auto at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 2)) {
-    body.replace(at, 1, "\r\n");
-  }
+  // The file's lone LF line ends stay, in the header and footer too.
   std::string header = kSjisHeader;
   header.replace(header.find("x-sjis"), 6, "utf-8");
-  EXPECT_EQ(ReadBytes(Path("page.htm")), header + body + kFooter);
+  std::string page = header + ReadBytes(source) + kFooter;
+  std::erase(page, '\r');
+  EXPECT_EQ(ReadBytes(Path("page.htm")), page);
 }
 
 }  // namespace

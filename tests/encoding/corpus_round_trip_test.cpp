@@ -1,6 +1,4 @@
 // Round trips of the real texts of the corpus folder; skipped when it is absent.
-#include <unicode/ustring.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,8 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "tests/encoding/icu_conversion.h"
+#include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
 namespace {
@@ -32,18 +32,6 @@ class CorpusTest : public ::testing::Test {
   std::filesystem::path m_dir = GRINMARK_CORPUS_DIR;
 };
 
-// The UTF-16 of valid UTF-8, by ICU, as the reference for the display.
-std::u16string Utf16ByIcu(const std::string& utf8) {
-  std::u16string out(utf8.size() + 1, u'\0');
-  int32_t length = 0;
-  UErrorCode error = U_ZERO_ERROR;
-  u_strFromUTF8(out.data(), int32_t(out.size()), &length, utf8.data(), int32_t(utf8.size()),
-                &error);
-  EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
-  out.resize(std::size_t(length));
-  return out;
-}
-
 TEST_F(CorpusTest, ShiftJisAndItsUtf8TwinConvertIntoEachOther) {
   for (const char* name : {"127_rashomon", "773_kokoro"}) {
     SCOPED_TRACE(name);
@@ -51,7 +39,7 @@ TEST_F(CorpusTest, ShiftJisAndItsUtf8TwinConvertIntoEachOther) {
     const std::string utf8 = Read(std::string("utf8/") + name + ".utf8.txt");
     EXPECT_TRUE(CCp932Codec::Instance().Cp932ToUtf8(sjis) == utf8);
     const CEncodedText text = CEncodedText::FromFile(utf8);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kUtf8);
+    EXPECT_EQ(&text.Encoding(), Named("utf-8"));
     EXPECT_TRUE(text.Text() == sjis);
     EXPECT_TRUE(text.StandIns().empty());
   }
@@ -64,7 +52,7 @@ TEST_F(CorpusTest, ShiftJisTextsDecodeFullyAndComeBackByteForByte) {
     SCOPED_TRACE(name);
     const std::string sjis = Read(name);
     const CEncodedText text = CEncodedText::FromFile(sjis);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kCp932);
+    EXPECT_EQ(&text.Encoding(), Named("cp932"));
     EXPECT_TRUE(text.ToFile(text.Text()) == sjis);
     EXPECT_EQ(CDisplayText::Decode(text.Text(), nullptr).Utf16().find(u'\uFFFD'),
               std::u16string::npos);

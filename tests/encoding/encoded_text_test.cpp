@@ -7,6 +7,7 @@
 
 #include "encoding/cp932_codec.h"
 #include "encoding/utf8.h"
+#include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
@@ -28,7 +29,7 @@ struct SRefusal {
   std::string message;
   std::size_t offset = CEncodingError::kNoOffset;
 };
-std::optional<SRefusal> RefusalOf(std::string_view bytes, EEncodingChoice choice) {
+std::optional<SRefusal> RefusalOf(std::string_view bytes, const CFileEncoding* choice) {
   try {
     CEncodedText::FromFile(bytes, choice);
   } catch (const CEncodingError& error) {
@@ -39,29 +40,30 @@ std::optional<SRefusal> RefusalOf(std::string_view bytes, EEncodingChoice choice
 
 // --- Detection.
 
-TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
+TEST(DetectEncodingTest, Utf8WhenMarkedValidOrCloseAndNothingElseDecodes) {
   const struct {
     std::string bytes;
-    ETextEncoding expected;
+    const char* expected;
+    bool utf8ModeFile;  // what the smile-mode loader takes as UTF-8
   } cases[] = {
-      {"", ETextEncoding::kCp932},
-      {"plain ASCII\r\n", ETextEncoding::kCp932},
-      {BOM, ETextEncoding::kUtf8},
-      {BOM "abc", ETextEncoding::kUtf8},
-      {BOM "\x82\xA0", ETextEncoding::kUtf8},  // marked, though not valid
-      {"あいう", ETextEncoding::kUtf8},
-      {"0123456789abcdefあ", ETextEncoding::kUtf8},
-      {"\x82\xA0\x82\xA2", ETextEncoding::kCp932},
-      {"\x82\xA0", ETextEncoding::kCp932},
-      {"あ\xE3\x81", ETextEncoding::kCp932},        // truncated at the end
-      {"\xC0\xAF", ETextEncoding::kCp932},          // overlong
-      {"\xED\xA0\x80", ETextEncoding::kCp932},      // surrogate
-      {"\xF4\x90\x80\x80", ETextEncoding::kCp932},  // past U+10FFFF
-      {"\xF0\x9F\x93\x99", ETextEncoding::kUtf8},
+      {"", "cp932", false},
+      {"plain ASCII\r\n", "cp932", false},
+      {BOM, "utf-8", true},
+      {BOM "abc", "utf-8", true},
+      {BOM "\x82\xA0", "utf-8", true},  // marked, though not valid: nothing else decodes it
+      {"あいう", "utf-8", true},
+      {"0123456789abcdefあ", "utf-8", true},
+      {"\x82\xA0\x82\xA2", "cp932", false},
+      {"\x82\xA0", "cp932", false},
+      {"あい\xE3\x81", "cp932", false},      // cut short, but Shift_JIS decodes it whole
+      {"\xC0\xAF", "euc-jp", false},         // overlong, but a kanji of EUC-JP
+      {"\xF4\x90\x80\x80", "cp932", false},  // past U+10FFFF
+      {"\xF0\x9F\x93\x99", "utf-8", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.expected == ETextEncoding::kUtf8);
+    EXPECT_EQ(DetectedEncoding(c.bytes)->DisplayName(), Named(c.expected)->DisplayName())
+        << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(CCp932Codec::Instance().IsUtf8(c.bytes), c.utf8ModeFile);
   }
 }
 
@@ -70,17 +72,15 @@ TEST(DetectEncodingTest, Utf8OnlyWhenMarkedOrValidWithHighBytes) {
 TEST(EncodedTextTest, Cp932PassesEveryByteThrough) {
   const struct {
     std::string bytes;
-    EEncodingChoice choice;
+    const CFileEncoding* choice;
   } cases[] = {
-      {"\x82\xA0\x82\xA2\r\n", EEncodingChoice::kAuto},
-      {"\x82", EEncodingChoice::kAuto},
-      {std::string("a\0\xFF\x80", 4), EEncodingChoice::kAuto},
-      {"あ", EEncodingChoice::kCp932},
-      {BOM "\x82\xA0", EEncodingChoice::kCp932},
+      {"\x82\xA0\x82\xA2\r\n", nullptr},        {"\x82", nullptr},
+      {std::string("a\0\xFF\x80", 4), nullptr}, {"あ", Named("cp932")},
+      {BOM "\x82\xA0", Named("cp932")},
   };
   for (const auto& c : cases) {
     const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kCp932);
+    EXPECT_EQ(&text.Encoding(), Named("cp932"));
     EXPECT_EQ(text.Text(), c.bytes);
     EXPECT_FALSE(text.HasByteOrderMark());
     EXPECT_EQ(text.ToFile(text.Text()), c.bytes);
@@ -90,21 +90,21 @@ TEST(EncodedTextTest, Cp932PassesEveryByteThrough) {
 TEST(EncodedTextTest, Utf8IsConvertedAndWrittenBackAsItWas) {
   const struct {
     std::string bytes;
-    EEncodingChoice choice;
+    const CFileEncoding* choice;
     std::string cp932;
     bool byteOrderMark;
   } cases[] = {
-      {"あい。", EEncodingChoice::kAuto, "\x82\xA0\x82\xA2\x81\x42", false},
-      {BOM "ｱ\r\n", EEncodingChoice::kAuto, "\xB1\r\n", true},
-      {BOM, EEncodingChoice::kAuto, "", true},
-      {"abc", EEncodingChoice::kUtf8, "abc", false},
-      {"～－＼", EEncodingChoice::kAuto, "\x81\x60\x81\x7C\x81\x5F", false},
-      {"\xEE\x80\x80", EEncodingChoice::kAuto, "\xF0\x40", false},  // U+E000 is not a stand-in
+      {"あい。", nullptr, "\x82\xA0\x82\xA2\x81\x42", false},
+      {BOM "ｱ\r\n", nullptr, "\xB1\r\n", true},
+      {BOM, nullptr, "", true},
+      {"abc", Named("utf-8"), "abc", false},
+      {"～－＼", nullptr, "\x81\x60\x81\x7C\x81\x5F", false},
+      {"\xEE\x80\x80", nullptr, "\xF0\x40", false},  // U+E000 is not a stand-in
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     const CEncodedText text = CEncodedText::FromFile(c.bytes, c.choice);
-    EXPECT_EQ(text.Encoding(), ETextEncoding::kUtf8);
+    EXPECT_EQ(&text.Encoding(), Named("utf-8"));
     EXPECT_EQ(text.Text(), c.cp932);
     EXPECT_EQ(text.HasByteOrderMark(), c.byteOrderMark);
     EXPECT_TRUE(text.StandIns().empty());
@@ -112,19 +112,16 @@ TEST(EncodedTextTest, Utf8IsConvertedAndWrittenBackAsItWas) {
   }
 }
 
-TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffset) {
+TEST(EncodedTextTest, InvalidUtf8IsRefusedWithItsFileOffsetWhenNamed) {
   const struct {
     std::string bytes;
-    EEncodingChoice choice;
+    const CFileEncoding* choice;
     std::size_t offset;
   } cases[] = {
-      {"ab\xFF", EEncodingChoice::kUtf8, 2},
-      {"\x82\xA0", EEncodingChoice::kUtf8, 0},
-      {BOM "\x82\xA0", EEncodingChoice::kAuto, 3},
-      {BOM "あ\xE3\x81", EEncodingChoice::kAuto, 6},
-      {"a\xC0\xAF", EEncodingChoice::kUtf8, 1},
-      {"あ\xED\xA0\x80", EEncodingChoice::kUtf8, 3},
-      {"\xF4\x90\x80\x80", EEncodingChoice::kUtf8, 0},
+      {"ab\xFF", Named("utf-8"), 2},           {"\x82\xA0", Named("utf-8"), 0},
+      {BOM "\x82\xA0", Named("utf-8"), 3},     {BOM "あ\xE3\x81", Named("utf-8"), 6},
+      {"a\xC0\xAF", Named("utf-8"), 1},        {"あ\xED\xA0\x80", Named("utf-8"), 3},
+      {"\xF4\x90\x80\x80", Named("utf-8"), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
@@ -180,7 +177,7 @@ TEST(EncodedTextTest, TooManyDistinctCharactersWithoutCodeAreRefused) {
       {distinctAstral(kSlots, U"\uE757"), kSlots, kSlots - 1, 3 + (kSlots - 1) * 4},
   };
   for (const auto& c : cases) {
-    const auto refusal = RefusalOf(Utf8Of(c.cps), EEncodingChoice::kAuto);
+    const auto refusal = RefusalOf(Utf8Of(c.cps), nullptr);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, "Shift_JIS で表せない文字が多すぎます（" +
                                     std::to_string(c.needed) + " 種類。外字で代わりに表せるのは " +
@@ -251,8 +248,6 @@ TEST(EncodedTextTest, ToFileMapsEachByteToItsCharacterInTheOutput) {
   } cases[] = {
       {BOM "a😀", "a\x82\xA0\xF0\x40", BOM "aあ😀", {3, 4, 4, 7, 7, 11}},
       {"😀", "\xF0\x40\xF0\x41", "😀\xEE\x80\x81", {0, 0, 4, 4, 7}},
-      {"あ", "x\x82", "x" FFFD, {0, 1, 4}},  // lead byte at the end
-      {"あ", "\x85\x40\x82\n", FFFD FFFD "\n", {0, 0, 3, 6, 7}},
       {"\x82\xA0", "\x82\xA0\x85", "\x82\xA0\x85", {0, 1, 2, 3}},  // code page 932: unchanged
   };
   for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
 
 namespace grinmark::testing {
@@ -28,7 +29,7 @@ constexpr std::size_t kPieceCounts[] = {2, 3, 5, 16, 61};
 struct SOutcome {
   std::string error;
   std::size_t offset = CEncodingError::kNoOffset;
-  ETextEncoding encoding = ETextEncoding::kCp932;
+  const CFileEncoding* encoding = nullptr;
   bool byteOrderMark = false;
   std::string text;
   std::map<std::uint16_t, char32_t> standIns;
@@ -37,12 +38,12 @@ struct SOutcome {
   bool operator==(const SOutcome&) const = default;
 };
 
-SOutcome Read(std::string_view bytes, EEncodingChoice choice, std::size_t pieces,
+SOutcome Read(std::string_view bytes, const CFileEncoding* choice, std::size_t pieces,
               std::size_t capacity = 0) {
   SOutcome outcome;
   try {
     const CEncodedText text = CEncodedText::FromFile(bytes, choice, capacity, pieces);
-    outcome.encoding = text.Encoding();
+    outcome.encoding = &text.Encoding();
     outcome.byteOrderMark = text.HasByteOrderMark();
     outcome.text = text.Text();
     outcome.standIns = text.StandIns();
@@ -102,13 +103,26 @@ std::string RandomUtf8(std::mt19937& random, std::size_t characters, bool flaws)
 
 // Code page 932 made of single bytes, double-byte characters (stand-in codes
 // too) and lead bytes without a trail byte.
-std::string RandomCp932(std::mt19937& random, std::size_t characters) {
+// Characters of code page 932 and stand-ins; with undecodable, also codes
+// that do not decode, which no encoding but code page 932 itself can write.
+std::string RandomCp932(std::mt19937& random, std::size_t characters, bool undecodable = true) {
   static const std::string kPool[] = {"a",        "\n",       "\x82\xA0", "\x8A\xBF",
                                       "\xB1",     "\xF0\x40", "\xF0\x41", "\xF0\x42",
-                                      "\x85\x40", "\x82",     "\x81\x81", "\xFC\xFC"};
+                                      "\x81\x81", "\x85\x40", "\x82",     "\xFC\xFC"};
+  const std::size_t pool = std::size(kPool) - (undecodable ? 0 : 3);
   std::string text;
-  for (std::size_t i = 0; i < characters; ++i) text += kPool[random() % std::size(kPool)];
+  for (std::size_t i = 0; i < characters; ++i) text += kPool[random() % pool];
   return text;
+}
+
+// The bytes that write gives, or its refusal's message and offset.
+template <class Write>
+std::string WrittenOrRefusal(Write write) {
+  try {
+    return write();
+  } catch (const CEncodingError& error) {
+    return std::string("refused: ") + error.what() + " " + std::to_string(error.ByteOffset());
+  }
 }
 
 std::string CorpusFile(const std::string& relativePath) {
@@ -123,7 +137,7 @@ TEST(PiecewiseReadTest, RandomTextsReadAsInOnePiece) {
   for (int round = 0; round < 150; ++round) {
     const bool flaws = round % 3 == 0;
     const std::string bytes = RandomUtf8(random, 1 + random() % 200, flaws);
-    for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
+    for (const CFileEncoding* const choice : {kAutoDetect, Named("utf-8")}) {
       const SOutcome whole = Read(bytes, choice, 1);
       for (const std::size_t pieces : kPieceCounts) {
         ASSERT_TRUE(Read(bytes, choice, pieces) == whole)
@@ -149,8 +163,8 @@ TEST(PiecewiseReadTest, FlawsAndStandInsInLaterPiecesKeepTheirPlaceAndOrder) {
       {"code page 932", filler + "\x82\xA0\x82\xA2" + filler},
   };
   for (const auto& c : cases) {
-    for (const EEncodingChoice choice : {EEncodingChoice::kAuto, EEncodingChoice::kUtf8}) {
-      SCOPED_TRACE(std::string(c.name) + (choice == EEncodingChoice::kAuto ? ", auto" : ", UTF-8"));
+    for (const CFileEncoding* const choice : {kAutoDetect, Named("utf-8")}) {
+      SCOPED_TRACE(std::string(c.name) + (choice == nullptr ? ", auto" : ", UTF-8"));
       const SOutcome whole = Read(c.bytes, choice, 1);
       for (const std::size_t pieces : kPieceCounts) {
         EXPECT_TRUE(Read(c.bytes, choice, pieces) == whole) << pieces << " pieces";
@@ -163,10 +177,10 @@ TEST(PiecewiseReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
   const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
   std::string bytes;
   for (std::size_t i = 0; i <= kSlots; ++i) bytes += Utf8Of(char32_t(0x20000 + i)) + "abc";
-  const SOutcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
+  const SOutcome whole = Read(bytes, nullptr, 1);
   ASSERT_EQ(whole.offset, kSlots * 7);
   for (const std::size_t pieces : kPieceCounts) {
-    EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, pieces) == whole) << pieces << " pieces";
+    EXPECT_TRUE(Read(bytes, nullptr, pieces) == whole) << pieces << " pieces";
   }
 }
 
@@ -177,9 +191,9 @@ TEST(PiecewiseReadTest, CorpusTextsReadAsInOnePiece) {
         "utf8/emoji-ja_emoji_ja.json", "sjis/127_rashomon.txt"}) {
     SCOPED_TRACE(name);
     const std::string bytes = CorpusFile(name);
-    const SOutcome whole = Read(bytes, EEncodingChoice::kAuto, 1);
+    const SOutcome whole = Read(bytes, nullptr, 1);
     for (const std::size_t pieces : {std::size_t(2), std::size_t(15), std::size_t(257)}) {
-      EXPECT_TRUE(Read(bytes, EEncodingChoice::kAuto, pieces) == whole) << pieces << " pieces";
+      EXPECT_TRUE(Read(bytes, nullptr, pieces) == whole) << pieces << " pieces";
     }
   }
 }
@@ -187,12 +201,12 @@ TEST(PiecewiseReadTest, CorpusTextsReadAsInOnePiece) {
 TEST(PiecewiseReadTest, TheTextGetsTheCapacityAskedFor) {
   const struct {
     std::string bytes;
-    EEncodingChoice choice;
+    const CFileEncoding* choice;
   } cases[] = {
-      {"あい" + std::string(500, 'a'), EEncodingChoice::kAuto},
-      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::kAuto},  // taken as code page 932
-      {"\x82\xA0" + std::string(500, 'a'), EEncodingChoice::kCp932},
-      {std::string(500, 'a'), EEncodingChoice::kAuto},
+      {"あい" + std::string(500, 'a'), nullptr},
+      {"\x82\xA0" + std::string(500, 'a'), nullptr},  // taken as code page 932
+      {"\x82\xA0" + std::string(500, 'a'), Named("cp932")},
+      {std::string(500, 'a'), nullptr},
   };
   for (const auto& c : cases) {
     for (const std::size_t pieces : {std::size_t(1), std::size_t(7)}) {
@@ -212,10 +226,10 @@ TEST(PiecewiseWriteTest, PiecesJoinToWhatToFileGives) {
   for (int round = 0; round < 200; ++round) {
     const std::string cp932 = RandomCp932(random, random() % 300);
     for (const CEncodedText& file : files) {
-      const std::string whole = file.ToFile(cp932);
+      const std::string whole = WrittenOrRefusal([&] { return file.ToFile(cp932); });
       for (const std::size_t pieces :
            {std::size_t(1), std::size_t(2), std::size_t(9), std::size_t(64), cp932.size() + 3}) {
-        ASSERT_TRUE(Written(file, cp932, pieces) == whole)
+        ASSERT_TRUE(WrittenOrRefusal([&] { return Written(file, cp932, pieces); }) == whole)
             << ::testing::PrintToString(cp932) << " in " << pieces << " pieces";
       }
     }
@@ -227,7 +241,7 @@ TEST(PiecewiseWriteTest, OffsetsOfSomePositionsAreThoseOfTheWholeMap) {
   const CEncodedText plain = CEncodedText::FromFile("あ");
   std::mt19937 random(11);
   for (int round = 0; round < 200; ++round) {
-    const std::string cp932 = RandomCp932(random, random() % 300);
+    const std::string cp932 = RandomCp932(random, random() % 300, false);
     for (const CEncodedText* file : {&withStandIns, &plain}) {
       std::vector<std::size_t> all;
       file->ToFile(cp932, all);

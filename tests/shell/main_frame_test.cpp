@@ -93,6 +93,28 @@ QStringList MenuRows(const QMenu* menu, const QString& prefix = QString()) {
   return rows;
 }
 
+// The File menu's encoding submenus after its other items: a separator, then
+// each submenu with an entry per encoding.
+QStringList EncodingMenuRows() {
+  const QString names[] = {"Shift_JIS", "UTF-8", "UTF-16LE", "UTF-16BE", "EUC-JP", "ISO-2022-JP"};
+  QStringList rows{"-"};
+  for (const QString menu : {"文字コードを指定して開き直す(&E)", "文字コードを指定して保存(&W)"}) {
+    for (const QString& name : names) rows << menu + ">" + name;
+  }
+  return rows;
+}
+
+// The entry name of the File menu's submenu titled menu.
+QAction* EncodingEntry(QMenu* fileMenu, const QString& menu, const QString& name) {
+  for (QAction* popup : fileMenu->actions()) {
+    if (popup->menu() == nullptr || popup->text() != menu) continue;
+    for (QAction* entry : popup->menu()->actions()) {
+      if (entry->text() == name) return entry;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class TestMainFrame : public QObject {
@@ -176,7 +198,8 @@ class TestMainFrame : public QObject {
                                          "-",
                                          "最新のﾌｧｲﾙ",
                                          "-",
-                                         "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"};
+                                         "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"} +
+                                 EncodingMenuRows();
     QTest::newRow("edit") << 1 << "編集(&E)"
                           << QStringList{"元に戻す(&U)\tCtrl+Z", "-", "ｺﾋﾟｰ(&C)\tCtrl+C",
                                          "全てを選択(&A)\tCtrl+A"};
@@ -355,6 +378,46 @@ class TestMainFrame : public QObject {
       texts << label->text();
     }
     QVERIFY2(texts.contains(QStringLiteral("淑女(ﾚﾃﾞｨ)")), qPrintable(texts.join('|')));
+  }
+
+  // The status bar's last pane, which names the file's encoding.
+  QString EncodingPane() {
+    const QList<QLabel*> labels = m_p->frame->statusBar()->findChildren<QLabel*>();
+    return labels.isEmpty() ? QString() : labels.back()->text();
+  }
+  void Choose(const QString& menu, const QString& name) {
+    QAction* entry = EncodingEntry(m_p->frame->RecentFileMenu(), menu, name);
+    QVERIFY2(entry != nullptr, qPrintable(menu + ">" + name));
+    entry->trigger();
+  }
+
+  void encodingPaneAndMenusFollowTheFile() {
+    const QString path = WriteText(QStringLiteral("euc.txt"), "\xA4\xA2\xA4\xA4\n");
+    QVERIFY(m_p->frame->OpenDocumentFile(path));
+    QCOMPARE(EncodingPane(), QStringLiteral("EUC-JP"));
+    QCOMPARE(m_p->View().GetText(), std::string("\x82\xA0\x82\xA2\r\n"));
+    // A wrong guess corrected: the bytes as Shift_JIS.
+    Choose("文字コードを指定して開き直す(&E)", "Shift_JIS");
+    QCOMPARE(EncodingPane(), QStringLiteral("Shift_JIS"));
+    QCOMPARE(m_p->View().GetText().substr(0, 4), std::string("\xA4\xA2\xA4\xA4"));
+    // An encoding the file does not decode in: a message, and nothing changes.
+    const std::string shown = m_p->View().GetText();
+    Choose("文字コードを指定して開き直す(&E)", "UTF-8");
+    QCOMPARE(m_messages.back(), "「" + path.toStdString() +
+                                    "」を読み込めませんでした。\nUTF-8 "
+                                    "として正しくないバイトがあります（オフセット 0）。");
+    QCOMPARE(EncodingPane(), QStringLiteral("Shift_JIS"));
+    QCOMPARE(m_p->View().GetText(), shown);
+    // Converted: UTF-16 gets its mark, and the file its new encoding.
+    Choose("文字コードを指定して開き直す(&E)", "EUC-JP");
+    const QString target = m_dir.filePath(QStringLiteral("utf16.txt"));
+    m_p->fileDialogs->answers.push_back(target.toStdString());
+    Choose("文字コードを指定して保存(&W)", "UTF-16LE");
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("\xFF\xFE\x42\x30\x44\x30\x0A\x00", 8));
+    QCOMPARE(EncodingPane(), QStringLiteral("UTF-16LE (BOM)"));
+    QCOMPARE(m_p->frame->windowTitle(), QStringLiteral("utf16.txt - Grinmark"));
   }
 
   // --- Title, opening and the recent-file list.
