@@ -33,8 +33,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/grinmark/grinmark")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Any Japanese font will do; Qt's own translations for its dialogs and buttons.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-japanese-gothic, qt6-translations-l10n")
+# Any Japanese font will do; Qt's own translations for its dialogs and buttons;
+# emoji in outline for printouts, which cannot take colour emoji.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk | fonts-japanese-gothic, fonts-symbola, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -100,7 +100,7 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
   // Places of the text shown before say nothing about this one; a smile run
   // that fails below restores these (none) rather than the earlier text's.
   m_smileMode.ClearPlaces();
-  view->SetSmiledPlaces(m_smileMode.Places());
+  MarkPlacesInView();
 
   // The smile run keeps the file as read (with no places) as its undo
   // snapshot, so undo right after an open shows it unsmiled.
@@ -206,14 +206,14 @@ bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
   if (result == ESmileResult::kPastCapacity) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     m_smileMode.CopyPlacesFrom(m_undoMode);
-    view->SetSmiledPlaces(m_smileMode.Places());
+    MarkPlacesInView();
     m_bCanUndo = false;
     return false;
   }
   progress.SetCaption(texts::kCaptionSetText);
   view->SetText(text);
   if (&mode != &m_smileMode) m_smileMode.CopyPlacesFrom(mode);
-  view->SetSmiledPlaces(m_smileMode.Places());
+  MarkPlacesInView();
   view->FitFrameToText();
   return true;
 }
@@ -255,7 +255,7 @@ void CGrinmarkDoc::OnUndo() {
   if (view == nullptr || !m_bCanUndo) return;
   view->SetText(m_strUndoText);
   m_smileMode.CopyPlacesFrom(m_undoMode);
-  view->SetSmiledPlaces(m_smileMode.Places());
+  MarkPlacesInView();
   view->FitFrameToText();
   m_bCanUndo = false;
 }

@@ -79,6 +79,10 @@ class CGrinmarkDoc {
   bool OnUpdateSelectionEffect() const;
   void OnSearchDown();
   void OnSearchUp();
+  // Hands the view the smiled places that lie in its visible range; the view
+  // calls it whenever the part in view changes, the document after every
+  // change of text or places.
+  void MarkPlacesInView();
   void OnSettings();
   void OnSaveHtml();
 

@@ -37,16 +37,22 @@ void ApplyValues(const SSettingsValues& values, CSmileMode& mode) {
 }  // namespace
 
 void CGrinmarkDoc::OnSettings() {
-  if (m_host.ActiveView() == nullptr) return;
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return;
   std::unique_ptr<CSettingsEditor> dialog = m_host.CreateSettingsDialog();
   if (!dialog) return;
   const SSettingsValues before = ValuesOf(m_smileMode);
   SSettingsValues values = before;
-  const std::string modeFilePath = m_smileMode.ModeFilePath();
+  values.textLimit = view->GetLimitText();
+  // The dialog's load button loads into the active mode at once; Cancel puts
+  // back the rules, name and path it had, also after a load that failed.
+  CSmileMode rulesBefore;
+  rulesBefore.CopyRulesFrom(m_smileMode);
 
   if (dialog->DoModal(m_smileMode, values)) {
     ApplyValues(values, m_smileMode);
     if (KeepStandInsApart(m_smileMode)) {
+      if (values.textLimit != 0) view->SetLimitText(values.textLimit);
       if (!m_strPathName.empty() && m_host.MessageBox().AskYesNo(document_texts::kReloadQuestion)) {
         OnOpenDocument(m_strPathName);
       }
@@ -56,11 +62,7 @@ void CGrinmarkDoc::OnSettings() {
     // refused: everything goes back as it was, as on Cancel.
     ApplyValues(before, m_smileMode);
   }
-  // Cancel takes back a smile-mode file that the dialog's load button loaded.
-  if (!m_smileMode.LoadModeFile(modeFilePath)) {
-    m_host.MessageBox().ShowMessage(texts::kCancelFailed);
-    m_smileMode.SetDefaultRules();
-  }
+  m_smileMode.CopyRulesFrom(rulesBefore);
 }
 
 void CGrinmarkDoc::OnSaveHtml() {

@@ -3,6 +3,7 @@
 // values, and returns them validated after OK.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace grinmark {
@@ -14,8 +15,9 @@ struct SSettingsValues {
   int cppCut = 0;
   int returnCode = 0;
   int frequency = 0;
-  std::string hankaku;  // code page 932 bytes
-  std::string zenkaku;  // code page 932 bytes
+  std::string hankaku;        // code page 932 bytes
+  std::string zenkaku;        // code page 932 bytes
+  std::size_t textLimit = 0;  // the view's text limit in bytes
 };
 
 class CSettingsEditor {

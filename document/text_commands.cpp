@@ -12,6 +12,7 @@ namespace {
 void SelectPlace(CTextView& view, const std::optional<SSmiledPlace>& place) {
   if (!place) return;  // the search has shown its message
   view.SetSel(place->start, place->start + place->length);
+  // The view, scrolled, asks for the marks of the part now in view.
   view.ScrollCaret();
 }
 
@@ -25,8 +26,9 @@ std::size_t SelectionStart(const CTextView& view) {
 }  // namespace
 
 // Takes the undo snapshot, applies effect to the selected piece and puts it
-// back in place of the selection. The smiled places are left as they are, so
-// places behind a piece that changed length keep their old offsets.
+// back in place of the selection. The smiled places follow the edit: those
+// before the selection stay, those behind it move by the change in length,
+// and those inside it go, since their text is no longer what was smiled.
 void CGrinmarkDoc::RunSelectionEffect(const std::function<void(std::string&)>& effect) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr) return;
@@ -41,11 +43,14 @@ void CGrinmarkDoc::RunSelectionEffect(const std::function<void(std::string&)>& e
   std::string piece = text.substr(start, end - start);
   effect(piece);
 
+  // Moved first: the view may ask for the places of its new text as it
+  // takes the piece.
+  m_smileMode.MovePlacesWithEdit(start, end, piece.size());
   view->ReplaceSel(piece);
   // Replacing the selection counts as an edit for the view; an effect never
   // leaves the document modified.
   SetModifiedFlag(false);
-  view->SetSmiledPlaces(m_smileMode.Places());
+  MarkPlacesInView();
   view->FitFrameToText();
 }
 
@@ -81,6 +86,15 @@ void CGrinmarkDoc::OnSearchUp() {
   if (CTextView* view = m_host.ActiveView()) {
     SelectPlace(*view, m_smileMode.FindPrevPlace(SelectionStart(*view)));
   }
+}
+
+void CGrinmarkDoc::MarkPlacesInView() {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr) return;
+  std::size_t from = 0;
+  std::size_t to = 0;
+  view->GetVisibleRange(from, to);
+  view->MarkPlaces(m_smileMode.PlacesWithin(from, to));
 }
 
 }  // namespace grinmark

@@ -103,6 +103,13 @@ void CSmileMode::SetDefaultRules() {
   for (const SRawRule& rule : kDefaultRules) AddRule(rule.pattern, rule.replacement);
 }
 
+void CSmileMode::CopyRulesFrom(const CSmileMode& other) {
+  if (&other == this) return;
+  m_groups = other.m_groups;
+  m_strModeName = other.m_strModeName;
+  m_strModeFilePath = other.m_strModeFilePath;
+}
+
 const CSmileMode::RuleGroup* CSmileMode::GroupOf(unsigned char byte) const {
   const RuleGroup& group = m_groups[byte];
   return group.empty() ? nullptr : &group;

@@ -73,6 +73,9 @@ class CSmileMode {
   // Names the mode "変わらぬ笑顔" and adds the eleven built-in rules behind
   // whatever rules the mode holds.
   void SetDefaultRules();
+  // Makes the rules, the mode name and the mode file path exact copies of
+  // other's; nothing else of either mode changes.
+  void CopyRulesFrom(const CSmileMode& other);
   // The rules filed under a byte, in the order added; null when there are none.
   const RuleGroup* GroupOf(unsigned char byte) const;
   std::size_t RuleCount() const;
@@ -105,6 +108,14 @@ class CSmileMode {
   std::optional<SSmiledPlace> FindNextPlace(std::size_t caret) const;
   // The last place starting before caret; nullopt (with its message) if none.
   std::optional<SSmiledPlace> FindPrevPlace(std::size_t caret) const;
+  // The places that hold text (length above 0) and overlap the bytes from
+  // from up to to, in order.
+  std::vector<SSmiledPlace> PlacesWithin(std::size_t from, std::size_t to) const;
+  // Follows an edit that replaced the bytes from start up to end by newLength
+  // bytes: places that end before start stay, those from end on move by the
+  // change in length, and those that overlap the replaced bytes go. Requires
+  // start <= end.
+  void MovePlacesWithEdit(std::size_t start, std::size_t end, std::size_t newLength);
 
  private:
   // Sets the mode's name and file path as it loads a file.

@@ -7,7 +7,6 @@ inline constexpr char kCapacityExceeded[] = "文字列の長さが限界を超�
 inline constexpr char kOutOfMemory[] = "メモリに関する例外が発生しました。大変です。（笑）";
 inline constexpr char kLineReadError[] = "第%d行で読み込みエラーが起きました。";
 inline constexpr char kModeLoadFailed[] = "設定ファイルのロードに失敗しました。";
-inline constexpr char kCancelFailed[] = "キャンセル処理中にエラーが発生しました。";
 inline constexpr char kNoNextPlace[] = "もうここより後ろにはないヨ。";
 inline constexpr char kNoPrevPlace[] = "もうここより前にはないヨ。";
 inline constexpr char kFileTooLarge[] = "ﾌｧｲﾙが大きすぎて開けません。";

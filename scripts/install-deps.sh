@@ -12,6 +12,8 @@ packages=(
   librsvg2-bin  # rsvg-convert renders the PNG sizes of the icon
   qt6-translations-l10n
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
+  # Emoji in outline, which printouts (PDF) need: colour emoji print blank.
+  fonts-symbola
 )
 # The formatter the sources are kept in (make format, make format-check).
 packages+=(clang-format-14)

@@ -1,5 +1,7 @@
 #include "shell/grinmark_view.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDragEnterEvent>
@@ -49,6 +51,12 @@ constexpr char kQtFontSample[] = "AaBbYyZz";
 const QStringList& JapaneseFallbacks() {
   static const QStringList faces = {QStringLiteral("Noto Sans Mono CJK JP"),
                                     QStringLiteral("Noto Sans CJK JP")};
+  return faces;
+}
+
+// Faces that draw emoji in outline, for printing.
+const QStringList& OutlineEmojiFaces() {
+  static const QStringList faces = {QStringLiteral("Symbola"), QStringLiteral("Noto Emoji")};
   return faces;
 }
 
@@ -125,28 +133,47 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
       store.GetProfileInt(keys::kSettings, keys::kAutoResize, keys::kDefaultAutoResize) != 0;
   m_bHighlightPlaces = store.GetProfileInt(keys::kSettings, keys::kHighlightPlaces,
                                            keys::kDefaultHighlightPlaces) != 0;
+  SetLimitText(static_cast<std::size_t>(std::max(
+      0, store.GetProfileInt(keys::kSettings, keys::kTextLimit, static_cast<int>(kTextLimit)))));
 
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ApplyHighlights(); });
+  setAccessibleName(QString::fromUtf8(texts::kViewName));
+  verticalScrollBar()->setAccessibleName(QString::fromUtf8(texts::kViewScrollBarName));
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   ApplyColors();
   // Never editable by the user, also before the first initial update.
   ApplyLook();
   Decode();
+  // Every way of scrolling (keys, the scroll bar, the find dialog, a search
+  // for smiled places) and every new layout ends in an update of the viewport.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this] { AskForMarks(false); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { AskForMarks(false); });
+  connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+          [this] { AskForMarks(false); });
 }
 
 CGrinmarkView::~CGrinmarkView() {
+  // The base classes, as they go, may still report scrolls and layouts.
+  m_pDoc = nullptr;
+  disconnect(this, &QPlainTextEdit::updateRequest, this, nullptr);
+  disconnect(verticalScrollBar(), nullptr, this, nullptr);
+  disconnect(document()->documentLayout(), nullptr, this, nullptr);
   m_store.WriteProfileInt(keys::kSettings, keys::kTextColor, static_cast<int>(m_nTextColor));
   m_store.WriteProfileInt(keys::kSettings, keys::kBackColor, static_cast<int>(m_nBackColor));
   m_store.WriteProfileString(keys::kSettings, keys::kFont, m_strFontFace.toStdString());
   m_store.WriteProfileInt(keys::kSettings, keys::kFontSize, m_nFontSize);
   m_store.WriteProfileInt(keys::kSettings, keys::kAutoResize, m_bAutoResize ? 1 : 0);
   m_store.WriteProfileInt(keys::kSettings, keys::kHighlightPlaces, m_bHighlightPlaces ? 1 : 0);
+  m_store.WriteProfileInt(keys::kSettings, keys::kTextLimit, static_cast<int>(m_nTextLimit));
+}
+
+void CGrinmarkView::SetLimitText(std::size_t limit) {
+  m_nTextLimit = std::clamp(limit, kTextLimit, kMaxTextLimit);
 }
 
 void CGrinmarkView::OnInitialUpdate() {
@@ -181,12 +208,37 @@ QColor CGrinmarkView::HighlightColor(const QColor& background, const QColor& tex
   // tint moves away from the text colour.
   const QColor amber =
       Luminance(text) <= Luminance(background) ? QColor(255, 210, 64) : QColor(128, 80, 0);
-  const double wanted = std::min(4.5, Contrast(background, text));
+  const double wanted = std::min(kReadableContrast, Contrast(background, text));
   for (double weight = 0.45; weight > 0.1; weight -= 0.05) {
     const QColor tinted = Blend(background, amber, weight);
     if (Contrast(tinted, text) >= wanted) return tinted;
   }
   return Blend(background, amber, 0.1);
+}
+
+QColor CGrinmarkView::MarkColor() const {
+  const QColor tint = HighlightColor(BackColor(), TextColor());
+  const QColor shownBack = palette().color(QPalette::Base);
+  const QColor shownText = palette().color(QPalette::Text);
+  if (shownBack == BackColor() && shownText == TextColor()) return tint;
+  const bool readable =
+      Contrast(tint, shownText) >= std::min(kReadableContrast, Contrast(shownBack, shownText));
+  if (readable && !IsTooClose(tint, shownBack)) return tint;
+  return HighlightColor(shownBack, shownText);
+}
+
+bool CGrinmarkView::IsTooClose(const QColor& a, const QColor& b) {
+  const int step = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+  return step < kMinMarkStep;
+}
+
+void CGrinmarkView::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // A style (or style sheet) may paint the view in colours of its own.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    ApplyHighlights();
+  }
 }
 
 double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
@@ -195,42 +247,50 @@ double CGrinmarkView::Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void CGrinmarkView::SetSmiledPlaces(const std::vector<SSmiledPlace>& places) {
+void CGrinmarkView::MarkPlaces(const std::vector<SSmiledPlace>& places) {
+  if (places == m_places) return;
   m_places = places;
   ApplyHighlights();
 }
 
-// Only the places on the lines in view are marked, and the marks are renewed
-// as the view scrolls or changes size: the view lays out the line of every
-// mark it is given, which for all places of a long text takes long.
-std::pair<std::size_t, std::size_t> CGrinmarkView::BytesInView() const {
-  QTextBlock block = firstVisibleBlock();
-  if (!block.isValid()) return {0, 0};
-  const int first = block.position();
-  const QPointF offset = contentOffset();
-  const int height = viewport()->height();
-  int last = first;
-  for (int lines = 0; block.isValid(); block = block.next(), ++lines) {
-    // One line beyond the bottom edge, for a line that is partly in view.
-    if (lines > 0 && blockBoundingGeometry(block).translated(offset).top() > height) break;
-    last = block.position() + block.length();
+// The lines from the top edge of the viewport to its bottom edge, the ones
+// partly in view included. The document marks only the places in this range:
+// the view lays out the line of every mark it is given, which for all the
+// places of a long text takes long.
+void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
+  QTextCursor top = cursorForPosition(QPoint(0, 0));
+  top.movePosition(QTextCursor::StartOfLine);
+  const QRect area = viewport()->rect();
+  QTextCursor bottom = cursorForPosition(QPoint(area.right(), area.bottom()));
+  bottom.movePosition(QTextCursor::EndOfLine);
+  from = PosToByte(static_cast<std::size_t>(top.position()));
+  // Past the line end, so that a place that starts with it counts.
+  to = std::max(from, PosToByte(static_cast<std::size_t>(bottom.position()) + 1));
+}
+
+void CGrinmarkView::AskForMarks(bool always) {
+  // Finding the lines in view may lay them out, which reports a new layout.
+  if (m_bAskingForMarks) return;
+  m_bAskingForMarks = true;
+  std::pair<std::size_t, std::size_t> visible;
+  GetVisibleRange(visible.first, visible.second);
+  if (always || visible != m_lastVisible) {
+    m_lastVisible = visible;
+    if (m_pDoc != nullptr) m_pDoc->MarkPlacesInView();
   }
-  return {PosToByte(static_cast<std::size_t>(first)), PosToByte(static_cast<std::size_t>(last))};
+  m_bAskingForMarks = false;
 }
 
 void CGrinmarkView::ApplyHighlights() {
   QList<QTextEdit::ExtraSelection> marks;
   if (m_bHighlightPlaces && !m_places.empty()) {
     QTextCharFormat format;
-    format.setBackground(HighlightColor(BackColor(), TextColor()));
+    format.setBackground(MarkColor());
     const std::size_t size = m_strText.size();
-    const auto [viewFrom, viewTo] = BytesInView();
     QTextCursor cursor(document());
     const int end = document()->characterCount() - 1;
     for (const SSmiledPlace& place : m_places) {
-      // Places of an earlier text (kept across an effect) may lie beyond this one.
       if (place.start >= size || place.length == 0) continue;
-      if (place.start >= viewTo || place.start + place.length <= viewFrom) continue;
       const int from = std::min(static_cast<int>(ByteToPos(place.start)), end);
       const int to = std::min(static_cast<int>(ByteToPos(place.start + place.length)), end);
       if (to <= from) continue;
@@ -323,6 +383,7 @@ void CGrinmarkView::SetText(const std::string& text) {
   Decode();
   setPlainText(m_strShown);
   ApplyHighlights();
+  AskForMarks(true);
 }
 
 void CGrinmarkView::ReplaceSel(const std::string& text) {
@@ -359,6 +420,7 @@ void CGrinmarkView::ReplaceSel(const std::string& text) {
   caret.setPosition(static_cast<int>(ByteToPos(start + text.size())));
   setTextCursor(caret);
   ApplyHighlights();
+  AskForMarks(true);
   if (m_pDoc != nullptr) m_pDoc->SetModifiedFlag(true);
 }
 
@@ -435,33 +497,80 @@ std::vector<double> CGrinmarkView::ShownLineWidths(double stopAbove) const {
 }
 
 CGrinmarkView::SFrameFit CGrinmarkView::FitFrame(const QRect& frame, const QSize& view, int width,
-                                                 int screenWidth) {
+                                                 const QRect& available) {
   QRect fitted = frame;
   fitted.setRight(frame.right() + (width - view.width()));
   fitted.setBottom(frame.bottom() + (width / 2 - view.height()));
-  return {fitted, screenWidth < fitted.width()};
+  if (available.width() < fitted.width()) return {fitted, true};
+  return {KeepWithin(fitted, available), false};
 }
+
+QRect CGrinmarkView::KeepWithin(QRect frame, const QRect& available) {
+  frame.setWidth(std::min(frame.width(), available.width()));
+  frame.setHeight(std::min(frame.height(), available.height()));
+  if (frame.right() > available.right()) frame.moveRight(available.right());
+  if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+  if (frame.left() < available.left()) frame.moveLeft(available.left());
+  if (frame.top() < available.top()) frame.moveTop(available.top());
+  return frame;
+}
+
+namespace {
+
+// Where the frame may lie on its screen: the screen less its panels.
+QRect AvailableGeometry(const QWidget& frame) {
+  const QScreen* screen = frame.screen();
+  return screen != nullptr ? screen->availableGeometry() : frame.frameGeometry();
+}
+
+// Gives the frame the frame rectangle target (of the frame with its
+// decorations), moving it only when it is shown: before that, the window
+// manager places it.
+void PlaceFrame(QWidget& frame, const QRect& target) {
+  const QRect frameRect = frame.frameGeometry();
+  if (target.size() != frameRect.size()) {
+    frame.resize(frame.size() + (target.size() - frameRect.size()));
+  }
+  if (frame.isVisible() && target.topLeft() != frameRect.topLeft()) frame.move(target.topLeft());
+}
+
+}  // namespace
 
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
   QWidget* frame = window();
-  const QRect frameRect = frame->frameGeometry();
-  const QScreen* screen = frame->screen();
-  const int screenWidth = screen != nullptr ? screen->geometry().width() : frameRect.width();
+  const QRect available = AvailableGeometry(*frame);
   // m follows the size drawn, which may be clamped from the stored one. A line
   // wider than the screen maximises the frame whatever the others measure.
   const int drawnSize = static_cast<int>(std::lround(m_font.pointSizeF() * 10));
-  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(screenWidth), drawnSize));
-  const SFrameFit fit = FitFrame(frameRect, size(), width, screenWidth);
+  const int width = FitViewWidth(FitTextWidth(ShownLineWidths(available.width()), drawnSize));
+  const SFrameFit fit = FitFrame(frame->frameGeometry(), size(), width, available);
   if (fit.maximize) {
+    m_normalWait.Cancel();  // a fit still waiting is no longer wanted
     frame->showMaximized();
     return;
   }
-  const QSize client = frame->size() + (fit.frame.size() - frameRect.size());
-  const bool wasNormal = !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
-  if (!wasNormal) frame->showNormal();
-  frame->resize(client);
-  if (!wasNormal) frame->move(fit.frame.topLeft());
+  if (frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+    // Un-maximised first; the fit follows once the window manager has made
+    // it a normal window again at the place it keeps for it, so that its own
+    // placement cannot undo the fit.
+    const QRect maximized = frame->frameGeometry();
+    frame->showNormal();
+    m_normalWait.Run(
+        *frame, [this] { FitFrameToText(); }, maximized);
+    return;
+  }
+  PlaceFrame(*frame, fit.frame);
+  // Before the window manager has mapped the frame its decorations are not
+  // known, nor where it puts it: kept on the screen once it is mapped.
+  if (!CNormalWindowWait::IsShownNormally(*frame)) {
+    m_normalWait.Run(*frame, [this] { KeepFrameOnScreen(); });
+  }
+}
+
+void CGrinmarkView::KeepFrameOnScreen() {
+  QWidget* frame = window();
+  PlaceFrame(*frame, KeepWithin(frame->frameGeometry(), AvailableGeometry(*frame)));
 }
 
 // --- Commands.
@@ -516,7 +625,16 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
   CQtMessageBox(this).ShowMessage(text);
 }
 
-void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) { print(printer); }
+void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
+  // A colour emoji font draws bitmaps, which a printout (a PDF) leaves blank:
+  // the printed copy takes emoji from a font that draws them in outline
+  // first, where one is installed, before the system's fallback.
+  std::unique_ptr<QTextDocument> copy(document()->clone());
+  QFont font = copy->defaultFont();
+  font.setFamilies(font.families() + OutlineEmojiFaces());
+  copy->setDefaultFont(font);
+  copy->print(printer);
+}
 
 QPrinter& CGrinmarkView::Printer() {
   if (!m_pPrinter) {
@@ -574,6 +692,16 @@ void CGrinmarkView::OnFilePrintPreview() {
   } else if (pages != nullptr && m_nPreviewPages == 2) {
     pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   }
+  // Large enough to read a page: most of the screen's height, as wide as
+  // two thirds of it, the pages as wide as the window.
+  const QRect available = AvailableGeometry(*window());
+  preview.resize(std::min(available.width(), std::max(800, available.width() * 2 / 3)),
+                 available.height() * 9 / 10);
+  if (pages != nullptr) pages->fitToWidth();
+  // Through the dialog's own button, so that its toolbar shows the choice.
+  for (QAction* action : preview.findChildren<QAction*>()) {
+    if (action->text() == QPrintPreviewDialog::tr("Fit width")) action->trigger();
+  }
   preview.exec();
   if (pages != nullptr && pages->viewMode() != QPrintPreviewWidget::AllPagesView) {
     m_nPreviewPages = pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
@@ -615,7 +743,7 @@ QStringList LocalFiles(const QMimeData* data) {
 
 void CGrinmarkView::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
-  ApplyHighlights();  // the lines in view change
+  AskForMarks(false);
 }
 
 void CGrinmarkView::dragEnterEvent(QDragEnterEvent* event) {

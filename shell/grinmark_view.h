@@ -26,6 +26,7 @@
 #include "document/text_view.h"
 #include "engine/settings_store.h"
 #include "engine/text_limit.h"
+#include "shell/normal_window_wait.h"
 
 class QPagedPaintDevice;
 
@@ -41,10 +42,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
  public:
   static constexpr int kMinFitWidth = 350;
 
-  // Reads Font, FontSize, BackColor, TextColor, AutoResize and HighlightPlaces. store is not
-  // owned and must outlive the view.
+  // Reads Font, FontSize, BackColor, TextColor, AutoResize, HighlightPlaces and TextLimit.
+  // store is not owned and must outlive the view.
   CGrinmarkView(CSettingsStore& store, QWidget* parent);
-  // Writes TextColor, BackColor, Font, FontSize, AutoResize and HighlightPlaces.
+  // Writes TextColor, BackColor, Font, FontSize, AutoResize, HighlightPlaces and TextLimit.
   ~CGrinmarkView() override;
 
   // The document the view shows; not owned, and must stay alive while the view
@@ -72,7 +73,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::string GetText() const override { return m_strText; }
   // Bytes that do not decode are kept as they are and show as U+FFFD.
   void SetText(const std::string& text) override;
-  std::size_t GetLimitText() const override { return kTextLimit; }
+  std::size_t GetLimitText() const override { return m_nTextLimit; }
+  // Kept within kTextLimit to kMaxTextLimit.
+  void SetLimitText(std::size_t limit) override;
   // An offset inside a character, or between the CR and LF of a line break,
   // is taken as the start of that character.
   void GetSel(std::size_t& start, std::size_t& end) const override;
@@ -84,8 +87,12 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
-  // Shown with a soft background while highlighting is on.
-  void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) override;
+  void GetVisibleRange(std::size_t& from, std::size_t& to) const override;
+  // Shown with a soft background while highlighting is on; kept while it is
+  // off. Places beyond the text are left out.
+  void MarkPlaces(const std::vector<SSmiledPlace>& places) override;
+  // The places marked now.
+  const std::vector<SSmiledPlace>& MarkedPlaces() const { return m_places; }
 
   // The text width that FitFrameToText makes room for: the text cut into the
   // lines the view shows, widths[i] the width of line i (with its line end
@@ -105,9 +112,14 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
     QRect frame;    // the frame's new rectangle
     bool maximize;  // wider than the screen: maximise instead
   };
-  // The frame keeps its left and top and grows by the differences that make
-  // the view width wide and width / 2 high.
-  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width, int screenWidth);
+  // The frame grows by the differences that make the view width wide and
+  // width / 2 high and keeps its left and top, as far as it stays within
+  // available (the screen less its panels): no higher than that, and moved
+  // into it. Wider than available: maximise instead.
+  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width,
+                            const QRect& available);
+  // frame moved into available, cut to its width and height where larger.
+  static QRect KeepWithin(QRect frame, const QRect& available);
 
   // Prints on the printer set up, without a dialog; false when it could not
   // print (no such printer, or the printer refused the job).
@@ -128,6 +140,16 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   static QColor HighlightColor(const QColor& background, const QColor& text);
   // WCAG contrast ratio of two colours, 1 to 21.
   static double Contrast(const QColor& a, const QColor& b);
+  // The background of the smiled places as drawn: the tint of the stored
+  // colours, unless the view is painted in colours of its style's (a style
+  // sheet) and that tint would be too close to the background shown or make
+  // the text shown hard to read; then the tint of the colours shown.
+  QColor MarkColor() const;
+  // Whether two colours differ by less than kMinMarkStep in every channel.
+  static bool IsTooClose(const QColor& a, const QColor& b);
+  static constexpr int kMinMarkStep = 24;
+  // The contrast of text on a mark that counts as readable (WCAG AA).
+  static constexpr double kReadableContrast = 4.5;
   // Pages side by side in print preview (1 or 2); 0 for not set.
   int PreviewPages() const { return m_nPreviewPages; }
   void SetPreviewPages(int pages) { m_nPreviewPages = pages; }
@@ -162,18 +184,23 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void highlightPlacesChanged(bool on);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Moves the frame into the available part of its screen, cut to its size.
+  void KeepFrameOnScreen();
   void ApplyLook();
   void ApplyColors();
   void ApplyHighlights();
-  // The byte range of the lines in view (from the first line shown to one
-  // line past the bottom edge).
-  std::pair<std::size_t, std::size_t> BytesInView() const;
+  // Whenever the lines in view may have changed (a scroll of any kind, a
+  // new layout, a new size) or the text did (always): asks the document for
+  // the marks of the lines now in view, if they differ from those it last
+  // asked for.
+  void AskForMarks(bool always);
   // The font as it is drawn: the face found for the stored one, clamped size.
   QFont ShownFont() const;
   void Show(std::string text);
@@ -200,8 +227,11 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::uint32_t m_nTextColor;
   bool m_bAutoResize;
   bool m_bHighlightPlaces;
+  std::size_t m_nTextLimit = kTextLimit;
   int m_nPreviewPages = 0;
-  std::vector<SSmiledPlace> m_places;
+  std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
+  std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for
+  bool m_bAskingForMarks = false;
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;
@@ -213,6 +243,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::vector<std::uint32_t> m_posByte;  // position shown -> byte offset (positions + 1)
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
+  CNormalWindowWait m_normalWait;        // a fit that waits for the window manager
 };
 
 }  // namespace grinmark

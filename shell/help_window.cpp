@@ -1,7 +1,10 @@
 #include "shell/help_window.h"
 
 #include <QFile>
+#include <QKeySequence>
 #include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -29,8 +32,23 @@ bool CHelpWindow::Open(QWidget* parent) {
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QString::fromUtf8(texts::kHelpTitle));
+    window->setAccessibleName(QString::fromUtf8(texts::kHelpTitle));
+    window->verticalScrollBar()->setAccessibleName(QString::fromUtf8(texts::kHelpScrollBarName));
+    window->horizontalScrollBar()->setAccessibleName(
+        QString::fromUtf8(texts::kHelpSideScrollBarName));
     window->setOpenExternalLinks(true);
     window->resize(640, 560);
+    // Closes as a reading window does: Esc, Ctrl+W and the platform's close
+    // keys, each bound once (a key bound twice would do nothing).
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      if (!keys.contains(key)) keys.append(key);
+    }
+    for (const QKeySequence& key : keys) {
+      auto* shortcut = new QShortcut(key, window);
+      QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
   }
   window->setSource(QUrl(QStringLiteral("qrc") + kHelpPage));
   window->show();

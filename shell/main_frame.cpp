@@ -10,9 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QRegularExpression>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -89,9 +92,23 @@ QString After(std::string_view text, char separator) {
   return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()));
 }
 
+// A menu title as a screen reader says it: without its mnemonic marks.
+QString WithoutMnemonic(QString title) {
+  static const QRegularExpression mark(QStringLiteral("&(.)"));
+  return title.replace(mark, QStringLiteral("\\1"));
+}
+
+// The bundled picture comes in the sizes that 16-pixel buttons take at the
+// scales of 1, 1.5, 2 and 3, so that no scale shows it blurred.
+constexpr int kToolPictureSizes[] = {16, 24, 32, 48};
+
 QIcon ToolIcon(const SToolButton& button) {
   QIcon bundled;
-  bundled.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.picture)));
+  for (const int size : kToolPictureSizes) {
+    bundled.addFile(
+        QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(button.picture)).arg(size),
+        QSize(size, size));
+  }
   return QIcon::fromTheme(QLatin1String(button.themeIcon), bundled);
 }
 
@@ -200,6 +217,7 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
+  menuBar()->setAccessibleName(QString::fromUtf8(texts::kMenuBarName));
   QMenu* menus[3] = {};
   for (const texts::SMenuRow& row : texts::kMenuBar) {
     QMenu* parent = row.depth == 0 ? nullptr : menus[row.depth - 1];
@@ -222,6 +240,10 @@ void CMainFrame::CreateMenus() {
   CEncodingMenus::AddTo(
       *m_pFileMenu, [this](const CFileEncoding& encoding) { OnReopenWithEncoding(encoding); },
       [this](const CFileEncoding& encoding) { OnSaveWithEncoding(encoding); });
+  // Every menu and submenu is named for a screen reader by its title.
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    menu->setAccessibleName(WithoutMnemonic(menu->title()));
+  }
 }
 
 void CMainFrame::CreateToolBar() {
@@ -243,6 +265,11 @@ void CMainFrame::CreateToolBar() {
     m_pToolBar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, m_pToolBar);
+  // The button that shows the buttons a narrow window has no room for.
+  for (QToolButton* more : m_pToolBar->findChildren<QToolButton*>(
+           QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly)) {
+    more->setAccessibleName(QString::fromUtf8(texts::kToolBarMoreName));
+  }
 
   QAction* toggle = Action(cmd::kViewToolbar);
   toggle->setChecked(true);
@@ -252,6 +279,10 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+  statusBar()->setAccessibleName(QString::fromUtf8(texts::kStatusBarName));
+  for (QSizeGrip* grip : statusBar()->findChildren<QSizeGrip*>()) {
+    grip->setAccessibleName(QString::fromUtf8(texts::kSizeGripName));
+  }
   auto* idle = new QLabel(QString::fromUtf8(texts::kIdleText), this);
   statusBar()->addWidget(idle, 1);
   for (int i = 0; i < 4; ++i) {
@@ -282,9 +313,11 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::UpdateIndicators() {
   const std::optional<std::array<bool, 3>> locks = ReadLockStates();
   // Kana lock has no state on this platform; its pane stays empty.
+  m_pIndicators[0]->setAccessibleName(QString::fromStdString(texts::IndicatorName(0, false)));
   for (int i = 1; i < 4; ++i) {
     const bool on = locks && (*locks)[i - 1];
     m_pIndicators[i]->setText(on ? QString::fromUtf8(texts::kIndicatorTexts[i]) : QString());
+    m_pIndicators[i]->setAccessibleName(QString::fromStdString(texts::IndicatorName(i, on)));
   }
 }
 

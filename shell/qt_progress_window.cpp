@@ -41,6 +41,7 @@ CQtProgressWindow::~CQtProgressWindow() = default;
 
 void CQtProgressWindow::SetTitle(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
+  m_pProgress->setAccessibleName(windowTitle());
   PaintNow();
 }
 

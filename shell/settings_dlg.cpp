@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "document/document_texts.h"
 #include "encoding/cp932_codec.h"
 #include "engine/smile_mode.h"
+#include "engine/text_limit.h"
 #include "engine/texts.h"
 #include "shell/shell_texts.h"
 
@@ -25,7 +27,7 @@ namespace {
 constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
 constexpr int kDialogFontPoints = 9;
 constexpr int kWidthDu = 251;
-constexpr int kHeightDu = 131;
+constexpr int kHeightDu = 175;  // with the row of the text limit and its note
 
 constexpr int kMinFrequency = 5;
 constexpr int kMaxFrequency = 100;
@@ -80,7 +82,7 @@ T* MakeControl(QWidget* dialog, const CDialogUnits& du, const char* text, const 
   auto* control = new T(dialog);
   if constexpr (std::is_same_v<T, QGroupBox>) {
     control->setTitle(QString::fromUtf8(text));
-  } else if constexpr (!std::is_same_v<T, QLineEdit>) {
+  } else if constexpr (!std::is_same_v<T, QLineEdit> && !std::is_same_v<T, QSpinBox>) {
     control->setText(QString::fromUtf8(text));
   }
   control->setObjectName(QString::fromLatin1(name));
@@ -117,28 +119,51 @@ void CSettingsDlg::CreateControls() {
   m_pCPPCut =
       MakeControl<QCheckBox>(this, du, texts::kSettingsCppCut, "cppCutCheck", {175, 78, 53, 15});
   m_pModeGroup = MakeControl<QGroupBox>(this, du, "", "modeGroup", {7, 7, 155, 66});
+  ShowModeName();
   QGroupBox* filterGroup =
       MakeControl<QGroupBox>(this, du, texts::kSettingsFilters, "filterGroup", {171, 53, 63, 58});
   m_pReturnCode = MakeControl<QCheckBox>(this, du, texts::kSettingsReturnCode, "returnCodeCheck",
                                          {175, 95, 53, 10});
-  MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
+  auto* frequencyLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
   m_pFrequency = MakeControl<QLineEdit>(this, du, "", "frequencyEdit", {61, 33, 41, 11});
   MakeControl<QLabel>(this, du, texts::kSettingsPercent, "percentLabel", {112, 33, 21, 11});
   QGroupBox* maskGroup =
       MakeControl<QGroupBox>(this, du, texts::kSettingsMasks, "maskGroup", {7, 81, 155, 31});
-  MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
-  MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
+  auto* zenkakuLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsZenkaku, "zenkakuLabel", {16, 95, 15, 8});
+  auto* hankakuLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsHankaku, "hankakuLabel", {77, 95, 15, 8});
   m_zenkaku.edit = MakeControl<QLineEdit>(this, du, "", "zenkakuEdit", {38, 93, 15, 14});
   m_hankaku.edit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
   m_zenkaku.limit = kZenkakuLimit;
   m_hankaku.limit = kHankakuLimit;
+  auto* textLimitLabel =
+      MakeControl<QLabel>(this, du, texts::kSettingsTextLimit, "textLimitLabel", {7, 120, 60, 10});
+  m_pTextLimit = MakeControl<QSpinBox>(this, du, "", "textLimitSpin", {70, 118, 80, 13});
+  m_pTextLimit->setRange(static_cast<int>(kTextLimit), static_cast<int>(kMaxTextLimit));
+  m_pTextLimit->setSingleStep(1 << 20);  // 1 MiB: from 1 MiB - 1 to 2 MiB - 1 and on
+  m_pTextLimit->setGroupSeparatorShown(true);
+  MakeControl<QLabel>(this, du, texts::kSettingsBytes, "bytesLabel", {154, 120, 30, 10});
+  auto* note = MakeControl<QLabel>(this, du, texts::kSettingsTextLimitNote, "textLimitNote",
+                                   {7, 135, 237, 34});
+  note->setWordWrap(true);
+  // Each box is named by its label, the label's buddy, for a screen reader.
+  for (auto [label, box] : {std::pair<QLabel*, QWidget*>{frequencyLabel, m_pFrequency},
+                            std::pair<QLabel*, QWidget*>{zenkakuLabel, m_zenkaku.edit},
+                            std::pair<QLabel*, QWidget*>{hankakuLabel, m_hankaku.edit},
+                            std::pair<QLabel*, QWidget*>{textLimitLabel, m_pTextLimit}}) {
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
+  }
+  m_pTextLimit->setAccessibleDescription(note->text());
 
   // The frames lie behind the controls they surround.
   for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
 
-  QWidget* const tabOrder[] = {m_pOk,        m_pCancel,      m_pLoad,
-                               m_pHTMLCut,   m_pCPPCut,      m_pReturnCode,
-                               m_pFrequency, m_zenkaku.edit, m_hankaku.edit};
+  QWidget* const tabOrder[] = {m_pOk,          m_pCancel,     m_pLoad,      m_pHTMLCut,
+                               m_pCPPCut,      m_pReturnCode, m_pFrequency, m_zenkaku.edit,
+                               m_hankaku.edit, m_pTextLimit};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -171,6 +196,8 @@ void CSettingsDlg::FillControls(const SSettingsValues& values) {
   m_pFrequency->setText(QString::number(values.frequency));
   SetMask(m_hankaku, values.hankaku);
   SetMask(m_zenkaku, values.zenkaku);
+  m_pTextLimit->setValue(static_cast<int>(std::clamp(
+      values.textLimit == 0 ? kTextLimit : values.textLimit, kTextLimit, kMaxTextLimit)));
   ShowModeName();
 }
 
@@ -207,6 +234,8 @@ bool CSettingsDlg::ExchangeFromControls(SSettingsValues& values) {
     }
     *field = *bytes;
   }
+  m_pTextLimit->interpretText();
+  values.textLimit = static_cast<std::size_t>(m_pTextLimit->value());
   ShowModeName();
   return true;
 }
@@ -218,7 +247,10 @@ void CSettingsDlg::Fail(QWidget* control, const std::string& message) {
 }
 
 void CSettingsDlg::ShowModeName() {
-  if (m_pMode != nullptr) m_pModeGroup->setTitle(FromCp932(m_pMode->ModeName()));
+  const std::string name =
+      m_pMode != nullptr ? CCp932Codec::Instance().Cp932ToUtf8(m_pMode->ModeName()) : std::string();
+  if (m_pMode != nullptr) m_pModeGroup->setTitle(QString::fromStdString(name));
+  m_pModeGroup->setAccessibleName(QString::fromStdString(texts::ModeGroupName(name)));
 }
 
 void CSettingsDlg::OnLoadModeFile() {

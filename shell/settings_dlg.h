@@ -1,5 +1,6 @@
 // The settings dialog: smile frequency, the three input filters, the two mask
-// characters, and a button that loads a smile-mode file into the mode at once.
+// characters, the view's text limit, and a button that loads a smile-mode file
+// into the mode at once.
 // Validates on OK with the fixed messages and keeps the focus on the failing box.
 #pragma once
 
@@ -16,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace grinmark {
 
@@ -73,6 +75,7 @@ class CSettingsDlg final : public QDialog, public CSettingsEditor {
   QLineEdit* m_pFrequency = nullptr;
   SMaskBox m_zenkaku;
   SMaskBox m_hankaku;
+  QSpinBox* m_pTextLimit = nullptr;
 };
 
 }  // namespace grinmark

@@ -19,6 +19,8 @@ inline constexpr char kBackColor[] = "BackColor";
 inline constexpr char kTextColor[] = "TextColor";
 inline constexpr char kAutoResize[] = "AutoResize";
 inline constexpr char kHighlightPlaces[] = "HighlightPlaces";
+// The view's text limit in bytes, kTextLimit to kMaxTextLimit (engine/text_limit.h).
+inline constexpr char kTextLimit[] = "TextLimit";
 inline constexpr char kDefaultFont[] = "FixedSys";
 inline constexpr int kDefaultFontSize = 140;
 inline constexpr int kDefaultBackColor = 0xB4B4B4;

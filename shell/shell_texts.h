@@ -75,9 +75,35 @@ inline constexpr char kSettingsPercent[] = "％";
 inline constexpr char kSettingsMasks[] = "伏せ字";
 inline constexpr char kSettingsZenkaku[] = "全角";
 inline constexpr char kSettingsHankaku[] = "半角";
+inline constexpr char kSettingsTextLimit[] = "テキストの上限";
+inline constexpr char kSettingsBytes[] = "バイト";
+// Measured: a smiled novel of 937,611 bytes took 33 MB more than an empty view.
+inline constexpr char kSettingsTextLimitNote[] =
+    "上限を上げると長い文章も開いてスマイルできます。メモリは上限ではなく開いた文章の"
+    "大きさに応じて、1MBにつきおよそ35MB使います。";
 
 // The status bar's lock indicators: kana, caps, num and scroll lock.
 inline constexpr const char* kIndicatorTexts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
+
+// Names for screen readers of the widgets that show no text of their own.
+inline constexpr char kViewName[] = "本文";
+inline constexpr char kViewScrollBarName[] = "本文のスクロール バー";
+inline constexpr char kHelpScrollBarName[] = "ヘルプのスクロール バー";
+inline constexpr char kHelpSideScrollBarName[] = "ヘルプの横スクロール バー";
+inline constexpr char kMenuBarName[] = "メニュー バー";
+inline constexpr char kStatusBarName[] = "ステータス バー";
+inline constexpr char kSizeGripName[] = "ウィンドウのサイズ変更";
+inline constexpr char kToolBarMoreName[] = "ツール バーの残りのボタン";
+inline constexpr char kModeGroupName[] = "スマイルモード";
+inline constexpr char kAppIconName[] = "Grinmark のアイコン";
+// An indicator's name with its state: "CAP オン", "CAP オフ".
+inline std::string IndicatorName(std::size_t indicator, bool on) {
+  return std::string(kIndicatorTexts[indicator]) + (on ? " オン" : " オフ");
+}
+// The settings dialog's group box of the smile mode, by the mode's name.
+inline std::string ModeGroupName(const std::string& modeName) {
+  return std::string(kModeGroupName) + ": " + modeName;
+}
 
 // Messages.
 inline constexpr char kHelpFailed[] = "ﾍﾙﾌﾟの起動に失敗しました。";

@@ -3,7 +3,8 @@
 // the document tests, its text view placing a selection as the desktop
 // program's view does (inside the text, never inside a character). After every
 // command: the smiled places lie inside the text they were made for, on
-// character boundaries and in order; an undo brings back the text and places
+// character boundaries and in order, move with the edit of an effect and are
+// all marked; an undo brings back the text and places
 // of its snapshot; a search selects the next or the previous place or says
 // there is none; the text shown never holds half a character.
 #include <cstddef>
@@ -101,7 +102,6 @@ class CSession {
     const bool opened = m_doc->OnOpenDocument(path);
     if (opened) {
       Check(!m_doc->IsModified());
-      m_bFresh = true;
       // Undo right after opening shows the file as read, with no smiled places.
       if (m_doc->OnUpdateUndo()) {
         const std::string file = ReadAll(path);
@@ -130,7 +130,6 @@ class CSession {
       return;
     }
     Remember(before, places);
-    m_bFresh = true;
   }
 
   void Undo() {
@@ -142,7 +141,6 @@ class CSession {
       return;
     }
     Check(Text() == m_strSnapshot && Places() == m_snapshotPlaces && !m_doc->OnUpdateUndo());
-    m_bFresh = m_bSnapshotFresh;
   }
 
   void Effect(unsigned kind) {
@@ -154,8 +152,19 @@ class CSession {
     if (kind == 0) m_doc->OnMask();
     if (kind == 1) m_doc->OnReverse();
     if (kind == 2) m_doc->OnRandomDelete();
-    Check(m_doc->OnUpdateUndo() && !m_doc->IsModified() && Places() == places);
     const std::string& after = Text();
+    // The places follow the edit: before it they stay, behind it they move by
+    // the change in length, inside it they go.
+    std::vector<SSmiledPlace> moved;
+    for (SSmiledPlace place : places) {
+      if (place.start + place.length <= start) {
+        moved.push_back(place);
+      } else if (place.start >= end) {
+        place.start = place.start + after.size() - before.size();
+        moved.push_back(place);
+      }
+    }
+    Check(m_doc->OnUpdateUndo() && !m_doc->IsModified() && Places() == moved);
     const std::size_t tail = before.size() - end;
     Check(after.size() >= start + tail && after.compare(0, start, before, 0, start) == 0 &&
           after.compare(after.size() - tail, tail, before, end, tail) == 0);
@@ -164,7 +173,6 @@ class CSession {
     m_host.m_view.GetSel(caret, caretEnd);
     Check(caret == caretEnd && caret == after.size() - tail);
     Remember(before, places);
-    m_bFresh = m_bFresh && after.size() == before.size() && kind != 1;
   }
 
   void Search(bool down) {
@@ -191,9 +199,8 @@ class CSession {
       Check(newStart == start && newEnd == end);
     } else {
       Check(Messages().size() == messages);
-      // Places left behind by an effect are selected as well as the view can.
-      Check(!m_bFresh || (newStart == expected->start &&
-                          newEnd == std::size_t(expected->start) + expected->length));
+      Check(newStart == expected->start &&
+            newEnd == std::size_t(expected->start) + expected->length);
     }
   }
 
@@ -233,7 +240,13 @@ class CSession {
     m_host.m_view.GetSel(start, end);
     const std::vector<bool> boundary = Cp932Boundaries(text);
     Check(start <= end && end <= text.size() && boundary[start] && boundary[end]);
-    if (m_bFresh) CheckPlaces(Places(), text);
+    CheckPlaces(Places(), text);
+    // The view, which shows the whole text, marks every place with text.
+    std::vector<SSmiledPlace> withText;
+    for (const SSmiledPlace& place : Places()) {
+      if (place.length > 0) withText.push_back(place);
+    }
+    Check(m_host.m_view.m_marked == withText);
   }
 
   const std::string& Text() const { return m_host.m_view.m_strText; }
@@ -242,7 +255,6 @@ class CSession {
   void Remember(const std::string& text, const std::vector<SSmiledPlace>& places) {
     m_strSnapshot = text;
     m_snapshotPlaces = places;
-    m_bSnapshotFresh = m_bFresh;
   }
   const std::vector<SSmiledPlace>& Places() const { return m_doc->SmileMode().Places(); }
   const std::vector<std::string>& Messages() const { return m_host.m_messageBox.m_messages; }
@@ -251,8 +263,6 @@ class CSession {
   std::unique_ptr<CGrinmarkDoc> m_doc;
   std::string m_strSnapshot;
   std::vector<SSmiledPlace> m_snapshotPlaces;
-  bool m_bSnapshotFresh = false;
-  bool m_bFresh = true;  // the places were made for the text shown (no effect since)
 };
 
 // Input: a flags byte, four bytes of clock, the number of command bytes, the

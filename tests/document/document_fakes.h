@@ -4,6 +4,7 @@
 // dialog and an in-memory settings store.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,8 +26,10 @@ class CFakeTextView final : public CTextView {
   void SetText(const std::string& text) override {
     m_strText = text;
     m_nSelStart = m_nSelEnd = 0;
+    m_nTop = 0;
   }
   std::size_t GetLimitText() const override { return m_nLimit; }
+  void SetLimitText(std::size_t limit) override { m_nLimit = limit; }
   void GetSel(std::size_t& start, std::size_t& end) const override {
     start = m_nSelStart;
     end = m_nSelEnd;
@@ -40,14 +43,32 @@ class CFakeTextView final : public CTextView {
     m_strText.replace(m_nSelStart, m_nSelEnd - m_nSelStart, text);
     m_nSelStart = m_nSelEnd = m_nSelStart + text.size();
   }
-  void ScrollCaret() override { ++m_nScrolls; }
+  // Scrolls as little as brings the caret (the selection's end) into view.
+  void ScrollCaret() override {
+    ++m_nScrolls;
+    if (m_nSelEnd < m_nTop) {
+      ScrollTo(m_nSelEnd);
+    } else if (m_nSelEnd >= m_nTop + m_nVisibleBytes) {
+      ScrollTo(m_nSelEnd - m_nVisibleBytes + 1);
+    }
+  }
   void FitFrameToText() override { ++m_nFits; }
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
-  void SetSmiledPlaces(const std::vector<SSmiledPlace>& places) override {
-    m_shownPlaces = places;
-    ++m_nPlaceUpdates;
+  void GetVisibleRange(std::size_t& from, std::size_t& to) const override {
+    from = std::min(m_nTop, m_strText.size());
+    to = std::min(m_strText.size(), from + std::min(m_nVisibleBytes, m_strText.size()));
+  }
+  void MarkPlaces(const std::vector<SSmiledPlace>& places) override {
+    m_marked = places;
+    ++m_nMarkUpdates;
+  }
+  // Shows the bytes from top on, as paging or a scroll bar would, and asks
+  // for the marks as a real view does.
+  void ScrollTo(std::size_t top) {
+    m_nTop = top;
+    if (m_onScrolled) m_onScrolled();
   }
 
   std::string m_strText;
@@ -57,8 +78,12 @@ class CFakeTextView final : public CTextView {
   int m_nScrolls = 0;
   int m_nFits = 0;
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
-  std::vector<SSmiledPlace> m_shownPlaces;  // as last told
-  int m_nPlaceUpdates = 0;
+  std::size_t m_nTop = 0;                         // the first byte in view
+  std::size_t m_nVisibleBytes = std::size_t(-1);  // how many are in view; all by default
+  std::vector<SSmiledPlace> m_marked;             // as last told
+  int m_nMarkUpdates = 0;
+  // Run after every scroll; the document's tests let it ask for the marks.
+  std::function<void()> m_onScrolled;
   // Moves a selection that SetSel is given, as a real view would; none: the
   // selection is taken exactly as given.
   std::function<void(std::size_t& start, std::size_t& end)> m_placeSelection;

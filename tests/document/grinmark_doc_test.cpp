@@ -253,7 +253,7 @@ TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
   EXPECT_EQ(Places(), before);
   EXPECT_EQ(m_host.m_messageBox.m_progressUp, std::vector<int>{1})
       << "the message is shown while the progress window is up";
-  EXPECT_EQ(m_host.m_view.m_shownPlaces, before) << "the view marks the places restored";
+  EXPECT_EQ(m_host.m_view.m_marked, before) << "the view marks the places restored";
   EXPECT_FALSE(m_doc->OnUpdateUndo());
   EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(m_host.m_view.m_nFits, 1) << "only the first run fitted the frame";
@@ -361,11 +361,11 @@ TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
       {"open", [&] { Open(WriteFile("t.txt", "b")); }, {}},
   };
   for (const auto& s : steps) {
-    const int before = m_host.m_view.m_nPlaceUpdates;
+    const int before = m_host.m_view.m_nMarkUpdates;
     s.run();
-    EXPECT_GT(m_host.m_view.m_nPlaceUpdates, before) << s.step;
-    EXPECT_EQ(m_host.m_view.m_shownPlaces, s.places) << s.step;
-    EXPECT_EQ(m_host.m_view.m_shownPlaces, Places()) << s.step;
+    EXPECT_GT(m_host.m_view.m_nMarkUpdates, before) << s.step;
+    EXPECT_EQ(m_host.m_view.m_marked, s.places) << s.step;
+    EXPECT_EQ(m_host.m_view.m_marked, Places()) << s.step;
   }
 }
 

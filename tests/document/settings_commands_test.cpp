@@ -172,37 +172,114 @@ TEST_F(SettingsCommand, OkAsksToReloadAndYesReadsTheFileAgain) {
   EXPECT_EQ(Shown(), "XYb");
 }
 
-TEST_F(SettingsCommand, CancelReloadsTheEarlierSmileModeFile) {
+TEST_F(SettingsCommand, CancelPutsBackTheRulesNameAndPathOfBefore) {
   const std::string first = WriteFile("first.sml", "n First\nr a 1\n");
   const std::string second = WriteFile("second.sml", "n Second\nr a 2\n");
+  const std::string bad = WriteFile("bad.sml", "n Bad\nq nonsense\n");
+  // Each time the dialog's load button loads a file, good or bad, and the
+  // file that was active changes on disk before Cancel.
+  const struct {
+    const char* name;
+    std::string before;  // the active mode's path when the dialog opens
+    std::string loaded;
+  } cases[] = {
+      {"bad file over the built-in rules", keys::kBuiltInModePath, bad},  // the path as made
+      {"good file over a file", first, second},
+      {"bad file over a file", first, bad},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(c.before)) << c.name;
+    const std::string name = m_doc->SmileMode().ModeName();
+    const std::size_t rules = m_doc->SmileMode().RuleCount();
+    m_doc->SmileMode().SetFrequency(100);
+    std::size_t loadMessages = 0;
+    m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues& values) {
+      mode.LoadModeFile(c.loaded);  // the dialog's load button
+      loadMessages = Messages().size();
+      WriteFile("first.sml", "n FirstAgain\nr a 3\n");
+      values.frequency = 0;
+      return false;
+    };
+    m_doc->OnSettings();
+    EXPECT_EQ(m_doc->SmileMode().ModeFilePath(), c.before) << c.name;
+    EXPECT_EQ(m_doc->SmileMode().ModeName(), name) << c.name;
+    EXPECT_EQ(m_doc->SmileMode().RuleCount(), rules) << c.name;
+    EXPECT_EQ(m_doc->SmileMode().Frequency(), 100) << c.name;
+    EXPECT_EQ(Messages().size(), loadMessages) << c.name << ": Cancel itself says nothing";
+    WriteFile("first.sml", "n First\nr a 1\n");
+  }
+  // The rules are those the mode had, not those now on disk.
   ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(first));
-  m_doc->SmileMode().SetFrequency(100);
-  m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues& values) {
-    EXPECT_TRUE(mode.LoadModeFile(second));  // the dialog's load button
+  m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues&) {
+    mode.LoadModeFile(second);
     WriteFile("first.sml", "n FirstAgain\nr a 3\n");
-    values.frequency = 0;
     return false;
   };
   m_doc->OnSettings();
-  EXPECT_EQ(m_doc->SmileMode().ModeName(), "FirstAgain");
-  EXPECT_EQ(m_doc->SmileMode().Frequency(), 100);
-  EXPECT_TRUE(Messages().empty());
   Show("a");
   m_doc->OnSmileAgain();
-  EXPECT_EQ(Shown(), "3");
+  EXPECT_EQ(Shown(), "1");
 }
 
-TEST_F(SettingsCommand, CancelWhenTheEarlierFileIsGoneFallsBackToTheBuiltInRules) {
-  const std::string first = WriteFile("first.sml", "n First\n");
-  ASSERT_TRUE(m_doc->SmileMode().LoadModeFile(first));
-  m_host.m_settingsScript = [&](CSmileMode&, SSettingsValues&) {
-    std::filesystem::remove(first);
+TEST_F(SettingsCommand, CancelAfterAFailedLoadKeepsTheBadFileOutOfTheStore) {
+  m_host.m_settingsScript = [&](CSmileMode& mode, SSettingsValues&) {
+    EXPECT_FALSE(mode.LoadModeFile(WriteFile("bad.sml", "q nonsense\n")));
     return false;
   };
   m_doc->OnSettings();
-  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCancelFailed});
-  EXPECT_EQ(m_doc->SmileMode().ModeName(), texts::kBuiltInModeName);
-  EXPECT_GT(m_doc->SmileMode().RuleCount(), 0u);
+  m_doc.reset();  // writes the settings
+  EXPECT_EQ(std::get<std::string>(m_host.m_store.m_values[{keys::kSettings, keys::kModeFilePath}]),
+            keys::kBuiltInModePath);
+}
+
+// --- The text limit.
+
+TEST_F(SettingsCommand, OkGivesTheViewTheNewTextLimitAndItsCapacities) {
+  UseRules("r a XY\n");
+  m_doc->SmileMode().SetReturnCode(false);
+  m_host.m_view.m_nLimit = 20;  // the pass may grow a text to 10 bytes
+  Show("aaaaaa");
+  EXPECT_FALSE(m_doc->DoSmile(m_doc->SmileMode()));
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
+
+  // Cancel keeps the limit, whatever the dialog held.
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 100;
+    return false;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(m_host.m_seenSettings->textLimit, 20u) << "the dialog is given the limit";
+  EXPECT_EQ(m_host.m_view.m_nLimit, 20u);
+
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 24;  // now 12 bytes for the pass
+    return true;
+  };
+  m_doc->OnSettings();
+  EXPECT_EQ(m_host.m_view.m_nLimit, 24u);
+  EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
+  EXPECT_EQ(Shown(), "XYXYXYXYXYXY");
+}
+
+// A novel longer than half the default limit: refused by the smile pass until
+// the limit is raised.
+TEST_F(SettingsCommand, ARaisedLimitSmilesALongNovel) {
+  GRINMARK_SKIP_WITHOUT_CORPUS();
+  const std::string path = CorpusFile("sjis/2093_dogura_magura.txt").string();
+  ASSERT_TRUE(Open(path));
+  m_doc->SetPathName(path, true);
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kCapacityExceeded});
+  EXPECT_EQ(Shown(), ReadBytes(path));
+
+  m_host.m_settingsScript = [](CSmileMode&, SSettingsValues& values) {
+    values.textLimit = 2 * 1048576 - 1;
+    return true;
+  };
+  m_host.m_messageBox.m_answers = {true};  // read the file again
+  m_doc->OnSettings();
+  EXPECT_EQ(Messages().size(), 1u) << "no second capacity message";
+  EXPECT_GT(Shown().size(), ReadBytes(path).size());
+  EXPECT_FALSE(Places().empty());
 }
 
 // --- The HTML save.

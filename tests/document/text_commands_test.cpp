@@ -1,7 +1,9 @@
 // The commands on the selection: effects, their enabling, and the searches.
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
@@ -81,18 +83,19 @@ TEST_F(TextCommands, MaskRepairsTheMasksOfTheActiveModeAndKeepsThem) {
   EXPECT_EQ(m_doc->SmileMode().Hankaku(), "*");
 }
 
-TEST_F(TextCommands, EffectsLeaveThePlacesWhereTheyWere) {
+TEST_F(TextCommands, EffectsMoveThePlacesWithTheEdit) {
   ShowSmiledText();  // "xXYxXYxxxxXY"
   Select(0, 6);
   m_doc->OnRandomDelete();  // frequency 100: all six bytes go
   EXPECT_EQ(Shown(), "xxxxXY");
-  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
-  // The search still selects the old offsets.
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{4, 2}}));
+  // The search selects the place where it is now.
   Select(0, 0);
   m_doc->OnSearchDown();
-  EXPECT_EQ(Selection(), std::make_pair(std::size_t{1}, std::size_t{3}));
+  EXPECT_EQ(Selection(), std::make_pair(std::size_t{4}, std::size_t{6}));
   m_doc->OnUndo();
   EXPECT_EQ(Shown(), "xXYxXYxxxxXY");
+  EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 2}, {4, 2}, {10, 2}}));
 }
 
 TEST_F(TextCommands, EffectsAreEnabledOnlyForASelection) {
@@ -175,6 +178,109 @@ TEST_F(TextCommands, SearchReachesPlacesBeyondSixteenBits) {
   Select(70001, 70001);
   m_doc->OnSearchDown();
   EXPECT_EQ(Messages(), std::vector<std::string>{texts::kNoNextPlace});
+}
+
+// --- Marks of the smiled places.
+
+// A view that shows 10 bytes at a time and asks for the marks as it scrolls.
+class PlaceMarks : public TextCommands {
+ protected:
+  static constexpr std::size_t kShown = 10;
+
+  void SetUp() override {
+    TextCommands::SetUp();
+    m_host.m_view.m_nVisibleBytes = kShown;
+    m_host.m_view.m_onScrolled = [this] { m_doc->MarkPlacesInView(); };
+  }
+  // The places with text that overlap the bytes in view.
+  std::vector<SSmiledPlace> PlacesInView() const {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    m_host.m_view.GetVisibleRange(from, to);
+    std::vector<SSmiledPlace> in;
+    for (const SSmiledPlace& place : Places()) {
+      if (place.length > 0 && place.start < to && place.start + place.length > from) {
+        in.push_back(place);
+      }
+    }
+    return in;
+  }
+  // How many places overlap the bytes from start up to end.
+  std::size_t PlacesOverlapping(std::size_t start, std::size_t end) const {
+    std::size_t count = 0;
+    for (const SSmiledPlace& place : Places()) {
+      if (place.start < end && place.start + place.length > start) ++count;
+    }
+    return count;
+  }
+  // Every place still lies on the text its smile put there.
+  void ExpectPlacesOnSmiledText(const char* step) const {
+    for (const SSmiledPlace& place : Places()) {
+      EXPECT_EQ(Shown().substr(place.start, place.length), "XY") << step << " at " << place.start;
+    }
+  }
+};
+
+TEST_F(PlaceMarks, TheViewMarksThePlacesInViewAfterEveryMoveAndEffect) {
+  UseRules("r a XY\n", 100);
+  m_doc->SmileMode().SetReturnCode(false);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "xxa";  // smiled: "xxXY" 40 times, places at 4k + 2
+  Show(text);
+
+  const auto select = [this](std::size_t start, std::size_t end) {
+    return [this, start, end] { Select(start, end); };
+  };
+  const auto scrollTo = [this](std::size_t top) {
+    return [this, top] { m_host.m_view.ScrollTo(top); };
+  };
+  using Command = void (CGrinmarkDoc::*)();
+  const auto run = [this](Command command) {
+    return [this, command] { (m_doc.get()->*command)(); };
+  };
+  const struct {
+    const char* step;
+    std::function<void()> prepare;  // a selection for an effect; none for a move
+    std::function<void()> act;
+    bool edits;  // an effect on the selection
+  } steps[] = {
+      {"smile", {}, [this] { m_doc->OnSmileAgain(); }, false},
+      {"search down", {}, run(&CGrinmarkDoc::OnSearchDown), false},
+      {"search down again", select(40, 40), run(&CGrinmarkDoc::OnSearchDown), false},
+      {"page down", {}, scrollTo(50), false},
+      {"to the end", {}, scrollTo(150), false},
+      {"search up", select(100, 100), run(&CGrinmarkDoc::OnSearchUp), false},
+      {"mask", select(93, 103), run(&CGrinmarkDoc::OnMask), true},
+      {"random delete", select(81, 91), run(&CGrinmarkDoc::OnRandomDelete), true},
+      {"reverse", select(71, 76), run(&CGrinmarkDoc::OnReverse), true},
+      {"undo", {}, run(&CGrinmarkDoc::OnUndo), false},
+      {"back to the top", {}, scrollTo(0), false},
+      {"mask everything", select(0, 200), run(&CGrinmarkDoc::OnMask), true},
+  };
+  for (const auto& s : steps) {
+    if (s.prepare) s.prepare();
+    const std::size_t placesBefore = Places().size();
+    const std::size_t overlapping = PlacesOverlapping(Selection().first, Selection().second);
+    s.act();
+    if (s.edits) {
+      EXPECT_EQ(Places().size(), placesBefore - overlapping) << s.step;
+    }
+    ExpectPlacesOnSmiledText(s.step);
+    EXPECT_EQ(m_host.m_view.m_marked, PlacesInView()) << s.step;
+    EXPECT_EQ(m_host.m_view.m_marked.empty(), std::string_view(s.step) == "mask everything")
+        << s.step;
+  }
+}
+
+TEST_F(PlaceMarks, UndoBringsBackTheMarksOfTheSnapshot) {
+  ShowSmiledText();  // "xXYxXYxxxxXY"
+  const std::vector<SSmiledPlace> marked = m_host.m_view.m_marked;
+  ASSERT_EQ(marked, (std::vector<SSmiledPlace>{{1, 2}, {4, 2}}));  // the first 10 bytes
+  Select(0, 12);
+  m_doc->OnReverse();
+  EXPECT_TRUE(m_host.m_view.m_marked.empty());
+  m_doc->OnUndo();
+  EXPECT_EQ(m_host.m_view.m_marked, marked);
 }
 
 }  // namespace

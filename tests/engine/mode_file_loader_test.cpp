@@ -139,6 +139,25 @@ TEST_F(ModeFileTest, ExampleFileGivesSixRules) {
   EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(ModeFileTest, CopyRulesFromTakesRulesNameAndPathOnly) {
+  ASSERT_TRUE(mode.LoadModeFile(Write("n Loaded\nr a 1\nr a 2\nr b 3\n")));
+  mode.SetFrequency(30);
+  CSmileMode copy;
+  copy.SetDefaultRules();
+  copy.SetFrequency(70);
+  copy.CopyRulesFrom(mode);
+  EXPECT_EQ(copy.ModeName(), "Loaded");
+  EXPECT_EQ(copy.ModeFilePath(), mode.ModeFilePath());
+  EXPECT_EQ(copy.RuleCount(), 3u);
+  ASSERT_NE(copy.GroupOf('a'), nullptr);
+  EXPECT_EQ(copy.GroupOf('a')->back().Replacement(), "2");
+  EXPECT_EQ(copy.GroupOf(0x81), nullptr) << "the built-in rules are gone";
+  EXPECT_EQ(copy.Frequency(), 70);
+  // The copy stands apart from the mode it came from.
+  mode.ClearRules();
+  EXPECT_EQ(copy.RuleCount(), 3u);
+}
+
 TEST_F(ModeFileTest, EmptyFileHasNoRulesAndTheDefaultName) {
   ASSERT_TRUE(mode.LoadModeFile(Write("c only\n\n")));
   EXPECT_EQ(mode.RuleCount(), 0u);

@@ -86,5 +86,51 @@ TEST_F(SmiledPlacesTest, CopyPlacesFromCopiesExactlyAndEmpties) {
   EXPECT_TRUE(other.Places().empty());
 }
 
+// "xAxAxBxxxA" smiled into "xXYxXYxxxxXY": places at 1, 4 and 10 (2 long) and
+// the deletion at 7.
+const std::vector<SSmiledPlace> kFourPlaces{{1, 2}, {4, 2}, {7, 0}, {10, 2}};
+
+TEST_F(SmiledPlacesTest, PlacesWithinARangeAreThoseWithTextThatOverlapIt) {
+  SmileWith("xAxAxBxxxA", {{"A", "XY"}, {"B", ""}});
+  ASSERT_EQ(mode.Places(), kFourPlaces);
+  const struct {
+    std::size_t from, to;
+    std::vector<SSmiledPlace> within;
+  } cases[] = {
+      {0, 12, {{1, 2}, {4, 2}, {10, 2}}},  // the deletion has no text to show
+      {2, 5, {{1, 2}, {4, 2}}},            // both partly
+      {3, 4, {}},                          // between two places
+      {3, 5, {{4, 2}}},
+      {6, 10, {}},  // only the deletion
+      {11, 100, {{10, 2}}},
+      {12, 12, {}},
+      {0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mode.PlacesWithin(c.from, c.to), c.within) << c.from << "-" << c.to;
+  }
+}
+
+TEST_F(SmiledPlacesTest, PlacesMoveWithAnEdit) {
+  SmileWith("xAxAxBxxxA", {{"A", "XY"}, {"B", ""}});
+  const struct {
+    std::size_t start, end, newLength;
+    std::vector<SSmiledPlace> moved;
+  } cases[] = {
+      {0, 1, 1, kFourPlaces},                         // same length before them all
+      {3, 4, 0, {{1, 2}, {3, 2}, {6, 0}, {9, 2}}},    // a byte between two goes
+      {2, 5, 1, {{5, 0}, {8, 2}}},                    // the two it overlaps go
+      {7, 7, 3, {{1, 2}, {4, 2}, {7, 0}, {13, 2}}},   // inserted at the deletion
+      {6, 7, 4, {{1, 2}, {4, 2}, {10, 0}, {13, 2}}},  // right behind a place
+      {0, 12, 0, {}},                                 // the whole text
+  };
+  for (const auto& c : cases) {
+    CSmileMode edited;
+    edited.CopyPlacesFrom(mode);
+    edited.MovePlacesWithEdit(c.start, c.end, c.newLength);
+    EXPECT_EQ(edited.Places(), c.moved) << c.start << "-" << c.end << " by " << c.newLength;
+  }
+}
+
 }  // namespace
 }  // namespace grinmark::testing

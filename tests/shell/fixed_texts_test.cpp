@@ -45,8 +45,6 @@ class TestFixedTexts : public QObject {
                            << QByteArray("第%d行で読み込みエラーが起きました。");
     Row("mode load failed") << Text(texts::kModeLoadFailed)
                             << QByteArray("設定ファイルのロードに失敗しました。");
-    Row("cancel failed") << Text(texts::kCancelFailed)
-                         << QByteArray("キャンセル処理中にエラーが発生しました。");
     Row("no next place") << Text(texts::kNoNextPlace) << QByteArray("もうここより後ろにはないヨ。");
     Row("no previous place") << Text(texts::kNoPrevPlace)
                              << QByteArray("もうここより前にはないヨ。");

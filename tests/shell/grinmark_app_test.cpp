@@ -221,11 +221,11 @@ class TestGrinmarkApp : public QObject {
     const auto store = Store();
     store->beginGroup(QString::fromUtf8(keys::kSettings));
     const std::vector<std::pair<const char*, QString>> expected = {
-        {"modeFilePath", "????"},  {"frequency", "80"},  {"HTMLCut", "0"},
-        {"CPPCut", "0"},           {"ReturnCode", "1"},  {"Hankaku", "*"},
-        {"Zenkaku", "●"},          {"Font", "FixedSys"}, {"FontSize", "140"},
-        {"BackColor", "11842740"}, {"TextColor", "0"},   {"AutoResize", "1"},
-        {"HighlightPlaces", "1"},
+        {"modeFilePath", "????"},  {"frequency", "80"},      {"HTMLCut", "0"},
+        {"CPPCut", "0"},           {"ReturnCode", "1"},      {"Hankaku", "*"},
+        {"Zenkaku", "●"},          {"Font", "FixedSys"},     {"FontSize", "140"},
+        {"BackColor", "11842740"}, {"TextColor", "0"},       {"AutoResize", "1"},
+        {"HighlightPlaces", "1"},  {"TextLimit", "1048575"},
     };
     QStringList expectedKeys;
     for (const auto& [key, value] : expected) {

@@ -1,15 +1,17 @@
 // The text view: bytes kept exactly, offsets mapped both ways, read-only for
-// the user, the frame fitted to the text, settings written at destruction,
-// initial update, dropped files, help and find.
+// the user, settings written at destruction, marks, printing, initial update,
+// dropped files, help and find (fitting the frame: frame_fit_test.cpp).
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainterPath>
@@ -20,11 +22,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +34,7 @@
 
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
+#include "engine/text_limit.h"
 #include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
 #include "shell/shell_settings_keys.h"
@@ -309,167 +312,6 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(Sel(*view), std::make_pair(std::size_t(foundStart), std::size_t(foundEnd)));
   }
 
-  // --- Fitting the frame.
-
-  void fitTextWidth_data() {
-    QTest::addColumn<QList<double>>("widths");
-    QTest::addColumn<int>("fontSize");
-    QTest::addColumn<double>("width");
-
-    QTest::newRow("one line: its width plus 2 m") << QList<double>{30.5} << 140 << 14 + 30.5 + 14;
-    QTest::newRow("widest line followed by a line end")
-        << QList<double>{420.25, 10} << 140 << 14 + 420.25;
-    QTest::newRow("last line widest, plus m") << QList<double>{20, 400} << 140 << 14 + 400.0 + 14;
-    QTest::newRow("text ending in a line end: the empty last line counts m")
-        << QList<double>{5, 0} << 4000 << 400.0 + 400;
-    QTest::newRow("m is the size in whole points") << QList<double>{30} << 3649 << 364 + 30.0 + 364;
-  }
-  void fitTextWidth() {
-    QFETCH(QList<double>, widths);
-    QFETCH(int, fontSize);
-    QFETCH(double, width);
-    QCOMPARE(CGrinmarkView::FitTextWidth({widths.begin(), widths.end()}, fontSize), width);
-  }
-
-  // The lines the view shows are measured: a lone CR or LF ends a line as a
-  // CR LF does, and each line-end character counts as wide as a space.
-  void measuresTheLinesShown() {
-    auto view = MakeView();
-    const double space = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char(' '));
-    const double abc = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("abc"));
-    view->SetText("abc\r\nabc\nabc\rabc");
-    const std::vector<double> widths = view->ShownLineWidths();
-    QCOMPARE(widths.size(), std::size_t{4});
-    QCOMPARE(widths[0], abc + 2 * space);
-    QCOMPARE(widths[1], abc + space);
-    QCOMPARE(widths[2], abc + space);
-    QCOMPARE(widths[3], abc);
-  }
-
-  // With the real font at sizes 9 to 20 points, no line of the fitted text
-  // wraps in the view.
-  void fittedLinesDoNotWrap_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("fontSize");
-    const auto sjis = [](const char* utf8) {
-      return QByteArray::fromStdString(grinmark::CCp932Codec::Instance().Utf8ToCp932(utf8).value());
-    };
-    const std::pair<const char*, QByteArray> samples[] = {
-        {"Japanese, CR LF",
-         sjis("羅生門の下で雨やみを待っていた。\r\n広い門の下には、この男の外に誰もいない。\r\n"
-              "（笑）。\r\nただ、所々丹塗の剥げた、大きな円柱に、\r\n")},
-        {"ASCII with tabs", QByteArray("The quick brown fox\tjumps\r\nover the lazy dog.\r\n"
-                                       "WWWWWWWWWWWWWWWWWWWWWWWW\r\n\tiiiiiiiiii\tmm")},
-        {"mixed, LF only", sjis("ｱｲｳｴｵ half-width カナ\n全角と ASCII 123 の混ざり\n"
-                                "最後の行がいちばん長いのですよ、ほら")},
-        {"lone CR", sjis("一行目です。\r二行目は、一行目より長い。\r三")},
-    };
-    for (const auto& [name, text] : samples) {
-      for (int size : {90, 105, 120, 140, 160, 180, 200}) {
-        QTest::addRow("%s, %d", name, size) << text << size;
-      }
-    }
-  }
-  void fittedLinesDoNotWrap() {
-    QFETCH(QByteArray, text);
-    QFETCH(int, fontSize);
-    m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = fontSize;
-    QMainWindow frame;
-    CGrinmarkView* view = ShowInFrame(frame, QSize(300, 200));
-    QVERIFY(view != nullptr);
-    view->SetText(Bytes(text));
-    view->FitFrameToText();
-    const int width =
-        view->FitViewWidth(CGrinmarkView::FitTextWidth(view->ShownLineWidths(), fontSize));
-    QVERIFY2(width < frame.screen()->geometry().width(), "the sample must fit the screen");
-    QTRY_COMPARE(view->width(), width);
-    QVERIFY(!frame.isMaximized());
-    QTextDocument* document = view->document();
-    int lines = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-      document->documentLayout()->blockBoundingRect(block);  // lays the block out
-      QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
-      ++lines;
-    }
-    QVERIFY(lines >= 3);
-  }
-
-  void fitFrame_data() {
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QSize>("view");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("screenWidth");
-    QTest::addColumn<QRect>("fitted");
-    QTest::addColumn<bool>("maximize");
-
-    QTest::newRow("grows") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600 << 1920
-                           << QRect(10, 20, 900, 500) << false;
-    QTest::newRow("shrinks, odd width halved down")
-        << QRect(0, 0, 800, 600) << QSize(700, 500) << 351 << 1920 << QRect(0, 0, 451, 275)
-        << false;
-    QTest::newRow("as wide as the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
-                                           << 900 << QRect(10, 20, 900, 500) << false;
-    QTest::newRow("wider than the screen") << QRect(10, 20, 800, 600) << QSize(500, 400) << 600
-                                           << 899 << QRect(10, 20, 900, 500) << true;
-  }
-  void fitFrame() {
-    QFETCH(QRect, frame);
-    QFETCH(QSize, view);
-    QFETCH(int, width);
-    QFETCH(int, screenWidth);
-    QFETCH(QRect, fitted);
-    QFETCH(bool, maximize);
-    const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, screenWidth);
-    QCOMPARE(fit.frame, fitted);
-    QCOMPARE(fit.maximize, maximize);
-  }
-
-  void fitsTheFrameToTheText() {
-    QMainWindow frame;
-    auto* view = new CGrinmarkView((*m_pStore), &frame);
-    frame.setCentralWidget(view);
-    frame.resize(600, 500);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QSignalSpy toggled(view, &CGrinmarkView::autoResizeChanged);
-
-    view->SetText("");
-    view->FitFrameToText();
-    QCOMPARE(view->size(), QSize(600, 500));  // an empty text leaves the frame alone
-
-    view->SetText("abc");
-    view->FitFrameToText();
-    QCOMPARE(view->size(), QSize(350, 175));
-
-    view->OnAutoResize();  // off: no resize
-    view->SetText(std::string(60, 'x'));
-    view->FitFrameToText();
-    QCOMPARE(view->size(), QSize(350, 175));
-
-    view->SetText(std::string(400, 'x') + "\r\n");  // wider than the screen
-    view->OnAutoResize();
-    QTRY_VERIFY(frame.isMaximized());
-
-    view->SetText("abc");  // narrow again: off and on gives a normal window
-    view->OnAutoResize();
-    view->OnAutoResize();
-    QTRY_VERIFY(!frame.isMaximized());
-    QTRY_COMPARE(view->size(), QSize(350, 175));
-    QCOMPARE(toggled.size(), 4);
-    QCOMPARE(toggled.at(0).at(0).toBool(), false);
-    QCOMPARE(toggled.at(3).at(0).toBool(), true);
-  }
-
-  void minimisesTheFrame() {
-    QMainWindow frame;
-    auto* view = new CGrinmarkView(*m_pStore, &frame);
-    frame.setCentralWidget(view);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    view->OnMinimize();
-    QTRY_VERIFY(frame.isMinimized());
-  }
-
   // --- Look and settings.
 
   void writesItsSettingsAtDestruction_data() {
@@ -510,7 +352,7 @@ class TestGrinmarkView : public QObject {
     using Written = std::vector<std::string>;
     QCOMPARE(m_pStore->m_written,
              (Written{keys::kTextColor, keys::kBackColor, keys::kFont, keys::kFontSize,
-                      keys::kAutoResize, keys::kHighlightPlaces}));
+                      keys::kAutoResize, keys::kHighlightPlaces, keys::kTextLimit}));
     const auto value = [this](const char* key) {
       return m_pStore->m_values[{keys::kSettings, key}];
     };
@@ -519,6 +361,30 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(std::get<int>(value(keys::kBackColor)), backColor);
     QCOMPARE(std::get<int>(value(keys::kTextColor)), textColor);
     QCOMPARE(std::get<int>(value(keys::kAutoResize)), autoResize);
+  }
+
+  // The text limit is read and written with the other settings, and kept
+  // within kTextLimit to kMaxTextLimit.
+  void textLimitIsStoredWithinItsRange_data() {
+    QTest::addColumn<int>("stored");  // -1: none
+    QTest::addColumn<int>("limit");
+    QTest::newRow("none") << -1 << 1048575;
+    QTest::newRow("raised") << 4194303 << 4194303;
+    QTest::newRow("below the default") << 5 << 1048575;
+    QTest::newRow("negative") << -7 << 1048575;
+    QTest::newRow("past the most") << 2000000000 << 67108863;
+  }
+  void textLimitIsStoredWithinItsRange() {
+    QFETCH(int, stored);
+    QFETCH(int, limit);
+    if (stored != -1) m_pStore->m_values[{keys::kSettings, keys::kTextLimit}] = stored;
+    auto view = MakeView();
+    QCOMPARE(view->GetLimitText(), static_cast<std::size_t>(limit));
+    view->SetLimitText(std::size_t{3} << 40);
+    QCOMPARE(view->GetLimitText(), kMaxTextLimit);
+    view->SetLimitText(2097151);
+    view.reset();
+    QCOMPARE(std::get<int>(m_pStore->m_values[{keys::kSettings, keys::kTextLimit}]), 2097151);
   }
 
   void writesTheChosenFontAndColours() {
@@ -635,6 +501,42 @@ class TestGrinmarkView : public QObject {
         qPrintable(mark.name()));
   }
 
+  // Where a style sheet paints the view in colours of its own, the marks'
+  // tint follows the colours shown when the stored colours' tint would not do.
+  void markColourFollowsTheColoursShown_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("stored");  // the tint of the stored colours still does
+    QTest::newRow("no style sheet") << QString() << true;
+    QTest::newRow("dark") << "QPlainTextEdit { background-color: #202020; color: #e0e0e0; }"
+                          << false;
+    QTest::newRow("the stored tint as background")
+        << "QPlainTextEdit { background-color: %1; color: #000000; }" << false;
+    QTest::newRow("white, black text")
+        << "QPlainTextEdit { background-color: #ffffff; color: #000000; }" << true;
+  }
+  void markColourFollowsTheColoursShown() {
+    QFETCH(QString, sheet);
+    QFETCH(bool, stored);
+    auto view = MakeView();  // grey 180 on black, as stored by default
+    const QColor storedTint = CGrinmarkView::HighlightColor(view->BackColor(), view->TextColor());
+    view->setStyleSheet(sheet.arg(storedTint.name()));
+    view->ensurePolished();
+    const QColor back = view->palette().color(QPalette::Base);
+    const QColor text = view->palette().color(QPalette::Text);
+    QCOMPARE(back == view->BackColor(), sheet.isEmpty());
+    const QColor mark = view->MarkColor();
+    QCOMPARE(mark == storedTint, stored);
+    QVERIFY(!CGrinmarkView::IsTooClose(mark, back));
+    QVERIFY2(CGrinmarkView::Contrast(mark, text) >=
+                 std::min(CGrinmarkView::kReadableContrast, CGrinmarkView::Contrast(back, text)),
+             qPrintable(mark.name()));
+    // The marks are drawn in it.
+    view->SetText("abc");
+    view->MarkPlaces({{0, 2}});
+    QCOMPARE(view->extraSelections().size(), 1);
+    QCOMPARE(view->extraSelections().front().format.background().color(), mark);
+  }
+
   void highlightsTheSmiledPlaces() {
     auto view = MakeView();
     const auto marks = [&view] {
@@ -651,8 +553,8 @@ class TestGrinmarkView : public QObject {
     QVERIFY(view->IsHighlightPlaces());  // on by default
     view->SetText(
         "a\x82\xa0\x82\xa2"
-        "b\r\nc");                                             // aあいb CR LF c
-    view->SetSmiledPlaces({{1, 2}, {5, 3}, {8, 1}, {40, 2}});  // the last lies beyond the text
+        "b\r\nc");                                        // aあいb CR LF c
+    view->MarkPlaces({{1, 2}, {5, 3}, {8, 1}, {40, 2}});  // the last lies beyond the text
     QCOMPARE(marks(), (QList<std::pair<int, int>>{{1, 2}, {3, 5}, {5, 6}}));
     view->SetBackColor(QColor(Qt::black));  // the colour follows the background
     QCOMPARE(marks().size(), 3);
@@ -663,7 +565,7 @@ class TestGrinmarkView : public QObject {
     view->OnHighlightPlaces();
     QCOMPARE(marks().size(), 3);
     QCOMPARE(toggled.size(), 2);
-    view->SetSmiledPlaces({});
+    view->MarkPlaces({});
     QVERIFY(view->extraSelections().isEmpty());
 
     // The switch is stored.
@@ -674,33 +576,32 @@ class TestGrinmarkView : public QObject {
     QVERIFY(!MakeView()->IsHighlightPlaces());
   }
 
-  // A long text marks the places of the lines in view, and the marks follow
-  // the view as it scrolls.
-  void marksFollowTheLinesInView() {
+  // The visible range runs from the first line shown to the last, and moves
+  // as the view scrolls.
+  void visibleRangeFollowsTheLinesInView() {
     QMainWindow frame;
     CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
     QVERIFY(view != nullptr);
     std::string text;
-    std::vector<grinmark::SSmiledPlace> places;
-    for (int line = 0; line < 2000; ++line) {
-      places.push_back({text.size() + 2, 3});
-      text += "line XYZ\r\n";
-    }
+    for (int line = 0; line < 2000; ++line) text += "line XYZ\r\n";  // 10 bytes a line
     view->SetText(text);
-    view->SetSmiledPlaces(places);
-    const auto firstMarkedLine = [view] {
-      return view->extraSelections().front().cursor.block().blockNumber();
+    const auto range = [view] {
+      std::pair<std::size_t, std::size_t> visible;
+      view->GetVisibleRange(visible.first, visible.second);
+      return visible;
     };
-    const qsizetype inView = view->extraSelections().size();
-    QVERIFY(inView > 0);
-    QVERIFY(inView < 100);
-    QCOMPARE(firstMarkedLine(), 0);
+    const int lineHeight = QFontMetrics(view->font()).height();
+    const std::size_t linesInView =
+        static_cast<std::size_t>(view->viewport()->height() / lineHeight);
+    QCOMPARE(range().first, std::size_t{0});
+    QVERIFY(range().second >= 10 * linesInView);
+    QVERIFY(range().second <= 10 * (linesInView + 2));
     view->verticalScrollBar()->setValue(1000);
-    QCOMPARE(firstMarkedLine(), view->cursorForPosition(QPoint(1, 1)).blockNumber());
-    QVERIFY(firstMarkedLine() > 900);
-    const QTextEdit::ExtraSelection& mark = view->extraSelections().front();
-    QCOMPARE(mark.cursor.selectionEnd() - mark.cursor.selectionStart(), 3);
-    QCOMPARE(mark.cursor.selectedText(), QStringLiteral("ne "));
+    const std::size_t firstShown =
+        10 * static_cast<std::size_t>(view->cursorForPosition(QPoint(1, 1)).blockNumber());
+    QVERIFY(firstShown > 9000);
+    QCOMPARE(range().first, firstShown);
+    QVERIFY(range().second - range().first <= 10 * (linesInView + 2));
   }
 
   // --- Printing.
@@ -721,6 +622,58 @@ class TestGrinmarkView : public QObject {
     view->OnFilePrintPreview();
     QCOMPARE(opened, QPrintPreviewWidget::FacingPagesView);
     QCOMPARE(view->PreviewPages(), 1);
+  }
+
+  // The preview opens with its pages as wide as the window, and the window
+  // takes most of the screen's height.
+  void previewOpensLargeAtFitWidth() {
+    auto view = MakeView();
+    view->SetText("abc");
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    bool fitWidthTicked = false;  // the dialog's own button
+    QSize size;
+    QTimer::singleShot(0, this, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      QVERIFY(preview != nullptr);
+      zoom = preview->findChild<QPrintPreviewWidget*>()->zoomMode();
+      for (const QAction* action : preview->findChildren<QAction*>()) {
+        if (action->text() == QPrintPreviewDialog::tr("Fit width"))
+          fitWidthTicked = action->isChecked();
+      }
+      size = preview->size();
+      preview->reject();
+    });
+    view->OnFilePrintPreview();
+    QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+    QVERIFY(fitWidthTicked);
+    const QRect available = view->screen()->availableGeometry();
+    QVERIFY2(size.height() >= available.height() * 8 / 10,
+             qPrintable(QString::number(size.height())));
+    QVERIFY(size.width() >= std::min(available.width(), 800));
+  }
+
+  // Colour emoji cannot go into a PDF: the printout takes them from a font
+  // that draws them in outline, where one is installed.
+  void printsEmojiInOutline() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Symbola"))) {
+      QSKIP("no monochrome emoji font (fonts-symbola) installed");
+    }
+    auto view = MakeView();
+    const std::map<std::uint16_t, char32_t> standIns{{0xF040, U'\U0001F600'}};
+    view->SetStandIns(&standIns);
+    view->SetText("a\xF0\x40\x82\xA0");  // a, the emoji, あ
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("emoji.pdf")));
+    view->SetPrinter(&printer);
+    QVERIFY(view->PrintNow());
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY2(bytes.contains("Symbola"), "the emoji's font is in the file");
+    QVERIFY(!bytes.contains("ColorEmoji"));
+    view->SetPrinter(nullptr);
   }
 
   void printingFailureIsShown() {

@@ -8,18 +8,21 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -27,14 +30,18 @@
 #include <vector>
 
 #include "document/grinmark_doc.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
 #include "shell/about_dlg.h"
 #include "shell/command_ids.h"
+#include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
 #include "shell/help_window.h"
 #include "shell/main_frame.h"
 #include "shell/qt_file_dialogs.h"
 #include "shell/qt_settings_store.h"
 #include "shell/recent_file_list.h"
+#include "shell/settings_dlg.h"
 #include "tests/shell/recording_message_box.h"
 
 namespace grinmark::testing {
@@ -318,6 +325,11 @@ class TestMainFrame : public QObject {
     }
     QCOMPARE(button, m_p->frame->Action(id));
     QVERIFY(!button->icon().isNull());
+    // A picture of its own for each scale up to 3 (no scaled-up bitmap).
+    for (const int size : {16, 24, 32, 48}) {
+      QCOMPARE(button->icon().actualSize(QSize(size, size)), QSize(size, size));
+      QCOMPARE(button->icon().pixmap(QSize(size, size)).size(), QSize(size, size));
+    }
     QTEST(button->toolTip(), "toolTip");
     QTEST(button->statusTip(), "prompt");
   }
@@ -607,6 +619,108 @@ class TestMainFrame : public QObject {
     QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->SmileMode().Places().size()));
   }
 
+  // The marks follow every way the user moves through the text or changes
+  // it: they lie on the smiled places of the lines in view and nowhere else.
+  void marksFollowEveryMoveAndEffect() {
+    QByteArray text;
+    for (int line = 0; line < 600; ++line) text += line == 450 ? "goto a\r\n" : "line a\r\n";
+    const QString rules = WriteText(QStringLiteral("a.sml"), "r a XY\n");
+    QVERIFY(m_p->doc->SmileMode().LoadModeFile(rules.toStdString()));
+    m_p->doc->SmileMode().SetFrequency(100);
+    QVERIFY(m_p->frame->OpenDocumentFile(WriteText(QStringLiteral("long.txt"), text)));
+    m_p->ShowActive();
+    CGrinmarkView& view = m_p->View();
+
+    const auto check = [&](const char* step) {
+      QCoreApplication::processEvents();
+      std::size_t from = 0;
+      std::size_t to = 0;
+      view.GetVisibleRange(from, to);
+      const int firstShown = view.cursorForPosition(QPoint(0, 0)).blockNumber();
+      QVERIFY2(view.MarkedPlaces() == m_p->doc->SmileMode().PlacesWithin(from, to), step);
+      const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+      QVERIFY2(!marks.isEmpty(), step);
+      QVERIFY2(marks.size() == static_cast<qsizetype>(view.MarkedPlaces().size()), step);
+      // The first line shown is marked, and every mark sits on a smile.
+      QVERIFY2(marks.front().cursor.blockNumber() <= firstShown + 1, step);
+      for (const QTextEdit::ExtraSelection& mark : marks) {
+        QVERIFY2(mark.cursor.selectedText() == QStringLiteral("XY"), step);
+      }
+    };
+    const auto press = [&](const char* key, int times = 1) {
+      for (int i = 0; i < times; ++i) m_p->Press(key);
+    };
+
+    check("opened");
+    press("Ctrl+End");
+    check("Ctrl+End");
+    press("Ctrl+Home");
+    press("PgDown", 3);
+    check("Page Down");
+    press("Ctrl+Home");
+    press("Ctrl+F", 60);
+    check("Ctrl+F");
+    press("Ctrl+End");
+    press("Ctrl+D", 60);
+    check("Ctrl+D");
+    press("Ctrl+Home");
+    m_p->Trigger(cmd::kEditFind);
+    auto* find = m_p->frame->findChild<CFindDialog*>();
+    QVERIFY(find != nullptr);
+    find->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("goto"));
+    find->findChild<QPushButton*>(QStringLiteral("findNext"))->click();
+    find->close();
+    QCOMPARE(view.textCursor().selectedText(), QStringLiteral("goto"));
+    check("normal search");
+
+    // Each effect on three lines of the part in view, from the menu.
+    for (const int effect : {cmd::kMask, cmd::kRandomDelete, cmd::kReverse}) {
+      press("Down");
+      press("Home");
+      press("Shift+Down", 3);
+      QVERIFY(m_p->Enabled(effect));
+      m_p->Trigger(effect);
+      check(effect == cmd::kMask ? "mask" : effect == cmd::kReverse ? "reverse" : "delete");
+    }
+    press("Ctrl+Z");
+    check("undo");
+    press("Ctrl+A");
+    m_p->Trigger(cmd::kMask);
+    QCoreApplication::processEvents();
+    QVERIFY(view.MarkedPlaces().empty());
+    QVERIFY(view.extraSelections().isEmpty());
+  }
+
+  // Cancel in the settings dialog after its load button failed on a file:
+  // the path and rules of before stay, also for the next start.
+  void settingsCancelAfterAFailedLoadKeepsTheEarlierRules() {
+    const std::string bad = WriteText(QStringLiteral("bad.sml"), "q nonsense\n").toStdString();
+    CSmileMode& mode = m_p->doc->SmileMode();
+    const std::string path = mode.ModeFilePath();
+    const std::string name = mode.ModeName();
+    const std::size_t rules = mode.RuleCount();
+    m_p->fileDialogs->answers.push_back(bad);
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      dialog->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
+      QVERIFY(mode.ModeFilePath() == bad);  // loaded at once, as the button does
+      dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+      cancelled = true;
+    });
+    m_p->Trigger(cmd::kSettings);
+    QVERIFY(cancelled);
+    QVERIFY(std::find(m_messages.begin(), m_messages.end(), texts::kModeLoadFailed) !=
+            m_messages.end());
+    QCOMPARE(mode.ModeFilePath(), path);
+    QCOMPARE(mode.ModeName(), name);
+    QCOMPARE(mode.RuleCount(), rules);
+    m_p.reset();  // the end of the run writes the settings
+    CQtSettingsStore store(m_dir.filePath(QStringLiteral("store.ini")));
+    QCOMPARE(store.GetProfileString(keys::kSettings, keys::kModeFilePath, "unset"), path);
+  }
+
   void saveAsWritesTheTextAndRenamesTheDocument() {
     m_p->Trigger(cmd::kFileSaveAs);  // a new document offers its title
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
@@ -667,6 +781,15 @@ class TestMainFrame : public QObject {
     // A second open raises the same window.
     QVERIFY(CHelpWindow::Open(m_p->frame.get()));
     QCOMPARE(m_p->frame->findChildren<QTextBrowser*>().size(), 1);
+    // Esc and Ctrl+W close it.
+    for (const char* key : {"Esc", "Ctrl+W"}) {
+      QVERIFY(CHelpWindow::Open(m_p->frame.get()));
+      QTRY_VERIFY((help = m_p->frame->findChild<QTextBrowser*>()) != nullptr);
+      QApplication::setActiveWindow(help);
+      QVERIFY(QTest::qWaitForWindowActive(help));
+      QTest::keySequence(help, QKeySequence(QLatin1String(key)));
+      QTRY_VERIFY2(m_p->frame->findChild<QTextBrowser*>() == nullptr, key);
+    }
   }
 };
 

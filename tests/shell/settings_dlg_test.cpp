@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,12 +31,14 @@ SSettingsValues StartValues() {
                          .returnCode = 1,
                          .frequency = 80,
                          .hankaku = "*",
-                         .zenkaku = "\x81\x9c"};  // ●
+                         .zenkaku = "\x81\x9c",  // ●
+                         .textLimit = 1048575};
 }
 
 bool operator==(const SSettingsValues& a, const SSettingsValues& b) {
   return a.htmlCut == b.htmlCut && a.cppCut == b.cppCut && a.returnCode == b.returnCode &&
-         a.frequency == b.frequency && a.hankaku == b.hankaku && a.zenkaku == b.zenkaku;
+         a.frequency == b.frequency && a.hankaku == b.hankaku && a.zenkaku == b.zenkaku &&
+         a.textLimit == b.textLimit;
 }
 
 QStringList Texts(const std::vector<std::string>& texts) {
@@ -105,7 +108,13 @@ class TestSettingsDlg : public QObject {
           {"frequencyLabel", QStringLiteral("スマイル頻度")},
           {"percentLabel", QStringLiteral("％")},
           {"zenkakuLabel", QStringLiteral("全角")},
-          {"hankakuLabel", QStringLiteral("半角")}};
+          {"hankakuLabel", QStringLiteral("半角")},
+          {"textLimitLabel", QStringLiteral("テキストの上限")},
+          {"bytesLabel", QStringLiteral("バイト")},
+          {"textLimitNote",
+           QStringLiteral(
+               "上限を上げると長い文章も開いてスマイルできます。メモリは上限ではなく開いた"
+               "文章の大きさに応じて、1MBにつきおよそ35MB使います。")}};
       for (const auto& [name, caption] : labels) {
         QCOMPARE(Child<QLabel>(dialog, name)->text(), caption);
       }
@@ -117,12 +126,16 @@ class TestSettingsDlg : public QObject {
       QStringList order;
       QWidget* widget = Child<QWidget>(dialog, "okButton");
       do {
-        if (widget->focusPolicy() & Qt::TabFocus) order.append(widget->objectName());
+        // A spin box's own edit box is part of it.
+        if ((widget->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) {
+          order.append(widget->objectName());
+        }
         widget = widget->nextInFocusChain();
       } while (widget != Child<QWidget>(dialog, "okButton"));
-      QCOMPARE(order,
-               (QStringList{"okButton", "cancelButton", "loadButton", "htmlCutCheck", "cppCutCheck",
-                            "returnCodeCheck", "frequencyEdit", "zenkakuEdit", "hankakuEdit"}));
+      QCOMPARE(order, (QStringList{"okButton", "cancelButton", "loadButton", "htmlCutCheck",
+                                   "cppCutCheck", "returnCodeCheck", "frequencyEdit", "zenkakuEdit",
+                                   "hankakuEdit", "textLimitSpin"}));
     });
   }
 
@@ -136,10 +149,17 @@ class TestSettingsDlg : public QObject {
         Child<QAbstractButton>(dialog, name)->click();
       }
       Child<QLineEdit>(dialog, "frequencyEdit")->setText("35");
+      // The text limit goes up by a mebibyte a step, from 1 MiB - 1 to 2 MiB - 1.
+      auto* limit = Child<QSpinBox>(dialog, "textLimitSpin");
+      QCOMPARE(limit->value(), 1048575);
+      QCOMPARE(limit->minimum(), 1048575);
+      QCOMPARE(limit->maximum(), 67108863);
+      limit->stepUp();
       Child<QPushButton>(dialog, "okButton")->click();
     });
     QVERIFY(accepted);
     SSettingsValues expected = StartValues();
+    expected.textLimit = 2097151;
     expected.htmlCut = 0;
     expected.cppCut = 1;
     expected.returnCode = 0;
