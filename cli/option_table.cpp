@@ -9,6 +9,7 @@
 #include "cli/cli_options.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/encoding_table.h"
+#include "engine/text_limit.h"
 
 namespace grinmark {
 namespace {
@@ -97,6 +98,7 @@ std::vector<SOptionRow> MakeTable() {
   using V = std::string_view;
   using T = const CTerminalEncoding&;
   const std::string frequency = std::to_string(keys::kDefaultFrequency);
+  const std::string desktopLimit = std::to_string(kTextLimit);
   return {
       {"-h", "--help", "", EValueKind::kSwitch, "", kAllCommands, true, "show the usage and exit",
        "print this help and exit", [](L& l, V, V, T) { l.help = true; }},
@@ -153,7 +155,8 @@ std::vector<SOptionRow> MakeTable() {
       {"", "--limit", "BYTES", EValueKind::kNumber, "", kAllCommands, false, "text limit",
        "text limit (default: none, memory alone bounds a text): a larger FILE is refused, the "
        "filters work within it, the smile pass within half of it, the HTML page within three "
-       "times it; --limit 1048575 is the desktop program's",
+       "times it; --limit " +
+           desktopLimit + " is the desktop program's",
        [](L& l, V n, V v, T) {
          l.settings.limit = RequireUnsigned(n, v, std::numeric_limits<std::int32_t>::max());
        }},

@@ -1,6 +1,6 @@
 // The longest text the desktop program's view holds, in bytes, unless its
-// user raises it (up to kMaxTextLimit); grinmark-cli takes it as its default
-// text limit.
+// user raises it (up to kMaxTextLimit). grinmark-cli has no limit unless
+// --limit gives one.
 #pragma once
 
 #include <cstddef>
