@@ -22,6 +22,8 @@ inline constexpr char kStandardOutput[] = "standard output";
 inline constexpr char kStepReading[] = "reading";
 inline constexpr char kStepWriting[] = "writing";
 inline constexpr char kShortened[] = "the file was shortened while it was read";
+inline constexpr char kNotRegularInPlace[] =
+    "not a regular file; --in-place replaces regular files only (use -d DIR)";
 
 // "grinmark-cli: " and what went wrong.
 inline std::string Failure(const std::string& what) { return "grinmark-cli: " + what; }

@@ -100,6 +100,14 @@ void RefuseClashesOfJobs(const SRunSettings& settings, const std::vector<SFileJo
     RefuseClashingOutputs(job.input, settings.modeFile, job.output, settings.places);
 }
 
+// --in-place replaces regular files only: a pipe or a device would block the
+// read or take the result as more input. Asked before opening, which blocks on a FIFO.
+void RefuseToReplaceInPlace(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw CCliError(EExitCode::kInput, cli_texts::FileFailure(path, cli_texts::kNotRegularInPlace));
+}
+
 void MakeOutputFolder(const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
@@ -208,6 +216,7 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
     CNullProgressSink noSteps;
     CProgressSink& steps =
         lone && m_pProgress != nullptr ? static_cast<CProgressSink&>(*m_pProgress) : noSteps;
+    if (m_settings.inPlace) RefuseToReplaceInPlace(job.input);
     steps.SetCaption(cli_texts::kStepReading);
     // The input's bytes are let go once decoded: the text holds all of them.
     CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,

@@ -62,10 +62,13 @@ std::string RequireFileName(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
+// Option values are named as the encodings are, in any case.
+bool IsAuto(std::string_view value) { return CEncodingTable::SameName(value, "auto"); }
+
 // The encoding that value names; null for "auto" where auto is allowed.
 const CFileEncoding* RequireEncoding(std::string_view option, std::string_view value,
                                      bool autoAllowed) {
-  if (autoAllowed && value == "auto") return nullptr;
+  if (autoAllowed && IsAuto(value)) return nullptr;
   if (const CFileEncoding* encoding = CEncodingTable::Find(value)) return encoding;
   throw UsageError(std::string(option) + " wants " + CEncodingTable::NameList() +
                    (autoAllowed ? " or auto" : "") + " (or an alias), not '" + std::string(value) +
@@ -73,9 +76,9 @@ const CFileEncoding* RequireEncoding(std::string_view option, std::string_view v
 }
 
 std::optional<ELineEnds> RequireLineEnds(std::string_view option, std::string_view value) {
-  if (value == "auto") return std::nullopt;
-  if (value == "crlf") return ELineEnds::kCrLf;
-  if (value == "lf") return ELineEnds::kLf;
+  if (IsAuto(value)) return std::nullopt;
+  if (CEncodingTable::SameName(value, "crlf")) return ELineEnds::kCrLf;
+  if (CEncodingTable::SameName(value, "lf")) return ELineEnds::kLf;
   throw UsageError(std::string(option) + " wants auto, crlf or lf, not '" + std::string(value) +
                    "'");
 }

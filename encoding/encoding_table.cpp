@@ -17,13 +17,6 @@ namespace {
 // its encoding; the whole file is still decoded before it is taken.
 constexpr std::size_t kSampleBytes = std::size_t(16) << 10;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 }  // namespace
 
 const std::vector<const CFileEncoding*>& CEncodingTable::All() {
@@ -36,6 +29,13 @@ const std::vector<const CFileEncoding*>& CEncodingTable::All() {
   static const std::vector<const CFileEncoding*> all{&cp932,   &utf8,  &utf16le,
                                                      &utf16be, &eucJp, &iso2022jp};
   return all;
+}
+
+bool CEncodingTable::SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 const CFileEncoding* CEncodingTable::Find(std::string_view name) {

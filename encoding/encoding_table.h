@@ -15,6 +15,8 @@ class CEncodingTable {
   static const std::vector<const CFileEncoding*>& All();
   // The encoding one of whose names is name, case aside; null when none.
   static const CFileEncoding* Find(std::string_view name);
+  // Whether two names are the same, case aside, as Find compares them.
+  static bool SameName(std::string_view a, std::string_view b);
   // Code page 932: the engine's own text, and what a file that no encoding
   // fits is read as.
   static const CFileEncoding& Identity();

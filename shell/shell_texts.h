@@ -31,7 +31,7 @@ inline constexpr char kUsage[] =
     "                                           printer\n"
     "  grinmark -pt FILE PRINTER [DRIVER PORT]  smile FILE, print it on PRINTER\n"
     "  grinmark -Unregister [-Embedding]        remove the settings file\n"
-    "  grinmark --help | --version\n"
+    "  grinmark -h | --help | --version\n"
     "\n"
     "The switches may be written with \"/\" too (/p, /pt, /Unregister). Printing\n"
     "and -Unregister need no display: they run on Qt's offscreen platform and report\n"

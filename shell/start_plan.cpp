@@ -8,7 +8,7 @@ namespace grinmark {
 
 SStartPlan SStartPlan::For(const QStringList& args, const SEnvironment& environment) {
   SStartPlan plan;
-  if (args.contains(QLatin1String("--help"))) {
+  if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
     plan.action = EAction::kPrintHelp;
     return plan;
   }

@@ -24,7 +24,7 @@ struct SStartPlan {
   bool consoleMessages = false;
 
   // args: the command line without the program's name, Qt's own options still
-  // in it. "--help" prints the help, else "--version" the version. Printing
+  // in it. "--help" or "-h" prints the help, else "--version" the version. Printing
   // runs headless (offscreen unless a platform is chosen) with its messages on
   // the error output; so does clearing the settings without a display. Any
   // other run needs a display or a chosen platform.

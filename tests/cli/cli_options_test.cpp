@@ -71,6 +71,16 @@ TEST(CliOptionsTest, SmileOptionsInBothSpellings) {
   }
 }
 
+// Encoding names, auto and line ends are taken in any case.
+TEST(CliOptionsTest, NamedValuesInAnyCase) {
+  const SRunSettings upper =
+      Parse({"smile", "--encoding", "AUTO", "--to", "UTF-16LE", "--line-ends", "LF"}).settings;
+  EXPECT_EQ(upper.encoding, nullptr);
+  EXPECT_EQ(upper.to, Named("utf-16le"));
+  EXPECT_EQ(upper.lineEnds, ELineEnds::kLf);
+  EXPECT_EQ(Parse({"smile", "--line-ends", "Auto"}).settings.lineEnds, std::nullopt);
+}
+
 TEST(CliOptionsTest, DefaultsAndEffectOptions) {
   const SCommandLine line = Parse({"smile"});
   const SRunSettings& d = line.settings;

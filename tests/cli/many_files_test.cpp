@@ -152,6 +152,17 @@ TEST_F(ManyFilesTest, AFailingFileIsReportedAndTheOthersAreWritten) {
   EXPECT_FALSE(std::filesystem::exists(Path("out/bad.txt")));
 }
 
+// A pipe cannot be replaced in place: refused without opening it (which would
+// block), while the other files are still written.
+TEST_F(ManyFilesTest, InPlaceRefusesAPipeAndWritesTheOthers) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const std::string before = ReadFile("c.txt");
+  const SCliRun run = Run({"smile", "--seed", "5", "--in-place", "pipe", "c.txt"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("grinmark-cli: pipe: not a regular file"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFile("c.txt"), before);
+}
+
 // The exit code is the highest of the files': here a capacity error (3)
 // above an input error (1).
 TEST_F(ManyFilesTest, TheExitCodeIsTheHighestOfTheFiles) {

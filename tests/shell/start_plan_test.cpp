@@ -33,6 +33,7 @@ class TestStartPlan : public QObject {
         false);
     row("help after a file", {"story.txt", "--help"}, false, true, EAction::kPrintHelp, false,
         false);
+    row("short help", {"-h"}, false, false, EAction::kPrintHelp, false, false);
     row("single-dash help is a switch", {"-help"}, false, true, EAction::kRun, false, false);
     // A window needs a display or a chosen platform.
     row("window with display", none, false, true, EAction::kRun, false, false);
