@@ -486,7 +486,7 @@ SScreenRect CMainFrame::MainWindowRect() {
 }
 
 std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow() {
-  return std::make_unique<CQtProgressWindow>(this);
+  return std::make_unique<CQtProgressWindow>(this, m_progressQuietTime);
 }
 
 std::unique_ptr<CSettingsEditor> CMainFrame::CreateSettingsDialog() {

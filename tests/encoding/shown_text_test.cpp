@@ -102,9 +102,9 @@ TEST(ShownTextTest, EveryCodeShowsAsTheReferenceShowsIt) {
 TEST(ShownTextTest, StandInsShowAsTheReferenceShowsThem) {
   // Stand-ins for ordinary, astral, line-break and mark characters, and for
   // what is no character (a raw byte, a lone surrogate, past U+10FFFF).
-  const StandIns standIns = {{0xF040, U'😀'},   {0xF041, U'〜'},   {0xF042, U'\r'},
-                             {0xF043, U'\n'},   {0xF044, 0xFDD0},  {0xF045, 0xFFFC},
-                             {0xF046, 0xD800},  {0xF047, 0x110000}, {0xF048, 0xDC80},
+  const StandIns standIns = {{0xF040, U'😀'},         {0xF041, U'〜'},    {0xF042, U'\r'},
+                             {0xF043, U'\n'},        {0xF044, 0xFDD0},   {0xF045, 0xFFFC},
+                             {0xF046, 0xD800},       {0xF047, 0x110000}, {0xF048, 0xDC80},
                              {0xF9FC, U'\U0002000B'}};
   std::string text;
   for (const auto& [code, cp] : standIns) {
@@ -122,8 +122,17 @@ TEST(ShownTextTest, StandInsShowAsTheReferenceShowsThem) {
 }
 
 TEST(ShownTextTest, EdgesShowAsTheReferenceShowsThem) {
-  const std::string cases[] = {"", "\r", "\n", "\r\n", "\n\r", "\r\r\n", "\r\n\n", "a\x82",
-                               "\x82\r\n", "\x82", "\x81\x40\r\n\xEF\xBF\xBD"};
+  const std::string cases[] = {"",
+                               "\r",
+                               "\n",
+                               "\r\n",
+                               "\n\r",
+                               "\r\r\n",
+                               "\r\n\n",
+                               "a\x82",
+                               "\x82\r\n",
+                               "\x82",
+                               "\x81\x40\r\n\xEF\xBF\xBD"};
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     ExpectSameAsReference(text, nullptr);
