@@ -93,8 +93,8 @@ class CShownWriter {
 }  // namespace
 
 std::size_t CShownText::Decode(std::string_view text,
-                               const std::map<std::uint16_t, char32_t>* standIns,
-                               char16_t* units, std::uint32_t* bytePos, std::uint32_t* posByte) {
+                               const std::map<std::uint16_t, char32_t>* standIns, char16_t* units,
+                               std::uint32_t* bytePos, std::uint32_t* posByte) {
   const CCp932Bulk& codec = CCp932Bulk::Instance();
   const std::vector<char16_t>& table = ShownUnits();
   CCp932Bulk::UserAreaMap userAreaMap;

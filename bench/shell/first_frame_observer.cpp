@@ -23,8 +23,9 @@ class CFirstPaintObserver final : public QObject {
       // Queued behind the rest of this frame: fires once the paint is done.
       QTimer::singleShot(0, [] {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("%lld\n", static_cast<long long>(
-                                  std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::printf("%lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         std::fflush(stdout);
         std::_Exit(0);
       });
