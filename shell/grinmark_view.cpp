@@ -612,6 +612,7 @@ void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
 }
 
 QPrinter& CGrinmarkView::Printer() {
+  if (!m_pPrinter && m_printerSource) m_pPrinter = &m_printerSource();
   if (!m_pPrinter) {
     m_pOwnPrinter = std::make_unique<QPrinter>();
     m_pPrinter = m_pOwnPrinter.get();

@@ -46,7 +46,8 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   void DestroyView();
   CGrinmarkView* View() const { return m_pView; }
   // The printer that printing and printer setup share.
-  QPrinter& Printer() { return m_printer; }
+  // Made on first use: setting up a printer takes the print system's time.
+  QPrinter& Printer();
   CGrinmarkDoc* Document() const { return m_pDoc; }
 
   // Opens path as a document template does: reads (and smiles) it, makes it the
@@ -115,9 +116,9 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   QMenu* m_pFileMenu = nullptr;
   QAction* m_pRecentPlaceholder = nullptr;
   QToolBar* m_pToolBar = nullptr;
-  QLabel* m_pIndicators[4] = {};      // ｶﾅ, CAP, NUM, SCRL
-  QLabel* m_pEncodingPane = nullptr;  // the file's encoding, after the indicators
-  QPrinter m_printer;                 // the printer set up by the printer-setup command
+  QLabel* m_pIndicators[4] = {};         // ｶﾅ, CAP, NUM, SCRL
+  QLabel* m_pEncodingPane = nullptr;     // the file's encoding, after the indicators
+  std::unique_ptr<QPrinter> m_pPrinter;  // the printer set up by the printer-setup command
   std::chrono::milliseconds m_progressQuietTime = CQtProgressWindow::kQuietTime;
 };
 
