@@ -335,6 +335,17 @@ void CGrinmarkView::ApplyFont(const QFont& chosen) {
 void CGrinmarkView::Decode() {
   // A character takes at least as many bytes as units shown.
   const std::size_t bytes = m_strText.size();
+  // Room to spare: a smile run makes the text a little longer, and growing
+  // would copy what is about to be overwritten. Only what is written is touched.
+  if (m_bytePos.capacity() < bytes + 1) {
+    const std::size_t room = bytes + bytes / 8 + 1;
+    m_strShown = QString();
+    m_strShown.reserve(static_cast<qsizetype>(room));
+    m_bytePos = std::vector<std::uint32_t>();
+    m_bytePos.reserve(room);
+    m_posByte = std::vector<std::uint32_t>();
+    m_posByte.reserve(room);
+  }
   m_strShown.resize(static_cast<qsizetype>(bytes));
   m_bytePos.resize(bytes + 1);
   m_posByte.resize(bytes + 1);
