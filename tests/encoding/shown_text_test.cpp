@@ -1,6 +1,4 @@
-// The one-pass decoding for the view against the plain way of getting there:
-// CDisplayText's decoding and maps, then line breaks folded and a text
-// document's marks replaced unit by unit.
+// The one-pass decoding for the view against the plain way of getting there.
 #include "encoding/shown_text.h"
 
 #include <gtest/gtest.h>
@@ -12,68 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "tests/encoding/shown_text_reference.h"
 
 namespace grinmark::testing {
 namespace {
 
-using StandIns = std::map<std::uint16_t, char32_t>;
-
-struct SShown {
-  std::u16string units;
-  std::vector<std::uint32_t> bytePos;
-  std::vector<std::uint32_t> posByte;
-  bool operator==(const SShown&) const = default;
-};
-
-SShown Reference(const std::string& text, const StandIns* standIns) {
-  const CDisplayText display = CDisplayText::Decode(text, standIns);
-  const std::u16string& units = display.Utf16();
-  std::vector<std::uint32_t> unitPos(units.size() + 1);
-  std::vector<std::size_t> posUnit;
-  SShown shown;
-  for (std::size_t unit = 0; unit < units.size(); ++unit) {
-    char16_t c = units[unit];
-    unitPos[unit] = static_cast<std::uint32_t>(shown.units.size());
-    posUnit.push_back(unit);
-    if (c == u'\r') {
-      if (unit + 1 < units.size() && units[unit + 1] == u'\n') {
-        unitPos[unit + 1] = unitPos[unit];
-        ++unit;
-      }
-      c = u'\n';
-    } else if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0xFFFC) {
-      c = 0xFFFD;
-    }
-    shown.units.push_back(c);
-  }
-  unitPos[units.size()] = static_cast<std::uint32_t>(shown.units.size());
-  posUnit.push_back(units.size());
-  for (std::size_t byte = 0; byte <= text.size(); ++byte) {
-    shown.bytePos.push_back(unitPos[display.ByteToUnit(byte)]);
-  }
-  for (const std::size_t unit : posUnit) {
-    shown.posByte.push_back(static_cast<std::uint32_t>(display.UnitToByte(unit)));
-  }
-  return shown;
-}
-
-SShown Fast(const std::string& text, const StandIns* standIns) {
-  SShown shown;
-  shown.units.resize(text.size());
-  shown.bytePos.resize(text.size() + 1);
-  shown.posByte.resize(text.size() + 1);
-  const std::size_t units = CShownText::Decode(text, standIns, shown.units.data(),
-                                               shown.bytePos.data(), shown.posByte.data());
-  shown.units.resize(units);
-  shown.posByte.resize(units + 1);
-  return shown;
-}
-
 void ExpectSameAsReference(const std::string& text, const StandIns* standIns) {
-  const SShown fast = Fast(text, standIns);
-  const SShown reference = Reference(text, standIns);
+  const SShown fast = ShownFast(text, standIns);
+  const SShown reference = ShownByReference(text, standIns);
   EXPECT_TRUE(fast.units == reference.units);
   EXPECT_EQ(fast.bytePos, reference.bytePos);
   EXPECT_EQ(fast.posByte, reference.posByte);
