@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a release build folder, then the batch front end's comparison
-# with perl and its runs over many files.
+# with perl and its runs over many files, then the desktop program's first frame.
 #   run.sh BUILD           the full run, the figures to compare
 #   run.sh BUILD --smoke   each benchmark once (one iteration of every case), the comparison
 #                          at 1 MiB and the many-files runs on a few small files, once: a check that they all still run, not a measurement.
@@ -28,6 +28,10 @@ if [ "$smoke" -eq 0 ]; then
     bash "$here/cli/compare_perl.sh" "$build/cli/grinmark-cli"
     echo "== grinmark-cli over many files"
     bash "$here/cli/many_files.sh" "$build/cli/grinmark-cli"
+  fi
+  if [ -x "$build/bench/shell/first_frame_probe" ]; then
+    echo "== the desktop program's first frame against a plain text edit"
+    bash "$here/shell/first_frame.sh" "$build"
   fi
   exit 0
 fi
@@ -74,6 +78,12 @@ if [ -x "$build/cli/grinmark-cli" ] && [ "$has_corpus" -eq 1 ]; then
     bash "$here/cli/many_files.sh" "$build/cli/grinmark-cli" || failed+=("many_files.sh (exit status $?)")
 else
   echo "== grinmark-cli over many files: skipped (it needs grinmark-cli and the corpus)"
+fi
+if [ -x "$build/bench/shell/first_frame_probe" ] && [ "$has_corpus" -eq 1 ] && command -v python3 >/dev/null; then
+  echo "== the desktop program's first frame (smoke)"
+  RUNS=1 bash "$here/shell/first_frame.sh" "$build" || failed+=("first_frame.sh (exit status $?)")
+else
+  echo "== the desktop program's first frame: skipped (it needs the desktop program's build, the corpus and python3)"
 fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "benchmark smoke run failed:" >&2

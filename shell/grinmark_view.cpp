@@ -32,7 +32,7 @@
 
 #include "document/grinmark_doc.h"
 #include "document/message_box.h"
-#include "encoding/display_text.h"
+#include "encoding/shown_text.h"
 #include "shell/find_dialog.h"
 #include "shell/help_window.h"
 #include "shell/qt_message_box.h"
@@ -333,41 +333,27 @@ void CGrinmarkView::ApplyFont(const QFont& chosen) {
 // --- The text.
 
 void CGrinmarkView::Decode() {
-  const CDisplayText display = CDisplayText::Decode(m_strText, m_pStandIns);
-  const std::u16string& units = display.Utf16();
-  const std::size_t unitCount = units.size();
-
-  // A CR LF pair shows as one line break, and so does a lone CR or LF.
-  std::vector<std::uint32_t> unitPos(unitCount + 1);
-  std::vector<std::uint32_t> posUnit;
-  posUnit.reserve(unitCount + 1);
-  m_strShown.resize(static_cast<qsizetype>(unitCount));
-  QChar* shown = m_strShown.data();
-  std::uint32_t pos = 0;
-  for (std::size_t unit = 0; unit < unitCount; ++unit) {
-    char16_t c = units[unit];
-    unitPos[unit] = pos;
-    posUnit.push_back(static_cast<std::uint32_t>(unit));
-    if (c == u'\r') {
-      if (unit + 1 < unitCount && units[unit + 1] == u'\n') unitPos[++unit] = pos;
-      c = u'\n';
-    } else if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFDEF || c == 0xFFFC) {
-      c = 0xFFFD;  // the text document's own markers
-    }
-    shown[pos++] = QChar(c);
+  // A character takes at least as many bytes as units shown.
+  const std::size_t bytes = m_strText.size();
+  // Room to spare: a smile run makes the text a little longer, and growing
+  // would copy what is about to be overwritten. Only what is written is touched.
+  if (m_bytePos.capacity() < bytes + 1) {
+    const std::size_t room = bytes + bytes / 8 + 1;
+    m_strShown = QString();
+    m_strShown.reserve(static_cast<qsizetype>(room));
+    m_bytePos = std::vector<std::uint32_t>();
+    m_bytePos.reserve(room);
+    m_posByte = std::vector<std::uint32_t>();
+    m_posByte.reserve(room);
   }
-  unitPos[unitCount] = pos;
-  posUnit.push_back(static_cast<std::uint32_t>(unitCount));
-  m_strShown.resize(pos);
-
-  m_bytePos.resize(m_strText.size() + 1);
-  for (std::size_t byte = 0; byte <= m_strText.size(); ++byte) {
-    m_bytePos[byte] = unitPos[display.ByteToUnit(byte)];
-  }
-  m_posByte.resize(posUnit.size());
-  for (std::size_t p = 0; p < posUnit.size(); ++p) {
-    m_posByte[p] = static_cast<std::uint32_t>(display.UnitToByte(posUnit[p]));
-  }
+  m_strShown.resize(static_cast<qsizetype>(bytes));
+  m_bytePos.resize(bytes + 1);
+  m_posByte.resize(bytes + 1);
+  const std::size_t units =
+      CShownText::Decode(m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()),
+                         m_bytePos.data(), m_posByte.data());
+  m_strShown.resize(static_cast<qsizetype>(units));
+  m_posByte.resize(units + 1);
 }
 
 std::size_t CGrinmarkView::ByteToPos(std::size_t byteOffset) const {
@@ -637,6 +623,7 @@ void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
 }
 
 QPrinter& CGrinmarkView::Printer() {
+  if (!m_pPrinter && m_printerSource) m_pPrinter = &m_printerSource();
   if (!m_pPrinter) {
     m_pOwnPrinter = std::make_unique<QPrinter>();
     m_pPrinter = m_pOwnPrinter.get();

@@ -61,9 +61,13 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // Where the view's own message goes; not owned, must outlive the view. Null
   // (the default) shows a message box over the view.
   void SetMessageBox(CMessageBox* messageBox) { m_pMessageBox = messageBox; }
-  // The printer that printer setup configures (not owned, must outlive the
-  // view); without one the view prints through a printer of its own.
-  void SetPrinter(QPrinter* printer) { m_pPrinter = printer; }
+  // Where the printer that printer setup configures comes from, asked on the
+  // view's first print (the printer is not owned and must outlive the view);
+  // without it the view prints through a printer of its own.
+  void SetPrinter(std::function<QPrinter&()> printer) {
+    m_printerSource = std::move(printer);
+    m_pPrinter = nullptr;
+  }
 
   // After each open or new through the frame: the first time, marks the
   // document's view as ready and opens its file again so that it is smiled.
@@ -218,7 +222,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   CSettingsStore& m_store;
   CGrinmarkDoc* m_pDoc = nullptr;
   CMessageBox* m_pMessageBox = nullptr;
-  QPrinter* m_pPrinter = nullptr;
+  std::function<QPrinter&()> m_printerSource;
+  QPrinter* m_pPrinter = nullptr;           // from m_printerSource or m_pOwnPrinter, once asked
   std::unique_ptr<QPrinter> m_pOwnPrinter;  // made on first use when none was set
   std::function<bool(QWidget*)> m_openHelp;
   std::function<bool(const QString&, const QStringList&)> m_startProcess;

@@ -341,7 +341,7 @@ void CMainFrame::CreateView(CGrinmarkDoc& doc) {
   m_pView = new CGrinmarkView(m_store, this);
   m_pView->SetDocument(&doc);
   m_pView->SetMessageBox(m_pMessageBox.get());
-  m_pView->SetPrinter(&m_printer);
+  m_pView->SetPrinter([this]() -> QPrinter& { return Printer(); });
   setCentralWidget(m_pView);
   m_pView->setFocus();
   Action(cmd::kAutoResize)->setChecked(m_pView->IsAutoResize());
@@ -450,8 +450,13 @@ void CMainFrame::OnSaveWithEncoding(const CFileEncoding& encoding) {
   }
 }
 
+QPrinter& CMainFrame::Printer() {
+  if (!m_pPrinter) m_pPrinter = std::make_unique<QPrinter>();
+  return *m_pPrinter;
+}
+
 void CMainFrame::OnFilePrintSetup() {
-  QPageSetupDialog dialog(&m_printer, this);
+  QPageSetupDialog dialog(&Printer(), this);
   dialog.exec();
 }
 
@@ -486,7 +491,7 @@ SScreenRect CMainFrame::MainWindowRect() {
 }
 
 std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow() {
-  return std::make_unique<CQtProgressWindow>(this);
+  return std::make_unique<CQtProgressWindow>(this, m_progressQuietTime);
 }
 
 std::unique_ptr<CSettingsEditor> CMainFrame::CreateSettingsDialog() {

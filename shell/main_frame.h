@@ -3,6 +3,7 @@
 // the document's host (view, message box, dialogs, settings, recent files).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 
 #include "document/document_host.h"
+#include "shell/qt_progress_window.h"
 
 class QAction;
 class QLabel;
@@ -44,7 +46,8 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   void DestroyView();
   CGrinmarkView* View() const { return m_pView; }
   // The printer that printing and printer setup share.
-  QPrinter& Printer() { return m_printer; }
+  // Made on first use: setting up a printer takes the print system's time.
+  QPrinter& Printer();
   CGrinmarkDoc* Document() const { return m_pDoc; }
 
   // Opens path as a document template does: reads (and smiles) it, makes it the
@@ -64,7 +67,12 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   CFileDialogs& FileDialogs() override { return *m_pFileDialogs; }
   CSettingsStore& SettingsStore() override { return m_store; }
   SScreenRect MainWindowRect() override;
+  // A window that paints nothing for the frame's progress quiet time after it is shown.
   std::unique_ptr<CProgressWindow> CreateProgressWindow() override;
+  // Default CQtProgressWindow::kQuietTime; zero paints every change from the start.
+  void SetProgressQuietTime(std::chrono::milliseconds quietTime) {
+    m_progressQuietTime = quietTime;
+  }
   std::unique_ptr<CSettingsEditor> CreateSettingsDialog() override;
   void AddToRecentFileList(const std::string& path) override;
   void OnTitleChanged() override;
@@ -108,9 +116,10 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
   QMenu* m_pFileMenu = nullptr;
   QAction* m_pRecentPlaceholder = nullptr;
   QToolBar* m_pToolBar = nullptr;
-  QLabel* m_pIndicators[4] = {};      // ｶﾅ, CAP, NUM, SCRL
-  QLabel* m_pEncodingPane = nullptr;  // the file's encoding, after the indicators
-  QPrinter m_printer;                 // the printer set up by the printer-setup command
+  QLabel* m_pIndicators[4] = {};         // ｶﾅ, CAP, NUM, SCRL
+  QLabel* m_pEncodingPane = nullptr;     // the file's encoding, after the indicators
+  std::unique_ptr<QPrinter> m_pPrinter;  // the printer set up by the printer-setup command
+  std::chrono::milliseconds m_progressQuietTime = CQtProgressWindow::kQuietTime;
 };
 
 }  // namespace grinmark

@@ -19,9 +19,10 @@ constexpr int kBarHeightDu = 11;
 
 }  // namespace
 
-CQtProgressWindow::CQtProgressWindow(QWidget* owner)
+CQtProgressWindow::CQtProgressWindow(QWidget* owner, std::chrono::milliseconds quietTime)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      m_pProgress(new QProgressBar(this)) {
+      m_pProgress(new QProgressBar(this)),
+      m_quietTime(quietTime) {
   setModal(false);
   // Long steps must not take the keyboard focus from the main window.
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -40,27 +41,31 @@ CQtProgressWindow::CQtProgressWindow(QWidget* owner)
 CQtProgressWindow::~CQtProgressWindow() = default;
 
 void CQtProgressWindow::SetTitle(const std::string& caption) {
-  setWindowTitle(QString::fromStdString(caption));
-  m_pProgress->setAccessibleName(windowTitle());
-  PaintNow();
+  const QString title = QString::fromStdString(caption);
+  if (title == windowTitle()) return;
+  setWindowTitle(title);
+  m_pProgress->setAccessibleName(title);
+  PaintIfDue();
 }
 
 void CQtProgressWindow::SetBarPos(int percent) {
-  m_pProgress->setValue(std::clamp(percent, 0, 100));
-  PaintNow();
+  const int value = std::clamp(percent, 0, 100);
+  if (value == m_pProgress->value()) return;
+  m_pProgress->setValue(value);
+  PaintIfDue();
 }
 
 void CQtProgressWindow::ShowAt(int x, int y) {
   move(x, y);
   show();
   raise();
-  PaintNow();
+  m_shownFor.start();
 }
 
 int CQtProgressWindow::BarPos() const { return m_pProgress->value(); }
 
-void CQtProgressWindow::PaintNow() {
-  if (!isVisible()) return;
+void CQtProgressWindow::PaintIfDue() {
+  if (!isVisible() || m_shownFor.elapsed() < m_quietTime.count()) return;
   m_pProgress->repaint();
   // Lets the window system map and decorate the window and take the new
   // caption; input waits until the command has ended.

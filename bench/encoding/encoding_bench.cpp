@@ -1,7 +1,7 @@
 // Conversion speed on Japanese prose in wall-clock time: UTF-8 files read and
 // written (big ones in pieces on several threads), a file of every encoding of
 // the table read in it and written in it, and code page 932 text decoded for
-// display.
+// display and for the view.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
+#include "encoding/shown_text.h"
 #include "engine/shift_jis.h"
 
 namespace grinmark {
@@ -98,6 +99,18 @@ void WriteFileUtf8(benchmark::State& state) {
 void DecodeForDisplay(benchmark::State& state) {
   Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
 }
+// The view's decoding into buffers that it keeps from one text to the next.
+void DecodeForView(benchmark::State& state) {
+  std::u16string units;
+  std::vector<std::uint32_t> bytePos;
+  std::vector<std::uint32_t> posByte;
+  Measure(state, Cp932Prose, [&](const std::string& t) {
+    units.resize(t.size());
+    bytePos.resize(t.size() + 1);
+    posByte.resize(t.size() + 1);
+    return CShownText::Decode(t, nullptr, units.data(), bytePos.data(), posByte.data());
+  });
+}
 
 // The prose of Cp932Prose as a file in encoding.
 struct SEncodedProse {
@@ -165,6 +178,7 @@ BENCHMARK(ToFileUtf8)->Apply(Sizes);
 BENCHMARK(ToFileUtf8WithOffsets)->Apply(Sizes);
 BENCHMARK(WriteFileUtf8)->Apply(Sizes);
 BENCHMARK(DecodeForDisplay)->Apply(Sizes);
+BENCHMARK(DecodeForView)->Apply(Sizes);
 
 }  // namespace
 }  // namespace grinmark

@@ -2,8 +2,8 @@
 // one, and written back must give the same bytes (or, for a stateful
 // encoding, the same characters), also after an edit and converted to every
 // encoding that can hold them; their display decoding must have monotone maps
-// within range. Read and written in pieces, they must give what reading and
-// writing in one piece gives.
+// within range, and the view's one-pass decoding must equal the plain one. Read and written in
+// pieces, they must give what reading and writing in one piece gives.
 #include <unicode/ustring.h>
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 #include "tests/encoding/named_encoding.h"
+#include "tests/encoding/shown_text_reference.h"
 
 namespace grinmark::testing {
 namespace {
@@ -45,6 +46,8 @@ void CheckDisplay(const CEncodedText& text) {
     Check(display.UnitToByte(u - 1) <= display.UnitToByte(u));
     Check(display.ByteToUnit(display.UnitToByte(u)) <= u);
   }
+  Check(ShownFast(text.Text(), &text.StandIns()) ==
+        ShownByReference(text.Text(), &text.StandIns()));
 }
 
 // A UTF-8 text without a byte-order mark shows exactly its characters.

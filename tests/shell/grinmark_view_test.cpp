@@ -666,7 +666,7 @@ class TestGrinmarkView : public QObject {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("emoji.pdf")));
-    view->SetPrinter(&printer);
+    view->SetPrinter([&printer]() -> QPrinter& { return printer; });
     QVERIFY(view->PrintNow());
     QFile pdf(printer.outputFileName());
     QVERIFY(pdf.open(QIODevice::ReadOnly));

@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -551,9 +552,11 @@ class TestMainFrame : public QObject {
     QVERIFY(!m_p->Enabled(cmd::kMask));
   }
 
-  // The progress window lets events through while a command runs; a drop and
+  // The progress window lets events through while a command runs (once it paints); a drop and
   // a command that arrive then are refused, and the run ends as it began.
   void dropAndCommandsDuringACommandAreRefused() {
+    // The sample's run is short: its progress window must paint from the start.
+    m_p->frame->SetProgressQuietTime(std::chrono::milliseconds(0));
     m_p->ShowActive();
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
     const QString other = WriteText(QStringLiteral("other.txt"), "other text");

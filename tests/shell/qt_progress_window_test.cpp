@@ -1,8 +1,12 @@
-// The progress window: hidden until placed, caption and bar as told, and
+// The progress window: hidden until placed, caption and bar as told, painted
+// (letting events through) only on a change once its quiet time is over, and
 // driven by the progress dialog's placement and throttle.
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "document/progress_dlg.h"
@@ -46,6 +50,39 @@ class TestQtProgressWindow : public QObject {
     window.SetBarPos(pos);
     QCOMPARE(window.BarPos(), shown);
     QCOMPARE(window.findChild<QProgressBar*>()->value(), shown);
+  }
+
+  // Whether a change paints is seen by whether it lets a queued event through.
+  void paintsOnlyChangesAfterItsQuietTime_data() {
+    QTest::addColumn<int>("quietMs");
+    QTest::addColumn<bool>("sameFigure");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("a change within the quiet time") << 3600000 << false << false;
+    QTest::newRow("a change after it") << 0 << false << true;
+    QTest::newRow("the same figure after it") << 0 << true << false;
+  }
+  void paintsOnlyChangesAfterItsQuietTime() {
+    QFETCH(int, quietMs);
+    QFETCH(bool, sameFigure);
+    QFETCH(bool, painted);
+    QWidget owner;
+    CQtProgressWindow window(&owner, std::chrono::milliseconds(quietMs));
+    window.SetTitle("微笑んでいる最中で御座る。");
+    window.SetBarPos(40);
+    window.ShowAt(0, 0);
+    QVERIFY(window.isVisible());
+    for (const bool title : {true, false}) {
+      bool through = false;
+      QTimer::singleShot(0, &window, [&through] { through = true; });
+      if (title) {
+        window.SetTitle(sameFigure ? "微笑んでいる最中で御座る。" : "テキスト設定中で御座る。");
+      } else {
+        window.SetBarPos(sameFigure ? 40 : 45);
+      }
+      QCOMPARE(through, painted);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.BarPos(), sameFigure ? 40 : 45);
   }
 
   void drivenByTheProgressDialog() {

@@ -1,0 +1,28 @@
+// The decoding of an engine text (code page 932 bytes) as a plain-text view
+// shows it, in one pass straight into the view's own buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace grinmark {
+
+class CShownText {
+ public:
+  // Decodes text as CDisplayText does (stand-ins, U+FFFD for what does not
+  // decode), except that every line break (CR LF, a lone CR, a lone LF) shows
+  // as one '\n' and the code points a text document keeps for its own marks
+  // (U+FDD0, U+FDD1, U+FDEF, U+FFFC) show as U+FFFD. standIns may be null.
+  // Writes the units shown to units, for each byte offset 0..text.size() the
+  // position of its character shown to bytePos (the LF of a CR LF takes the
+  // CR's), and for each position 0..units the byte offset where its character
+  // starts to posByte. units needs room for text.size() entries, bytePos and
+  // posByte for text.size() + 1. Returns the number of units written.
+  static std::size_t Decode(std::string_view text,
+                            const std::map<std::uint16_t, char32_t>* standIns, char16_t* units,
+                            std::uint32_t* bytePos, std::uint32_t* posByte);
+};
+
+}  // namespace grinmark
