@@ -214,7 +214,8 @@ TEST_F(CliTest, AProgressLineShowsOnATerminalUnlessQuiet) {
   for (const SCase& c : {SCase{"", true}, SCase{"-q", false}}) {
     SCOPED_TRACE(c.options);
     const SCliRun run = RunShell(
-        "rm -f slow.txt; mkfifo slow.txt || exit 1; { sleep 0.6; echo 雨。 > slow.txt; } & "
+        "rm -f slow.txt; mkfifo slow.txt || exit 1; "
+        "{ exec 3> slow.txt; sleep 0.6; echo 雨。 >&3; } & "
         "script -qec '\"$GRINMARK_CLI\" smile --frequency 0 --jobs 1 " +
         c.options + " -d out a.txt slow.txt' /dev/null > tty.txt; wait");
     EXPECT_EQ(run.exit, 0) << run.err;
