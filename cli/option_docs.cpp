@@ -9,10 +9,14 @@
 namespace grinmark {
 namespace {
 
-// Columns that text takes: one per UTF-8 character.
+// Columns that text takes in a Japanese terminal: two for a character from
+// U+0800 on (kana, kanji, "●", whose width is ambiguous), one for the others.
 std::size_t Columns(std::string_view text) {
   std::size_t columns = 0;
-  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) columns += byte >= 0xE0 ? 2 : 1;
+  }
   return columns;
 }
 

@@ -27,20 +27,22 @@ inline constexpr char kUsage[] =
     "\n"
     "usage:\n"
     "  grinmark [QT-OPTIONS] [FILE]             open FILE and smile it\n"
-    "  grinmark -p FILE                         smile FILE, print it on the default printer\n"
+    "  grinmark -p FILE                         smile FILE, print it on the default\n"
+    "                                           printer\n"
     "  grinmark -pt FILE PRINTER [DRIVER PORT]  smile FILE, print it on PRINTER\n"
     "  grinmark -Unregister [-Embedding]        remove the settings file\n"
     "  grinmark --help | --version\n"
     "\n"
-    "The switches may be written with \"/\" too (/p, /pt, /Unregister). Printing and\n"
-    "-Unregister need no display: they run on Qt's offscreen platform and report on the\n"
-    "error output. QT-OPTIONS are Qt's own, such as -platform NAME and -display DISPLAY.\n"
-    "The settings are kept in $XDG_CONFIG_HOME/Orvalle/Grinmark.conf (~/.config when\n"
-    "XDG_CONFIG_HOME is unset). grinmark(1) says more; grinmark-cli works in pipes and scripts.\n";
+    "The switches may be written with \"/\" too (/p, /pt, /Unregister). Printing\n"
+    "and -Unregister need no display: they run on Qt's offscreen platform and report\n"
+    "on the error output. QT-OPTIONS are Qt's own, such as -platform NAME and\n"
+    "-display DISPLAY. The settings are kept in\n"
+    "$XDG_CONFIG_HOME/Orvalle/Grinmark.conf (~/.config when XDG_CONFIG_HOME is\n"
+    "unset). grinmark(1) says more; grinmark-cli works in pipes and scripts.\n";
 inline constexpr char kNoDisplay[] =
-    "grinmark: no display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can be\n"
-    "opened. Start it in a desktop session, choose a platform (-platform offscreen), or print\n"
-    "without a window: grinmark -p FILE.\n";
+    "grinmark: no display found (DISPLAY and WAYLAND_DISPLAY are unset), so no\n"
+    "window can be opened. Start it in a desktop session, choose a platform\n"
+    "(-platform offscreen), or print without a window: grinmark -p FILE.\n";
 
 // Window captions and file dialog titles.
 inline constexpr char kToolBarTitle[] = "ﾂｰﾙ ﾊﾞｰ";

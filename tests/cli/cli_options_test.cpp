@@ -143,8 +143,13 @@ TEST(CliOptionsTest, HelpFitsEightyColumnsAndListsEveryOption) {
   while (lineStart < help.size()) {
     const std::size_t end = help.find('\n', lineStart);
     const std::string line = help.substr(lineStart, end - lineStart);
+    // A character from U+0800 on (kana, kanji, "●") takes two columns in a
+    // Japanese terminal; the others take one.
     std::size_t columns = 0;
-    for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xC0) != 0x80) columns += byte >= 0xE0 ? 2 : 1;
+    }
     EXPECT_LE(columns, 80u) << line;
     lineStart = end + 1;
   }

@@ -200,6 +200,17 @@ class TestFixedTexts : public QObject {
     }
     QVERIFY(CCp932Codec::Instance().Utf8ToCp932(expected.toStdString()).has_value());
   }
+
+  // What the command line prints for a terminal fits 80 columns.
+  void commandLineTextsFitEightyColumns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("usage") << QString::fromUtf8(texts::kUsage);
+    QTest::newRow("no display") << QString::fromUtf8(texts::kNoDisplay);
+  }
+  void commandLineTextsFitEightyColumns() {
+    QFETCH(QString, text);
+    for (const QString& line : text.split(u'\n')) QVERIFY2(line.size() <= 80, qPrintable(line));
+  }
 };
 
 }  // namespace grinmark::testing
