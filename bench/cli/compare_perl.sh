@@ -118,7 +118,7 @@ for mib in $sizes; do
   [ -n "${t[one_core]:-}" ] && row one_core "grinmark-cli one core" "$ubytes" perl_utf8
   row perl_utf8 "perl (UTF-8)" "$ubytes" ""
   row sjis "grinmark-cli Shift_JIS" "$sbytes" perl_sjis "$(memory "$sjis" "$sbytes" "$cli" smile)"
-  row sjis "grinmark-cli SJIS, bytes perl" "$sbytes" perl_sjis_bytes
+  row sjis "grinmark-cli SJIS/bytes" "$sbytes" perl_sjis_bytes
   row perl_sjis "perl (Shift_JIS)" "$sbytes" ""
   row perl_sjis_bytes "perl (Shift_JIS, bytes)" "$sbytes" ""
 done
