@@ -23,6 +23,7 @@
 #include "cli/progress_line.h"
 #include "cli/read_guard.h"
 #include "encoding/file_encoding.h"
+#include "encoding/read_pages.h"
 #include "engine/parallel_pieces.h"
 #include "engine/texts.h"
 
@@ -72,6 +73,9 @@ CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const 
     guard.emplace(file.Bytes(),
                   terminal.FromUtf8(CannotReadMessage(job.input, cli_texts::kShortened)) + '\n');
   }
+  // The decoding lets the pages of a mapped file go as it is done with them.
+  std::optional<CReadPages> pages;
+  if (file.IsMapped()) pages.emplace(file.Bytes());
   try {
     return CEncodedText::FromFile(file.Bytes(), settings.encoding,
                                   InputCapacity(settings, file.Bytes().size()));

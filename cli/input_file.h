@@ -21,6 +21,8 @@ class CInputFile {
   // than limit bytes; reading stops there.
   static CInputFile Read(const std::string& path, std::size_t limit, bool mayMap = true);
 
+  // True when Bytes() are a mapping of the file.
+  bool IsMapped() const { return !m_mapped.Bytes().empty(); }
   // Valid while this object lives.
   std::string_view Bytes() const {
     return m_mapped.Bytes().empty() ? std::string_view(m_pRead.get(), m_nRead) : m_mapped.Bytes();

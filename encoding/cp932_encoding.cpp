@@ -56,12 +56,10 @@ SDecodeFindings CCp932Encoding::Decode(std::string_view bytes, bool lenient, std
                                        std::size_t capacity, std::size_t pieces) const {
   SDecodeFindings found;
   if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
-  if (!lenient) {
-    found.invalid = FindInPieces(bytes, pieces, [](std::string_view piece) {
-      return FindUndecodable(piece, true, nullptr);
-    });
-  }
-  CopyInPieces(bytes, text, capacity, pieces);
+  const std::function<std::size_t(std::string_view)> undecodable = [](std::string_view piece) {
+    return FindUndecodable(piece, true, nullptr);
+  };
+  found.invalid = CopyInPieces(bytes, text, capacity, pieces, lenient ? nullptr : &undecodable);
   return found;
 }
 

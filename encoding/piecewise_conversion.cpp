@@ -1,9 +1,11 @@
 #include "encoding/piecewise_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "encoding/read_pages.h"
 #include "encoding/utf8.h"
 #include "engine/memory_policy.h"
 #include "engine/parallel_pieces.h"
@@ -107,6 +109,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
     }
     k -= threads;
     doubtful[k] = !bulk.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
+    CReadPages::LetGo(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]));
   });
   // A piece whose count is in doubt is not well-formed: the exact scan finds
   // where the text stops being so.
@@ -124,6 +127,7 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   // A flaw that the count cannot see stops a piece short of its share.
   RunPieces(pieces, [&](std::size_t k) {
     bulk.EncodeUtf8(utf8, cuts[k], cuts[k + 1], out.data(), at[k], found[k]);
+    CReadPages::LetGo(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]));
   });
   if (TakeFirstFlaw(found, all)) return ClearedFor(out, all);
   for (const CCp932Bulk::SEncodeFindings& piece : found) {
@@ -133,10 +137,27 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   return all;
 }
 
-void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
-                  std::size_t pieces) {
+std::size_t CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
+                         std::size_t pieces,
+                         const std::function<std::size_t(std::string_view)>* find) {
+  pieces = std::max<std::size_t>(pieces, 1);
+  const std::vector<std::size_t> cuts = Cp932Cuts(bytes, pieces);
   ReserveMappedIn(out, bytes.size(), capacity, pieces);
-  out.assign(bytes);
+  out.resize(bytes.size());
+  std::vector<std::size_t> found(pieces, std::string_view::npos);
+  RunPieces(pieces, [&](std::size_t k) {
+    const std::string_view piece = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    if (find) {
+      const std::size_t at = (*find)(piece);
+      if (at != std::string_view::npos) found[k] = cuts[k] + at;
+    }
+    if (!piece.empty()) std::memcpy(out.data() + cuts[k], piece.data(), piece.size());
+    CReadPages::LetGo(piece);
+  });
+  for (const std::size_t at : found) {
+    if (at != std::string_view::npos) return at;
+  }
+  return std::string_view::npos;
 }
 
 std::size_t FindInPieces(std::string_view cp932, std::size_t pieces,

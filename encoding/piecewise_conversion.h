@@ -22,9 +22,13 @@ namespace grinmark {
 CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::string& out,
                                                std::size_t capacity, std::size_t pieces);
 
-// Replaces out with bytes, giving it room for capacity bytes at least.
-void CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
-                  std::size_t pieces);
+// Replaces out with bytes, giving it room for capacity bytes at least, and
+// returns the first offset that find (when not null) gives for its piece of
+// bytes, or npos. The pieces are cut at sure character starts, and each is
+// checked and copied on a thread of the pool, then let go (CReadPages).
+std::size_t CopyInPieces(std::string_view bytes, std::string& out, std::size_t capacity,
+                         std::size_t pieces,
+                         const std::function<std::size_t(std::string_view)>* find);
 
 // The first offset in cp932 that find (called with pieces cut at sure
 // character starts, on the threads of the pool) gives for its piece, or npos.

@@ -25,7 +25,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
   try {
     const std::string_view in = text;
     const CCandidateIndex candidates(m_groups);
-    const CStopScan scan(in, candidates, m_nScanPieceSize);
+    const CStopScan scan(in, candidates, m_nScanPieceSize, true);
 
     std::vector<SReplacement> replacements;
     const std::size_t firstPlace = m_places.size();

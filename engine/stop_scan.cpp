@@ -11,10 +11,11 @@
 namespace grinmark {
 
 CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
-                     std::size_t pieceSize)
+                     std::size_t pieceSize, bool readOnce)
     : m_strText(text),
       m_candidates(candidates),
       m_pairs(candidates),
+      m_bReadOnce(readOnce),
       m_syncs(text.size() / kBlock + 1) {
   const std::size_t n = text.size();
   // Pieces of at most about 2 GiB, so that a stop's place in its piece (up to

@@ -47,8 +47,11 @@ class CStopScan {
   // Scans text in pieces of about pieceSize bytes (0: UnevenPieceCount's few
   // a thread for a long text, one piece for a short one). The scan keeps a view
   // of text and a reference to candidates: both must outlive it, and the text
-  // must not change while it lives.
-  CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize);
+  // must not change while it lives. With readOnce, one cursor reads the scan,
+  // once: the stops of each piece that it leaves are let go, so that the
+  // memory they took serves what the walk lists.
+  CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize,
+            bool readOnce = false);
 
  private:
   // A stop within its piece.
@@ -85,6 +88,7 @@ class CStopScan {
                   m_pItem->c, m_pItem->next};
         }
         if (m_nPiece + 1 >= m_scan.m_pieces.size()) break;
+        if (m_scan.m_bReadOnce) m_scan.LetGo(m_nPiece);
         Enter(m_nPiece + 1);
       }
       return {m_scan.m_strText.size() + 1, m_scan.m_nChars, 0, 0, 0};
@@ -128,6 +132,9 @@ class CStopScan {
     if (start.pos >= blocks.Begin()) Record(blocks, start);
   }
 
+  // Frees the list of piece k.
+  void LetGo(std::size_t k) const { std::vector<SListed>().swap(m_pieces[k].listed); }
+
   // The first position from pos on where IsSureCharStart holds; n + 1 when
   // none does.
   std::size_t PieceStartFrom(std::size_t pos) const;
@@ -160,7 +167,8 @@ class CStopScan {
   std::string_view m_strText;
   const CCandidateIndex& m_candidates;
   const CPairFilter m_pairs;
-  std::vector<SPiece> m_pieces;
+  mutable std::vector<SPiece> m_pieces;  // each list let go once read, with m_bReadOnce
+  const bool m_bReadOnce;
   mutable std::vector<SCharStart> m_syncs;  // by block; written by the pieces' scans
   std::size_t m_nChars = 0;
   std::size_t m_nStops = 0;

@@ -6,15 +6,21 @@
 #
 # The same job: every "。" is replaced by "（笑）。" with chance 0.8, and the
 # text goes in and out in its own encoding. perl decodes and encodes it (-CSD
-# for UTF-8, the cp932 layer for Shift_JIS) and draws once per "。". The rows:
-#   built-in rules    the eleven built-in rules at frequency 80 with the default
-#                     line-end filter, the command a user types (more work than
-#                     perl's: a draw at every character, four candidates at
-#                     each "。" and "、", and CR LF made of every line end)
+# for UTF-8, the cp932 layer for Shift_JIS), or for Shift_JIS also works on its
+# bytes as they are, and draws once per "。". The rows:
+#   built-in rules    `grinmark-cli smile`, the command a user types, with its
+#                     default options: the eleven built-in rules at frequency 80
+#                     with the default line-end filter (more work than perl's:
+#                     a draw at every character, four candidates at each "。"
+#                     and "、", and CR LF made of every line end)
 #   one rule          a smile-mode file of that one rule at frequency 80,
 #                     without the line-end filter (perl does not touch line ends)
 #   one core          the built-in rules row bound to one processor
-#   Shift_JIS         the built-in rules row on the Shift_JIS novels
+#   Shift_JIS         the built-in rules row on the Shift_JIS novels, against
+#                     the perl that decodes, and again (bytes) against the
+#                     perl that works on the bytes
+# The last column is the peak memory of one more run (/usr/bin/time), as a
+# multiple of the input's size.
 # Each figure is the range over RUNS runs (5 unless set), fastest to slowest;
 # ratios take the fastest runs.
 #
@@ -61,19 +67,30 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 perl_utf8() {
   perl -CSD -Mutf8 -pe 'BEGIN { srand(1) } s/。/rand() < 0.8 ? "（笑）。" : "。"/ge'
 }
+perl_sjis_bytes() {
+  perl -pe 'BEGIN { srand(1) } s/\x81\x42/rand() < 0.8 ? "\x81\x69\x8f\xce\x81\x6a\x81\x42" : "\x81\x42"/ge'
+}
 perl_sjis() {
   perl -Mutf8 -pe 'BEGIN { binmode STDIN, ":encoding(cp932)"; binmode STDOUT, ":encoding(cp932)";
                            srand(1) } s/。/rand() < 0.8 ? "（笑）。" : "。"/ge'
 }
 
-# The limit leaves the pass room to grow any of these texts several times over.
-limit=2147483647
-builtin() { "$cli" smile --seed 1 --frequency 80 --limit "$limit"; }
-one_rule() { "$cli" smile --seed 1 --frequency 80 --no-return-code --limit "$limit" --mode "$work/one.sml"; }
-one_core() { taskset -c 0 "$cli" smile --seed 1 --frequency 80 --limit "$limit"; }
+builtin() { "$cli" smile; }
+one_rule() { "$cli" smile --frequency 80 --no-return-code --mode "$work/one.sml"; }
+one_core() { taskset -c 0 "$cli" smile; }
+
+# memory IN BYTES CMD...: the peak memory of one run of CMD as a multiple of
+# BYTES, or nothing without /usr/bin/time.
+memory() {
+  local in="$1" bytes="$2" kib
+  shift 2
+  [ -x /usr/bin/time ] || return 0
+  kib=$( { /usr/bin/time -f %M "$@" <"$in" >"$work/out.txt"; } 2>&1 >/dev/null | tail -n 1)
+  awk -v k="$kib" -v b="$bytes" 'BEGIN { printf "%.2fx", k * 1024 / b }'
+}
 
 declare -A best
-printf '%-8s %-26s %16s %12s %9s\n' size program seconds MB/s vs-perl
+printf '%-8s %-26s %16s %12s %9s %8s\n' size program seconds MB/s vs-perl memory
 for mib in $sizes; do
   utf8="$work/text-$mib.utf8.txt"
   sjis="$work/text-$mib.sjis.txt"
@@ -88,25 +105,28 @@ for mib in $sizes; do
   t[perl_utf8]=$(seconds "$utf8" perl_utf8)
   t[sjis]=$(seconds "$sjis" builtin)
   t[perl_sjis]=$(seconds "$sjis" perl_sjis)
-  row() {  # KEY LABEL BYTES PERL-KEY
+  t[perl_sjis_bytes]=$(seconds "$sjis" perl_sjis_bytes)
+  row() {  # KEY LABEL BYTES PERL-KEY [MEMORY]
     local s
     s=$(fastest "${t[$1]}")
     best[$1,$mib]=$s
-    printf '%-8s %-26s %16s %12s %9s\n' "$mib MiB" "$2" "$(range "${t[$1]}")" "$(mbps "$3" "$s")" \
-      "$([ -n "$4" ] && echo "$(ratio "$(fastest "${t[$4]}")" "$s")x")"
+    printf '%-8s %-26s %16s %12s %9s %8s\n' "$mib MiB" "$2" "$(range "${t[$1]}")" "$(mbps "$3" "$s")" \
+      "$([ -n "$4" ] && echo "$(ratio "$(fastest "${t[$4]}")" "$s")x")" "${5:-}"
   }
-  row builtin "grinmark-cli built-in rules" "$ubytes" perl_utf8
+  row builtin "grinmark-cli built-in rules" "$ubytes" perl_utf8 "$(memory "$utf8" "$ubytes" "$cli" smile)"
   row one_rule "grinmark-cli one rule" "$ubytes" perl_utf8
   [ -n "${t[one_core]:-}" ] && row one_core "grinmark-cli one core" "$ubytes" perl_utf8
   row perl_utf8 "perl (UTF-8)" "$ubytes" ""
-  row sjis "grinmark-cli Shift_JIS" "$sbytes" perl_sjis
+  row sjis "grinmark-cli Shift_JIS" "$sbytes" perl_sjis "$(memory "$sjis" "$sbytes" "$cli" smile)"
+  row sjis "grinmark-cli SJIS/bytes" "$sbytes" perl_sjis_bytes
   row perl_sjis "perl (Shift_JIS)" "$sbytes" ""
+  row perl_sjis_bytes "perl (Shift_JIS, bytes)" "$sbytes" ""
 done
 
 # What eight times the input costs, for each row timed at both sizes.
 if [ -n "${best[builtin,8]:-}" ] && [ -n "${best[builtin,64]:-}" ]; then
   printf 'cost of 8x the input (64 MiB against 8 MiB, fastest runs):'
-  for key in builtin one_rule one_core perl_utf8 sjis perl_sjis; do
+  for key in builtin one_rule one_core perl_utf8 sjis perl_sjis perl_sjis_bytes; do
     [ -n "${best[$key,8]:-}" ] && [ -n "${best[$key,64]:-}" ] &&
       printf ' %s %sx' "$key" "$(ratio "${best[$key,64]}" "${best[$key,8]}")"
   done
