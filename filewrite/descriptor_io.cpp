@@ -1,9 +1,11 @@
 #include "filewrite/descriptor_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace grinmark::descriptor_io {
@@ -72,6 +74,15 @@ int CopyContent(int from, int to, off_t& copied) {
 
 int SyncFolder(int folderFd) {
   if (::fsync(folderFd) == 0 || errno == EINVAL) return 0;
+  return errno;
+}
+
+int LinkUnnamed(int fd, int folderFd, const char* name) {
+  if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  // Without the right to link by descriptor, through its name under /proc.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 

@@ -19,5 +19,8 @@ int CopyContent(int from, int to, off_t& copied);
 // fsync of a folder; a file system that cannot sync one (EINVAL) counts as
 // done.
 int SyncFolder(int folderFd);
+// Gives the unnamed file (O_TMPFILE) open as fd the name name in the folder
+// open as folderFd; EEXIST when the name is taken.
+int LinkUnnamed(int fd, int folderFd, const char* name);
 
 }  // namespace grinmark::descriptor_io

@@ -62,24 +62,49 @@ int CFileBackup::MakeIn(int fd, const std::string& folder, const std::string& na
   m_folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!m_folder.IsOpen()) return errno;
   if (::faccessat(m_folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) return errno;
-  for (int number = 1; number <= kMaxNumber && !m_file.IsOpen(); ++number) {
-    m_strName = BackupName(name, number);
-    m_file.Reset(::openat(m_folder.Get(), m_strName.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!m_file.IsOpen() && errno != EEXIST) return errno;
+  // Unnamed until the copy is whole and synced, so that a run killed while it
+  // copies leaves no half backup under a name the user would trust.
+  m_file.Reset(::openat(m_folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  const bool unnamed = m_file.IsOpen();
+  if (!unnamed) {
+    const int error = Name(name, [this](const char* backup) {
+      m_file.Reset(::openat(m_folder.Get(), backup,
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      return m_file.IsOpen() ? 0 : errno;
+    });
+    if (error != 0) return error;
   }
-  if (!m_file.IsOpen()) return EEXIST;
-  m_strFolder = folder;
-  m_nSlot = CTemporaryFiles::Note(m_folder.Get(), m_strName.c_str());
   int error = descriptor_io::CopyContent(fd, m_file.Get(), m_nSize);
   if (error == 0 && ::fsync(m_file.Get()) != 0) error = errno;
+  if (error == 0 && unnamed) {
+    error = Name(name, [this](const char* backup) {
+      return descriptor_io::LinkUnnamed(m_file.Get(), m_folder.Get(), backup);
+    });
+  }
   if (error == 0) error = descriptor_io::SyncFolder(m_folder.Get());
+  if (error == 0) m_strFolder = folder;
   if (error != 0) Remove();
   return error;
 }
 
+template <typename Create>
+int CFileBackup::Name(const std::string& name, const Create& create) {
+  for (int number = 1; number <= kMaxNumber; ++number) {
+    const std::string backup = BackupName(name, number);
+    const int error = create(backup.c_str());
+    if (error == 0) {
+      m_strName = backup;
+      m_nSlot = CTemporaryFiles::Note(m_folder.Get(), m_strName.c_str());
+      return 0;
+    }
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
 void CFileBackup::Remove() {
-  if (m_file.IsOpen()) ::unlinkat(m_folder.Get(), m_strName.c_str(), 0);
+  if (m_file.IsOpen() && !m_strName.empty()) ::unlinkat(m_folder.Get(), m_strName.c_str(), 0);
+  m_strName.clear();
   m_file.Reset();
   CTemporaryFiles::Forget(m_nSlot);
   m_nSlot = -1;

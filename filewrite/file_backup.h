@@ -39,6 +39,11 @@ class CFileBackup {
  private:
   // Makes the backup in folder; 0 or errno, with nothing left behind on failure.
   int MakeIn(int fd, const std::string& folder, const std::string& name);
+  // Gives the backup of name the first free number (create(NAME) returns 0,
+  // EEXIST for a name taken, or another errno) and notes it for removal on a
+  // signal; 0 or errno.
+  template <typename Create>
+  int Name(const std::string& name, const Create& create);
   void Remove();
 
   CUniqueFd m_folder;

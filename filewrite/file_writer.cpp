@@ -278,12 +278,9 @@ int CFileWriter::NameTemporary(const Create& create) {
 
 int CFileWriter::LinkTemporary() {
   if (!m_strTemporary.empty()) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(m_nFd);
-  return NameTemporary([this, &self](const char* temporary) {
-    if (::linkat(m_nFd, "", m_nFolderFd, temporary, AT_EMPTY_PATH) == 0) return 0;
-    // Without the right to link by descriptor, through its name under /proc.
-    if (errno == EEXIST) return -1;
-    return ::linkat(AT_FDCWD, self.c_str(), m_nFolderFd, temporary, AT_SYMLINK_FOLLOW);
+  return NameTemporary([this](const char* temporary) {
+    errno = descriptor_io::LinkUnnamed(m_nFd, m_nFolderFd, temporary);
+    return errno == 0 ? 0 : -1;
   });
 }
 
