@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <new>
 
 #include "engine/shift_jis.h"
 
@@ -18,8 +20,22 @@ CCandidateIndex::CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& g
     rowOf[first] = m_filters.size();
     m_filters.resize(m_filters.size() + 256);
     m_groups[first] = BuildGroup(groups[first], m_filters.data() + rowOf[first]);
+    NumberRules(first, groups[first]);
   }
   for (int first = 0; first < 256; ++first) m_rows[first] = m_filters.data() + rowOf[first];
+}
+
+void CCandidateIndex::NumberRules(int first, const CSmileMode::RuleGroup& rules) {
+  // A replacement keeps its slot and the length it matched (at most its
+  // pattern's) in 32 bits each; rules beyond that cannot be held.
+  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+  if (m_slotRules.size() + rules.size() > kMax) throw std::bad_alloc();
+  m_groupRules[first] = rules.data();
+  m_slotBase[first] = static_cast<std::uint32_t>(m_slotRules.size());
+  for (const CSmileRule& rule : rules) {
+    if (rule.Pattern().size() > kMax) throw std::bad_alloc();
+    m_slotRules.push_back(&rule);
+  }
 }
 
 std::size_t CCandidateIndex::ListEntries() const {

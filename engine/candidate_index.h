@@ -107,6 +107,13 @@ class CCandidateIndex {
     return {base + begin, base + end};
   }
 
+  // A number for every rule of the groups, so that a replacement can name its
+  // rule in four bytes. Requires rule to be one of the rules under first.
+  std::uint32_t Slot(unsigned char first, const CSmileRule* rule) const {
+    return m_slotBase[first] + static_cast<std::uint32_t>(rule - m_groupRules[first]);
+  }
+  const CSmileRule& Rule(std::uint32_t slot) const { return *m_slotRules[slot]; }
+
   // The lists of a group of size rules hold at most this many entries.
   static constexpr std::size_t ListBudget(std::size_t size) { return 4 * size + 1024; }
   // The entries of all candidate lists, for the memory they take.
@@ -159,6 +166,9 @@ class CCandidateIndex {
   // Lists the different patterns of every list of group and the facts of its entries.
   static void Describe(SGroup& group);
 
+  // Gives the rules under first their slots.
+  void NumberRules(int first, const CSmileMode::RuleGroup& rules);
+
   // Builds the group's lists and its row of filters.
   static std::unique_ptr<SGroup> BuildGroup(const CSmileMode::RuleGroup& rules,
                                             std::uint32_t* filters);
@@ -166,8 +176,11 @@ class CCandidateIndex {
   std::array<std::unique_ptr<SGroup>, 256> m_groups;
   std::array<bool, 256> m_hasGroup{};
   std::vector<unsigned char> m_groupBytes;
-  std::vector<std::uint32_t> m_filters;            // rows of 256, the first one all kNone
-  std::array<const std::uint32_t*, 256> m_rows{};  // by first byte, into m_filters
+  std::vector<std::uint32_t> m_filters;               // rows of 256, the first one all kNone
+  std::array<const std::uint32_t*, 256> m_rows{};     // by first byte, into m_filters
+  std::array<const CSmileRule*, 256> m_groupRules{};  // by first byte, the group's first rule
+  std::array<std::uint32_t, 256> m_slotBase{};        // by first byte, its first rule's slot
+  std::vector<const CSmileRule*> m_slotRules;         // by slot
 };
 
 }  // namespace grinmark

@@ -3,20 +3,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/smile_rule.h"
+#include "engine/candidate_index.h"
 #include "engine/smiled_place.h"
 
 namespace grinmark {
 
-// What the walk replaced at a smiled place: the rule (its replacement is as
-// long as the place) and how many bytes of the input it took the place of.
-// Full-width fields, so that no group size or pattern length can spill over.
+// What the walk replaced at a smiled place: the rule, by its slot in the
+// candidate index (its replacement is as long as the place), and how many
+// bytes of the input it took the place of. Eight bytes, as a long text holds
+// millions; the index refuses rules that would not fit.
 struct SReplacement {
-  const CSmileRule* rule;
-  std::size_t matched;
+  std::uint32_t slot;
+  std::uint32_t matched;
 };
 
 // Makes the replacements at places (output positions, in order). In the
@@ -26,9 +28,11 @@ struct SReplacement {
 // buffer.
 class CReplacementWriter {
  public:
-  // places holds a place for each replacement; both must outlive the writer.
-  CReplacementWriter(const SSmiledPlace* places, const std::vector<SReplacement>& replacements)
-      : m_pPlaces(places), m_replacements(replacements) {}
+  // places holds a place for each replacement, rules the slots of their
+  // rules; all must outlive the writer.
+  CReplacementWriter(const SSmiledPlace* places, const std::vector<SReplacement>& replacements,
+                     const CCandidateIndex& rules)
+      : m_pPlaces(places), m_replacements(replacements), m_rules(rules) {}
 
   // Makes text length bytes long with the replacements made. pieceSize as for
   // the scan: 0 for one stretch of replacements a thread on a long text.
@@ -36,7 +40,7 @@ class CReplacementWriter {
 
  private:
   const std::string& Replacement(std::size_t j) const {
-    return m_replacements[j].rule->Replacement();
+    return m_rules.Rule(m_replacements[j].slot).Replacement();
   }
   std::ptrdiff_t Grows(std::size_t j) const {
     return static_cast<std::ptrdiff_t>(m_pPlaces[j].length) -
@@ -61,6 +65,7 @@ class CReplacementWriter {
 
   const SSmiledPlace* m_pPlaces;
   const std::vector<SReplacement>& m_replacements;
+  const CCandidateIndex& m_rules;
 };
 
 }  // namespace grinmark

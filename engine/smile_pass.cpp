@@ -38,7 +38,7 @@ bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& s
       length = walk.ResultLength();
     }
 
-    CReplacementWriter(m_places.data() + firstPlace, replacements)
+    CReplacementWriter(m_places.data() + firstPlace, replacements, candidates)
         .Apply(text, length, m_nScanPieceSize);
     return succeeded;
   } catch (const std::bad_alloc&) {

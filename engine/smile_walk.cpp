@@ -117,7 +117,7 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
   }
   const std::size_t newLength = m_nLength - m + r;
   if (newLength > m_nCapacity) return false;
-  Record(chosen, m, r, m_nPos, m_nShift);
+  Record(c, chosen, m, r, m_nPos, m_nShift);
   m_nLength = newLength;
   // Past the match: in step again if it ends at a character start. The
   // characters of a match without wildcards are the pattern's own.
@@ -172,7 +172,7 @@ bool CSmileWalk::WalkStops() {
           ok = false;
           break;
         }
-        Record(m_candidates.Candidates(at.c, at.next).first[chosen], m, r, pos, outShift);
+        Record(at.c, m_candidates.Candidates(at.c, at.next).first[chosen], m, r, pos, outShift);
         length = newLength;
         // The match ends at a character start: still in step.
         pos += m;

@@ -70,11 +70,12 @@ class CSmileWalk {
   // The same for a group too large for a match set.
   std::size_t ChooseAmongAll(CCandidateIndex::Span span);
 
-  // Lists the replacement of m bytes at pos of the input by rule's r bytes;
-  // outShift, the output position minus the input position, moves past it.
-  void Record(const CSmileRule* rule, std::size_t m, std::size_t r, std::size_t pos,
-              std::ptrdiff_t& outShift) {
-    m_replacements.push_back({rule, m});
+  // Lists the replacement of m bytes at pos of the input by the r bytes of
+  // rule, one of those under first; outShift, the output position minus the
+  // input position, moves past it.
+  void Record(unsigned char first, const CSmileRule* rule, std::size_t m, std::size_t r,
+              std::size_t pos, std::ptrdiff_t& outShift) {
+    m_replacements.push_back({m_candidates.Slot(first, rule), static_cast<std::uint32_t>(m)});
     m_places.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(pos) + outShift), r});
     outShift += static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(m);
   }
