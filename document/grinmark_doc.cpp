@@ -81,13 +81,7 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
     return false;
   }
   // What the reading let through, said before the text is shown.
-  if (form.FirstBadOffset() != std::string_view::npos) {
-    m_host.MessageBox().ShowMessage(document_texts::ReadNote(
-        path, BadBytesPassedMessage(form.Encoding(), form.FirstBadOffset())));
-  }
-  if (form.IsGuess()) {
-    m_host.MessageBox().ShowMessage(document_texts::ReadNote(path, NoEncodingFitsMessage()));
-  }
+  SayReadingNotes(path, form);
 
   // The form keeps what writing back needs (encoding, byte-order mark,
   // stand-ins); the text itself lives in the view.
@@ -106,6 +100,19 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
   // snapshot, so undo right after an open shows it unsmiled.
   if (m_bViewReady) DoSmile(m_smileMode);
   return true;
+}
+
+void CGrinmarkDoc::SayReadingNotes(const std::string& path, const CEncodedText& form) {
+  const bool saidBefore = m_bViewReady && path == m_strOpenedUnready;
+  m_strOpenedUnready = m_bViewReady ? std::string() : path;
+  if (saidBefore) return;
+  if (form.FirstBadOffset() != std::string_view::npos) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(
+        path, BadBytesPassedMessage(form.Encoding(), form.FirstBadOffset())));
+  }
+  if (form.IsGuess()) {
+    m_host.MessageBox().ShowMessage(document_texts::ReadNote(path, NoEncodingFitsMessage()));
+  }
 }
 
 bool CGrinmarkDoc::OnSaveDocument(const std::string& path) {

@@ -125,6 +125,10 @@ class CGrinmarkDoc {
   // Reads path in encoding (null: as the bytes show) into the view, as
   // OnOpenDocument says.
   bool Open(const std::string& path, const CFileEncoding* encoding);
+  // Says what reading path in form let through (bad bytes, no encoding that
+  // fits), unless the view's first update opens the file that was opened
+  // before the view was ready: that second open does not say it again.
+  void SayReadingNotes(const std::string& path, const CEncodedText& form);
   // Writes text to path in form's encoding and line ends. False, after a
   // message naming the file and the reason (a character the encoding cannot
   // hold among them), when it cannot be written; nothing is written then.
@@ -146,6 +150,7 @@ class CGrinmarkDoc {
   // The encoding the user chose for the file (reopened or saved in it), which
   // a reload reads it in; null when it is told from the bytes.
   const CFileEncoding* m_pChosenEncoding = nullptr;
+  std::string m_strOpenedUnready;  // the file opened before the view was ready
 };
 
 }  // namespace grinmark

@@ -52,6 +52,19 @@ TEST_F(FileEncodingCommands, BadBytesLetThroughAreSaid) {
                 "37）。");
 }
 
+// Start-up opens a file before the view is ready and again at its first
+// update: the note is said once; a later open of the file says it again.
+TEST_F(FileEncodingCommands, TheNoteOfAFileOpenedAtStartUpIsSaidOnce) {
+  MakeDoc();
+  const std::string path = WriteFile("cut.txt", "あいうえお、かきくけこ。\n\xE3\x81");
+  ASSERT_TRUE(Open(path));
+  m_doc->SetViewReady();
+  ASSERT_TRUE(Open(path));
+  EXPECT_EQ(Messages().size(), 1u);
+  ASSERT_TRUE(Open(path));
+  EXPECT_EQ(Messages().size(), 2u);
+}
+
 TEST_F(FileEncodingCommands, ReopeningInAnEncodingThatDoesNotDecodeChangesNothing) {
   ReadyDoc();
   UseRules("r 。 （笑）。\n", 0);
