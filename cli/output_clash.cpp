@@ -25,12 +25,16 @@ bool Clash(const SRunFile& output, const SRunFile& other) {
 }
 
 // Whether path names the file open as standard output, whatever kind of file
-// it is (a pipe, a terminal, a regular file).
+// it is (a pipe, a terminal, a regular file); a device that keeps nothing
+// (/dev/null) mixes nothing and may take both.
 bool NamesStandardOutput(const std::string& path) {
   struct stat out {};
   struct stat named {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+  struct stat null {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  if (out.st_dev != named.st_dev || out.st_ino != named.st_ino) return false;
+  return !(S_ISCHR(named.st_mode) && ::stat("/dev/null", &null) == 0 &&
+           named.st_rdev == null.st_rdev);
 }
 
 }  // namespace

@@ -274,6 +274,9 @@ TEST_F(CliOutputTest, PlacesNamingTheStandardOutputOfTheTextIsAUsageError) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Entries(), std::vector<std::string>{});
   }
+  // /dev/null keeps nothing to mix: it may take the text and the places.
+  const SCliRun discarded = RunShell("\"$GRINMARK_CLI\" smile --places /dev/null > /dev/null");
+  EXPECT_EQ(discarded.exit, 0) << discarded.err;
 }
 
 // --- A reader that goes away
