@@ -91,7 +91,8 @@ void CheckOutputs(const SRunSettings& s, const std::vector<std::string>& inputs)
     throw UsageError(std::string("--places does not go with ") + (s.inPlace ? "--in-place" : "-d"));
   if (inputs.size() > 1 && !s.ManyFiles())
     throw UsageError(cli_texts::SeveralInputs(inputs.size()));
-  if (s.places == "-" && s.output == "-") throw UsageError(cli_texts::PlacesOnTextOutput());
+  if (s.places == "-" && s.output == "-")
+    throw UsageError(cli_texts::PlacesOnTextOutput("--places -"));
   for (const std::string& input : inputs) {
     if (input == "-" && s.ManyFiles())
       throw UsageError(std::string(s.inPlace ? "--in-place" : "-d") +

@@ -58,12 +58,17 @@ inline std::string FileSeed(const std::string& name, std::uint32_t seed) {
 }
 
 // Usage errors (the usage line follows them).
+inline std::string RangePastEnd(std::size_t begin, std::size_t end, std::size_t fileSize) {
+  return "--range " + std::to_string(begin) + ":" + std::to_string(end) +
+         " goes beyond the end of the " + std::to_string(fileSize) + "-byte input";
+}
 inline std::string RangeOffBoundaries(std::size_t begin, std::size_t end, std::size_t fileSize) {
   return "--range " + std::to_string(begin) + ":" + std::to_string(end) +
          " does not lie on character boundaries of the " + std::to_string(fileSize) + "-byte input";
 }
 // An output (as "--places 'FILE'") that names the same file as another file of
-// the run (as "-o 'FILE'", "--mode 'FILE'" or InputName).
+// the run (as "-o 'FILE'", "-d 'DIR/NAME'", "--in-place 'FILE'", "--mode 'FILE'"
+// or InputName).
 inline std::string SameFile(const std::string& output, const std::string& other) {
   return output + " names the same file as " + other;
 }
@@ -76,8 +81,10 @@ inline std::string SeveralInputs(std::size_t count) {
   return std::to_string(count) +
          " input files need -d DIR or --in-place to say where their results go";
 }
-inline std::string PlacesOnTextOutput() {
-  return "--places - would mix the places into the text on standard output; give -o FILE or "
+// places as the option names it ("--places -", "--places 'FILE'").
+inline std::string PlacesOnTextOutput(const std::string& places) {
+  return places +
+         " would mix the places into the text on standard output; give -o FILE or "
          "--places FILE";
 }
 inline std::string GivenTwice(const std::string& first, const std::string& second) {

@@ -139,8 +139,9 @@ std::pair<std::size_t, std::size_t> EngineRange(const SRunSettings& settings,
     begin = EngineOffset(fileOffsets, range.begin);
     end = EngineOffset(fileOffsets, range.end);
   }
-  if (range.end > fileSize || !begin || !end || !IsBoundary(text, *begin) ||
-      !IsBoundary(text, *end)) {
+  if (range.end > fileSize)
+    throw UsageError(cli_texts::RangePastEnd(range.begin, range.end, fileSize));
+  if (!begin || !end || !IsBoundary(text, *begin) || !IsBoundary(text, *end)) {
     throw UsageError(cli_texts::RangeOffBoundaries(range.begin, range.end, fileSize));
   }
   return {*begin, *end};

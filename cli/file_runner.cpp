@@ -101,7 +101,8 @@ void WarnAboutReading(const CEncodedText& input, const std::string& name, CMessa
 // result that replaces its own input (--in-place) is a write in place.
 void RefuseClashesOfJobs(const SRunSettings& settings, const std::vector<SFileJob>& jobs) {
   for (const SFileJob& job : jobs)
-    RefuseClashingOutputs(job.input, settings.modeFile, job.output, settings.places);
+    RefuseClashingOutputs(job.input, settings.modeFile, {settings.OutputOption(), job.output},
+                          settings.places);
 }
 
 // --in-place replaces regular files only: a pipe or a device would block the

@@ -55,6 +55,11 @@ struct SRunSettings {
   // Whether the run writes each file to a file of its own (-d or --in-place),
   // so that each file's seed follows from its name.
   bool ManyFiles() const { return inPlace || !outputDir.empty(); }
+  // The option that says where the text goes, as messages name it.
+  const char* OutputOption() const {
+    if (inPlace) return "--in-place";
+    return outputDir.empty() ? "-o" : "-d";
+  }
   bool HasLimit() const { return limit != kNoLimit; }
 };
 

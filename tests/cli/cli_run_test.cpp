@@ -122,26 +122,30 @@ TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
   }
 }
 
-TEST_F(CliTest, RangesMustLieOnCharacterBoundariesOfTheInput) {
+TEST_F(CliTest, RangesMustLieOnCharacterBoundariesWithinTheInput) {
+  const std::string offBoundaries = " does not lie on character boundaries of the ";
+  const std::string pastEnd = " goes beyond the end of the ";
   struct SCase {
     std::string input;
     std::string encoding;
     std::string range;
+    std::string fault;  // offBoundaries or pastEnd
     std::string size;
   };
   const SCase cases[] = {
-      {"あい", "utf-8", "1:3", "6"},              // inside あ
-      {"あい", "utf-8", "0:7", "6"},              // past the end
-      {kBom + "ab", "utf-8", "1:4", "5"},         // inside the byte-order mark
-      {"\x82\xA0\x82\xA2", "cp932", "1:2", "4"},  // between the bytes of あ
-      {"\x82\xA0\x82\xA2", "cp932", "2:5", "4"},
+      {"あい", "utf-8", "1:3", offBoundaries, "6"},              // inside あ
+      {kBom + "ab", "utf-8", "1:4", offBoundaries, "5"},         // inside the byte-order mark
+      {"\x82\xA0\x82\xA2", "cp932", "1:2", offBoundaries, "4"},  // between the bytes of あ
+      {"あい", "utf-8", "0:7", pastEnd, "6"},
+      {"あい", "utf-8", "1:100000", pastEnd, "6"},  // past the end wins over inside あ
+      {"\x82\xA0\x82\xA2", "cp932", "2:5", pastEnd, "4"},
+      {"\x82\xA0\x82\xA2", "cp932", "5:6", pastEnd, "4"},
   };
   for (const SCase& c : cases) {
     const SCliRun run = Run({"reverse", "--encoding", c.encoding, "--range", c.range}, c.input);
     EXPECT_EQ(run.exit, 64) << c.range;
-    EXPECT_EQ(run.err, "grinmark-cli: --range " + c.range +
-                           " does not lie on character boundaries of the " + c.size +
-                           "-byte input\n" + kUsageLine);
+    EXPECT_EQ(run.err,
+              "grinmark-cli: --range " + c.range + c.fault + c.size + "-byte input\n" + kUsageLine);
     EXPECT_EQ(run.out, "");
   }
 }

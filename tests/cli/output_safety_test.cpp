@@ -217,6 +217,11 @@ TEST_F(CliOutputTest, AnOutputNamingAnInputIsAUsageErrorBeforeAnythingIsRead) {
        "-o 'm-hard' names the same file as --mode 'm.sml'"},
       {{"--mode", "m.sml", "--places", "./m.sml", "in.txt"},
        "--places './m.sml' names the same file as --mode 'm.sml'"},
+      // The message names the option that the output came from.
+      {{"--mode", "m.sml", "--in-place", "m.sml"},
+       "--in-place 'm.sml' names the same file as --mode 'm.sml'"},
+      {{"--mode", "m.sml", "-d", "../files", "m-hard"},
+       "-d '../files/m-hard' names the same file as --mode 'm.sml'"},
   };
   for (const SCase& c : cases) {
     std::vector<std::string> args{"smile"};
@@ -243,6 +248,35 @@ TEST_F(CliOutputTest, AnOutputNamingAnInputIsAUsageErrorBeforeAnythingIsRead) {
   const SCliRun redirected = Run({"reverse", "-o", "../io/stdin"}, input);
   EXPECT_EQ(redirected.exit, 0) << redirected.err;
   EXPECT_EQ(Slurp(Io("stdin")), "\n。れ晴");
+}
+
+TEST_F(CliOutputTest, PlacesNamingTheStandardOutputOfTheTextIsAUsageError) {
+  struct SCase {
+    std::string places;
+    std::string pipe;  // where standard output goes: empty for io/stdout
+  };
+  const SCase cases[] = {
+      {"/dev/stdout", ""},
+      {"../io/stdout", ""},
+      {"/dev/stdout", " | cat"},
+      {"/dev/fd/1", " | cat"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.places + c.pipe);
+    const SCliRun run = RunShell("{ \"$GRINMARK_CLI\" smile --places " + c.places +
+                                 " 2>../io/err; echo $? >../io/code; }" + c.pipe);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Slurp(Io("code")), "64\n");
+    EXPECT_EQ(Slurp(Io("err")), "grinmark-cli: --places '" + c.places +
+                                    "' would mix the places into the text on standard output; "
+                                    "give -o FILE or --places FILE\n" +
+                                    kUsageLine);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+  // /dev/null keeps nothing to mix: it may take the text and the places.
+  const SCliRun discarded = RunShell("\"$GRINMARK_CLI\" smile --places /dev/null > /dev/null");
+  EXPECT_EQ(discarded.exit, 0) << discarded.err;
 }
 
 // --- A reader that goes away
