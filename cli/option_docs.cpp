@@ -178,36 +178,36 @@ std::vector<std::string_view> FirstWords() {
   return words;
 }
 
-// The zsh specs of row: one per name.
-std::string ZshSpecs(const SOptionRow& row, std::string_view indent) {
+// The zsh _arguments entries of row: one per name.
+std::string ZshArguments(const SOptionRow& row, std::string_view indent) {
   std::string text;
   const std::string exclusion = row.answers ? "(- *)" : "";
   for (const std::string_view name : Names(row)) {
     const bool isLong = name.starts_with("--");
-    std::string spec = exclusion + std::string(name);
-    if (!row.valueName.empty()) spec += isLong ? "=" : "+";
-    spec.append("[").append(row.summary).append("]");
+    std::string entry = exclusion + std::string(name);
+    if (!row.valueName.empty()) entry += isLong ? "=" : "+";
+    entry.append("[").append(row.summary).append("]");
     if (!row.valueName.empty()) {
-      spec.append(":").append(row.valueName).append(":");
+      entry.append(":").append(row.valueName).append(":");
       switch (row.kind) {
         case EValueKind::kFile:
-          spec += "_files";
+          entry += "_files";
           break;
         case EValueKind::kModeFile:
-          spec += "_files -g \"*.sml(-.)\"";
+          entry += "_files -g \"*.sml(-.)\"";
           break;
         case EValueKind::kDirectory:
-          spec += "_files -/";
+          entry += "_files -/";
           break;
         case EValueKind::kChoice:
-          spec.append("(").append(row.choices).append(")");
+          entry.append("(").append(row.choices).append(")");
           break;
         default:
-          spec += " ";
+          entry += " ";
           break;
       }
     }
-    text += std::string(indent) + "'" + spec + "' \\\n";
+    text += std::string(indent) + "'" + entry + "' \\\n";
   }
   return text;
 }
@@ -296,7 +296,7 @@ std::string ZshCompletion() {
       "# Made from grinmark-cli's option table when it is built.\n\n"
       "if (( CURRENT == 2 )); then\n  _arguments \\\n";
   for (const SOptionRow& row : OptionTable()) {
-    if (row.answers) text += ZshSpecs(row, "    ");
+    if (row.answers) text += ZshArguments(row, "    ");
   }
   text += "    '1:subcommand:((";
   for (const SSubcommand& sub : Subcommands()) {
@@ -312,7 +312,7 @@ std::string ZshCompletion() {
   for (const SSubcommand& sub : Subcommands()) {
     text += "  " + std::string(sub.name) + ")\n    _arguments -S \\\n";
     for (const SOptionRow& row : OptionTable()) {
-      if (row.commands & CommandBit(sub.command)) text += ZshSpecs(row, "      ");
+      if (row.commands & CommandBit(sub.command)) text += ZshArguments(row, "      ");
     }
     text += "      '*:input file:_files'\n    ;;\n";
   }

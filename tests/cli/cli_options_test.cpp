@@ -181,8 +181,8 @@ TEST(CliOptionsTest, CompletionsComeFromTheTable) {
     for (const std::string_view name : {row.shortName, row.longName}) {
       if (name.empty()) continue;
       EXPECT_TRUE(HasWord(bash, name)) << name;
-      const std::string spec = std::string(row.answers ? "'(- *)" : "'").append(name);
-      EXPECT_NE(zsh.find(spec), std::string::npos) << name;
+      const std::string entry = std::string(row.answers ? "'(- *)" : "'").append(name);
+      EXPECT_NE(zsh.find(entry), std::string::npos) << name;
     }
   }
 }
