@@ -89,17 +89,10 @@ int CFileBackup::MakeIn(int fd, const std::string& folder, const std::string& na
 
 template <typename Create>
 int CFileBackup::Name(const std::string& name, const Create& create) {
-  for (int number = 1; number <= kMaxNumber; ++number) {
-    const std::string backup = BackupName(name, number);
-    const int error = create(backup.c_str());
-    if (error == 0) {
-      m_strName = backup;
-      m_nSlot = CTemporaryFiles::Note(m_folder.Get(), m_strName.c_str());
-      return 0;
-    }
-    if (error != EEXIST) return error;
-  }
-  return EEXIST;
+  const int error = descriptor_io::TakeFreeName(
+      kMaxNumber, [&name](int number) { return BackupName(name, number); }, create, m_strName);
+  if (error == 0) m_nSlot = CTemporaryFiles::Note(m_folder.Get(), m_strName.c_str());
+  return error;
 }
 
 void CFileBackup::Remove() {

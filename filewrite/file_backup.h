@@ -35,6 +35,8 @@ class CFileBackup {
   void Keep() { m_bKeep = true; }
   // Where the backup is.
   std::string Path() const;
+  // The bytes the backup holds: the file's size when it was copied.
+  off_t Size() const { return m_nSize; }
 
  private:
   // Makes the backup in folder; 0 or errno, with nothing left behind on failure.

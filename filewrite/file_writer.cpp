@@ -246,8 +246,9 @@ int CFileWriter::OpenTemporary(const std::string& folder) {
   if (m_nFd >= 0) return 0;
   if (!UnnamedUnsupported(errno)) return CloseFolder(errno);
   const int error = NameTemporary([this](const char* temporary) {
-    return ::openat(m_nFolderFd, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
+    m_nFd =
+        ::openat(m_nFolderFd, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return m_nFd >= 0 ? 0 : errno;
   });
   return error == 0 ? 0 : CloseFolder(error);
 }
@@ -262,25 +263,16 @@ template <typename Create>
 int CFileWriter::NameTemporary(const Create& create) {
   std::random_device device;
   std::mt19937_64 random((std::uint64_t(device()) << 32) ^ device() ^ ::getpid());
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temporary = TemporaryName(random);
-    const int result = create(temporary.c_str());
-    if (result >= 0) {
-      if (m_nFd < 0) m_nFd = result;
-      m_strTemporary = temporary;
-      m_nSlot = CTemporaryFiles::Note(m_nFolderFd, temporary.c_str());
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  const int error = descriptor_io::TakeFreeName(
+      kNameAttempts, [&random](int) { return TemporaryName(random); }, create, m_strTemporary);
+  if (error == 0) m_nSlot = CTemporaryFiles::Note(m_nFolderFd, m_strTemporary.c_str());
+  return error;
 }
 
 int CFileWriter::LinkTemporary() {
   if (!m_strTemporary.empty()) return 0;
   return NameTemporary([this](const char* temporary) {
-    errno = descriptor_io::LinkUnnamed(m_nFd, m_nFolderFd, temporary);
-    return errno == 0 ? 0 : -1;
+    return descriptor_io::LinkUnnamed(m_nFd, m_nFolderFd, temporary);
   });
 }
 

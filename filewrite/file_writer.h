@@ -99,8 +99,8 @@ class CFileWriter {
   int OpenTemporary(const std::string& folder);
   // Closes m_nFolderFd; gives error back.
   int CloseFolder(int error);
-  // Gives the temporary file a fresh name, made by create(name) (a
-  // descriptor or 0, else -1 with errno set), and notes it: 0 or errno.
+  // Gives the temporary file a fresh name, made by create(name) (0, EEXIST
+  // for a name taken, or another errno), and notes it: 0 or errno.
   template <typename Create>
   int NameTemporary(const Create& create);
   // Names an unnamed temporary file in its folder: 0 or errno.

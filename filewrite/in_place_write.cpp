@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,14 +35,12 @@ CInPlaceWrite::CInPlaceWrite(const std::string& target, const std::string& path)
 void CInPlaceWrite::Write(std::string_view bytes) {
   CFileBackup backup(m_file.Get(), file_paths::FolderOf(m_strTarget),
                      file_paths::NameOf(m_strTarget), m_strPath);
-  struct stat st {};
-  if (::fstat(m_file.Get(), &st) != 0) throw CFileWriteError(m_strPath, errno);
   // posix_fallocate may lengthen the file: from here on it may change.
   backup.Protect();
   int error = Reserve(static_cast<off_t>(bytes.size()));
   // Room reserved past the end goes again, and a lengthened file is cut back;
   // the backup is put back only when that fails.
-  if (error != 0 && ::ftruncate(m_file.Get(), st.st_size) == 0) {
+  if (error != 0 && ::ftruncate(m_file.Get(), backup.Size()) == 0) {
     throw CFileWriteError(m_strPath, error);
   }
   if (error == 0) error = Overwrite(bytes);
