@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <random>
 
@@ -122,20 +123,17 @@ void MakeOutputFolder(const std::string& dir) {
   }
 }
 
-// The bytes of the inputs in all, as far as the system tells them.
-std::size_t TotalBytes(const std::vector<SFileJob>& jobs) {
-  std::size_t bytes = 0;
+// The bytes of each input as far as the system tells them (0 for one that is
+// not a regular file), taken once before any file is worked on.
+std::vector<std::size_t> InputBytes(const std::vector<SFileJob>& jobs) {
+  std::vector<std::size_t> bytes;
+  bytes.reserve(jobs.size());
   for (const SFileJob& job : jobs) {
     struct stat st;
     const int rc = job.input == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(job.input.c_str(), &st);
-    if (rc == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::size_t>(st.st_size);
+    bytes.push_back(rc == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
   }
   return bytes;
-}
-
-std::size_t InputBytes(const std::string& path) {
-  struct stat st;
-  return path != "-" && ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
 // A run over several files gives the memory that one file frees to the next:
@@ -166,7 +164,9 @@ int CFileRunner::Run(const std::vector<SFileJob>& jobs) {
   if (!m_settings.outputDir.empty()) MakeOutputFolder(m_settings.outputDir);
 
   std::optional<CProgressLine> progress;
-  if (const std::size_t bytes = TotalBytes(jobs);
+  m_inputBytes = InputBytes(jobs);
+  if (const std::size_t bytes =
+          std::accumulate(m_inputBytes.begin(), m_inputBytes.end(), std::size_t(0));
       CProgressLine::Wanted(m_settings.quiet, jobs.size(), bytes)) {
     progress.emplace(m_sink, jobs.size(), bytes);
     m_pProgress = &*progress;
@@ -183,8 +183,8 @@ int CFileRunner::RunInTurn(const std::vector<SFileJob>& jobs, CFileCommand& comm
                            std::uint32_t runSeed) {
   int worst = 0;
   // A lone input is mapped, under the guard that one mapping at a time can have.
-  for (const SFileJob& job : jobs)
-    worst = std::max(worst, RunJob(job, command, runSeed, jobs.size() == 1));
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    worst = std::max(worst, RunJob(jobs[i], m_inputBytes[i], command, runSeed, jobs.size() == 1));
   return worst;
 }
 
@@ -199,14 +199,14 @@ int CFileRunner::RunPool(const std::vector<SFileJob>& jobs, std::size_t workers,
     if (k != 0) own = std::make_unique<CFileCommand>(m_settings, m_sink, false);
     CFileCommand& mine = k == 0 ? command : *own;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-      RaiseTo(worst, RunJob(jobs[i], mine, runSeed, false));
+      RaiseTo(worst, RunJob(jobs[i], m_inputBytes[i], mine, runSeed, false));
     }
   });
   return worst;
 }
 
-int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed,
-                        bool lone) {
+int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileCommand& command,
+                        std::uint32_t runSeed, bool lone) {
   const std::string name = DisplayName(job.input);
   const std::uint32_t seed =
       m_settings.ManyFiles()
@@ -237,7 +237,7 @@ int CFileRunner::RunJob(const SFileJob& job, CFileCommand& command, std::uint32_
     m_sink.ShowMessage(cli_texts::FileFailure(name, texts::kOutOfMemory));
     code = static_cast<int>(EExitCode::kInput);
   }
-  if (m_pProgress != nullptr) m_pProgress->FileDone(InputBytes(job.input));
+  if (m_pProgress != nullptr) m_pProgress->FileDone(inputBytes);
   return code;
 }
 

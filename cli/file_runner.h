@@ -3,6 +3,7 @@
 // that fails is reported and the others are still worked on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +32,11 @@ class CFileRunner {
   int Run(const std::vector<SFileJob>& jobs);
 
  private:
-  // Runs job and returns its exit code, having reported its failure. A lone
-  // job (the run's only one) maps its input and shows its steps on the progress line.
-  int RunJob(const SFileJob& job, CFileCommand& command, std::uint32_t runSeed, bool lone);
+  // Runs job, whose input held inputBytes when the run began, and returns its
+  // exit code, having reported its failure. A lone job (the run's only one)
+  // maps its input and shows its steps on the progress line.
+  int RunJob(const SFileJob& job, std::size_t inputBytes, CFileCommand& command,
+             std::uint32_t runSeed, bool lone);
   // Runs jobs one after another on this thread; returns the highest exit code.
   int RunInTurn(const std::vector<SFileJob>& jobs, CFileCommand& command, std::uint32_t runSeed);
   // Runs jobs on workers threads, the first with command; returns the highest exit code.
@@ -43,7 +46,8 @@ class CFileRunner {
   const SRunSettings& m_settings;
   const CTerminalEncoding& m_terminal;
   CTerminalMessageSink& m_sink;
-  CProgressLine* m_pProgress = nullptr;  // while Run draws one
+  CProgressLine* m_pProgress = nullptr;   // while Run draws one
+  std::vector<std::size_t> m_inputBytes;  // of each job of the current run
 };
 
 }  // namespace grinmark
