@@ -33,6 +33,13 @@ void CCp932Bulk::FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standI
   }
 }
 
+const CCp932Bulk::UserAreaMap* CCp932Bulk::UserAreaOf(
+    const std::map<std::uint16_t, char32_t>* standIns, UserAreaMap& map) {
+  if (!standIns || standIns->empty()) return nullptr;
+  FillUserAreaMap(*standIns, map);
+  return &map;
+}
+
 namespace {
 
 // How many characters a run step takes at once.

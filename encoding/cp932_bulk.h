@@ -79,6 +79,10 @@ class CCp932Bulk {
   }
   using UserAreaMap = std::array<char32_t, kUserAreaSize>;
   static void FillUserAreaMap(const std::map<std::uint16_t, char32_t>& standIns, UserAreaMap& map);
+  // &map filled from standIns (may be null), or null when there are none, for
+  // the loops that take a user-area map only when there are stand-ins.
+  static const UserAreaMap* UserAreaOf(const std::map<std::uint16_t, char32_t>* standIns,
+                                       UserAreaMap& map);
   // What code stands in for under userArea (may be null); 0 when nothing. The
   // range is tested here as written, not through IsUserAreaCode, which costs
   // the decoding loops that call this an instruction.

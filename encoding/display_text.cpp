@@ -10,11 +10,7 @@ CDisplayText CDisplayText::Decode(std::string_view text,
                                   const std::map<std::uint16_t, char32_t>* standIns) {
   const CCp932Bulk& codec = CCp932Bulk::Instance();
   CCp932Bulk::UserAreaMap userAreaMap;
-  const CCp932Bulk::UserAreaMap* userArea = nullptr;
-  if (standIns && !standIns->empty()) {
-    CCp932Bulk::FillUserAreaMap(*standIns, userAreaMap);
-    userArea = &userAreaMap;
-  }
+  const CCp932Bulk::UserAreaMap* const userArea = CCp932Bulk::UserAreaOf(standIns, userAreaMap);
 
   // A character takes at least as many bytes as UTF-16 units.
   CDisplayText display;

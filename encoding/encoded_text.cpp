@@ -86,13 +86,8 @@ void MarkUserAreaCodes(std::string_view cp932, CCp932Bulk::UserAreaSet& codes) {
 // are none.
 template <class Convert>
 void WithUserArea(const std::map<std::uint16_t, char32_t>& standIns, Convert convert) {
-  if (standIns.empty()) {
-    convert(nullptr);
-    return;
-  }
   CCp932Bulk::UserAreaMap userArea;
-  CCp932Bulk::FillUserAreaMap(standIns, userArea);
-  convert(&userArea);
+  convert(CCp932Bulk::UserAreaOf(&standIns, userArea));
 }
 
 // Takes off the mark of encoding that bytes start with; true when there was one.

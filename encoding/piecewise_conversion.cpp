@@ -72,6 +72,13 @@ bool TakeFirstFlaw(const std::vector<CCp932Bulk::SEncodeFindings>& found,
   return false;
 }
 
+// The first of the pieces' offsets (in piece order) that is not npos, or npos.
+std::size_t FirstFound(const std::vector<std::size_t>& found) {
+  const auto at = std::find_if(found.begin(), found.end(),
+                               [](std::size_t offset) { return offset != std::string_view::npos; });
+  return at == found.end() ? std::string_view::npos : *at;
+}
+
 // all, once out no longer holds a partial conversion.
 CCp932Bulk::SEncodeFindings ClearedFor(std::string& out, CCp932Bulk::SEncodeFindings& all) {
   out.clear();
@@ -154,10 +161,7 @@ std::size_t CopyInPieces(std::string_view bytes, std::string& out, std::size_t c
     if (!piece.empty()) std::memcpy(out.data() + cuts[k], piece.data(), piece.size());
     CReadPages::LetGo(piece);
   });
-  for (const std::size_t at : found) {
-    if (at != std::string_view::npos) return at;
-  }
-  return std::string_view::npos;
+  return FirstFound(found);
 }
 
 std::size_t FindInPieces(std::string_view cp932, std::size_t pieces,
@@ -169,10 +173,7 @@ std::size_t FindInPieces(std::string_view cp932, std::size_t pieces,
     const std::size_t at = find(cp932.substr(cuts[k], cuts[k + 1] - cuts[k]));
     if (at != std::string_view::npos) found[k] = cuts[k] + at;
   });
-  for (const std::size_t at : found) {
-    if (at != std::string_view::npos) return at;
-  }
-  return std::string_view::npos;
+  return FirstFound(found);
 }
 
 void DecodeToUtf8InPieces(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,

@@ -98,11 +98,7 @@ std::size_t CShownText::Decode(std::string_view text,
   const CCp932Bulk& codec = CCp932Bulk::Instance();
   const std::vector<char16_t>& table = ShownUnits();
   CCp932Bulk::UserAreaMap userAreaMap;
-  const CCp932Bulk::UserAreaMap* userArea = nullptr;
-  if (standIns && !standIns->empty()) {
-    CCp932Bulk::FillUserAreaMap(*standIns, userAreaMap);
-    userArea = &userAreaMap;
-  }
+  const CCp932Bulk::UserAreaMap* const userArea = CCp932Bulk::UserAreaOf(standIns, userAreaMap);
 
   CShownWriter out(units, bytePos, posByte);
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());

@@ -63,6 +63,10 @@ SUnitTally TallyUnits(std::string_view sample, bool whole) {
   return tally;
 }
 
+SUnitTally TallyUnits(bool big, std::string_view sample, bool whole) {
+  return big ? TallyUnits<true>(sample, whole) : TallyUnits<false>(sample, whole);
+}
+
 // The unit at the end of a cut text, or a lone surrogate, that decoding meets.
 template <bool kBig>
 SDecodeFindings DecodeUnits(std::string_view bytes, bool lenient, std::string& text,
@@ -238,18 +242,14 @@ std::string_view CUtf16Encoding::ByteOrderMark() const {
 int CUtf16Encoding::Score(std::string_view sample, bool whole) const {
   const std::string_view mark = ByteOrderMark();
   if (sample.starts_with(mark)) {
-    const SUnitTally tally = m_bBigEndian ? TallyUnits<true>(sample.substr(2), whole)
-                                          : TallyUnits<false>(sample.substr(2), whole);
     // A text that another encoding decodes goes before a marked one that does not.
-    return tally.bad == 0 ? kScoreMarked : -1;
+    return TallyUnits(m_bBigEndian, sample.substr(2), whole).bad == 0 ? kScoreMarked : -1;
   }
-  const SUnitTally mine =
-      m_bBigEndian ? TallyUnits<true>(sample, whole) : TallyUnits<false>(sample, whole);
-  const SUnitTally other =
-      m_bBigEndian ? TallyUnits<false>(sample, whole) : TallyUnits<true>(sample, whole);
-  const bool plain = mine.ascii > 0 && mine.prose * 10 >= mine.units * 9 &&
-                     (mine.prose > other.prose || other.bad > 0);
-  if (!plain) return kScoreNone;
+  const SUnitTally mine = TallyUnits(m_bBigEndian, sample, whole);
+  if (mine.ascii == 0 || mine.prose * 10 < mine.units * 9) return kScoreNone;
+  // Only a sample that reads as prose in this order is read in the other one.
+  const SUnitTally other = TallyUnits(!m_bBigEndian, sample, whole);
+  if (mine.prose <= other.prose && other.bad == 0) return kScoreNone;
   if (mine.bad == 0) return kScoreCertain;
   // Plain but for a few bad units (a file cut short at an odd byte).
   if (mine.bad > 8 + mine.units / 64) return kScoreNone;

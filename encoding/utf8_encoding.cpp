@@ -126,10 +126,11 @@ int CUtf8Encoding::Score(std::string_view sample, bool whole) const {
 
 SDecodeFindings CUtf8Encoding::Decode(std::string_view bytes, bool lenient, std::string& text,
                                       std::size_t capacity, std::size_t pieces) const {
+  // A lenient reading is asked for once a strict one, or the score of the whole
+  // text, has found a bad sequence: it goes straight to the lenient pass.
+  if (lenient) return DecodeLeniently(bytes, text, capacity);
   if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
-  SDecodeFindings found = Taken(EncodeUtf8InPieces(bytes, text, capacity, pieces));
-  if (!lenient || found.invalid == std::string_view::npos) return found;
-  return DecodeLeniently(bytes, text, capacity);
+  return Taken(EncodeUtf8InPieces(bytes, text, capacity, pieces));
 }
 
 std::size_t CUtf8Encoding::Encode(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,

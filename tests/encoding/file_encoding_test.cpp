@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
+#include "tests/encoding/corpus_file.h"
 #include "tests/encoding/icu_conversion.h"
 #include "tests/encoding/named_encoding.h"
 
@@ -23,11 +22,6 @@ namespace {
 
 std::u16string Shown(const CEncodedText& text) {
   return CDisplayText::Decode(text.Text(), &text.StandIns()).Utf16();
-}
-
-std::string ReadCorpus(const std::string& name) {
-  std::ifstream in(std::filesystem::path(GRINMARK_CORPUS_DIR) / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The message and offset of the refusal that call throws, or "none".
@@ -47,7 +41,7 @@ TEST(FileEncodingTest, CorpusNovelsInEveryEncodingAreToldApartAndComeBackByteFor
   if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) GTEST_SKIP() << "no corpus";
   for (const char* novel :
        {"sjis/127_rashomon.txt", "sjis/773_kokoro.txt", "sjis/624_sangetsuki.txt"}) {
-    const std::string sjis = ReadCorpus(novel);
+    const std::string sjis = CorpusFile(novel);
     const std::string utf8 = CCp932Codec::Instance().Cp932ToUtf8(sjis);
     for (const SIcuForm& c : kIcuForms) {
       SCOPED_TRACE(std::string(novel) + " in " + TraceOf(c));
@@ -206,7 +200,7 @@ TEST(FileEncodingTest, ACharacterTheEncodingCannotHoldIsRefusedWhereWritingStops
 
 TEST(FileEncodingTest, AFewBadSequencesPassThroughAndAreReported) {
   if (!std::filesystem::is_directory(GRINMARK_CORPUS_DIR)) GTEST_SKIP() << "no corpus";
-  const std::string utf8 = ReadCorpus("utf8/127_rashomon.utf8.txt");
+  const std::string utf8 = CorpusFile("utf8/127_rashomon.utf8.txt");
   std::string corrupted = utf8;
   corrupted[5001] = '\xFF';  // inside a character that starts at 4998 or later
   std::string utf16 = "\xFF\xFE" + ConvertedByIcu(utf8, "UTF-16LE").value_or("");

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -16,6 +14,7 @@
 #include "encoding/cp932_codec.h"
 #include "encoding/encoded_text.h"
 #include "encoding/utf8.h"
+#include "tests/encoding/corpus_file.h"
 #include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
 
@@ -123,11 +122,6 @@ std::string WrittenOrRefusal(Write write) {
   } catch (const CEncodingError& error) {
     return std::string("refused: ") + error.what() + " " + std::to_string(error.ByteOffset());
   }
-}
-
-std::string CorpusFile(const std::string& relativePath) {
-  std::ifstream in(std::filesystem::path(GRINMARK_CORPUS_DIR) / relativePath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // --- Reading.
