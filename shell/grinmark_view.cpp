@@ -1,6 +1,5 @@
 #include "shell/grinmark_view.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -152,17 +151,12 @@ CGrinmarkView::CGrinmarkView(CSettingsStore& store, QWidget* parent)
   // Every way of scrolling (keys, the scroll bar, the find dialog, a search
   // for smiled places) and every new layout ends in an update of the viewport.
   connect(this, &QPlainTextEdit::updateRequest, this, [this] { AskForMarks(false); });
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { AskForMarks(false); });
-  connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-          [this] { AskForMarks(false); });
 }
 
 CGrinmarkView::~CGrinmarkView() {
   // The base classes, as they go, may still report scrolls and layouts.
   m_pDoc = nullptr;
   disconnect(this, &QPlainTextEdit::updateRequest, this, nullptr);
-  disconnect(verticalScrollBar(), nullptr, this, nullptr);
-  disconnect(document()->documentLayout(), nullptr, this, nullptr);
   m_store.WriteProfileInt(keys::kSettings, keys::kTextColor, static_cast<int>(m_nTextColor));
   m_store.WriteProfileInt(keys::kSettings, keys::kBackColor, static_cast<int>(m_nBackColor));
   m_store.WriteProfileString(keys::kSettings, keys::kFont, m_strFontFace.toStdString());

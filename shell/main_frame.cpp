@@ -294,6 +294,8 @@ void CMainFrame::CreateStatusBar() {
                                       12);
     statusBar()->addPermanentWidget(m_pIndicators[i]);
   }
+  // Kana lock has no state on this platform; its pane stays empty.
+  m_pIndicators[0]->setAccessibleName(QString::fromStdString(texts::IndicatorName(0, false)));
   m_pEncodingPane = new QLabel(this);
   m_pEncodingPane->setAlignment(Qt::AlignCenter);
   m_pEncodingPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -312,12 +314,12 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::UpdateIndicators() {
   const std::optional<std::array<bool, 3>> locks = ReadLockStates();
-  // Kana lock has no state on this platform; its pane stays empty.
-  m_pIndicators[0]->setAccessibleName(QString::fromStdString(texts::IndicatorName(0, false)));
   for (int i = 1; i < 4; ++i) {
     const bool on = locks && (*locks)[i - 1];
     m_pIndicators[i]->setText(on ? QString::fromUtf8(texts::kIndicatorTexts[i]) : QString());
-    m_pIndicators[i]->setAccessibleName(QString::fromStdString(texts::IndicatorName(i, on)));
+    // Named anew only when its state changes, not on every poll.
+    const QString name = QString::fromStdString(texts::IndicatorName(i, on));
+    if (m_pIndicators[i]->accessibleName() != name) m_pIndicators[i]->setAccessibleName(name);
   }
 }
 

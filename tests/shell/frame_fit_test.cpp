@@ -17,6 +17,7 @@
 #include "shell/grinmark_view.h"
 #include "shell/shell_settings_keys.h"
 #include "tests/document/document_fakes.h"
+#include "tests/shell/view_in_frame.h"
 
 namespace grinmark::testing {
 
@@ -30,15 +31,6 @@ class TestFrameFit : public QObject {
 
   std::unique_ptr<CGrinmarkView> MakeView() {
     return std::make_unique<CGrinmarkView>(*m_pStore, nullptr);
-  }
-  // A view as the central widget of frame, shown at size; null when the
-  // frame could not be shown.
-  CGrinmarkView* ShowInFrame(QMainWindow& frame, const QSize& size) {
-    auto* view = new CGrinmarkView(*m_pStore, &frame);
-    frame.setCentralWidget(view);
-    frame.resize(size);
-    frame.show();
-    return QTest::qWaitForWindowExposed(&frame) ? view : nullptr;
   }
   static std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
 
@@ -109,7 +101,7 @@ class TestFrameFit : public QObject {
     QFETCH(int, fontSize);
     m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = fontSize;
     QMainWindow frame;
-    CGrinmarkView* view = ShowInFrame(frame, QSize(300, 200));
+    CGrinmarkView* view = ShowViewInFrame(*m_pStore, frame, QSize(300, 200));
     QVERIFY(view != nullptr);
     view->SetText(Bytes(text));
     view->FitFrameToText();

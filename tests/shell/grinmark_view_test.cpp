@@ -39,6 +39,7 @@
 #include "shell/grinmark_view.h"
 #include "shell/shell_settings_keys.h"
 #include "tests/document/document_fakes.h"
+#include "tests/shell/view_in_frame.h"
 
 namespace grinmark::testing {
 
@@ -87,15 +88,6 @@ class TestGrinmarkView : public QObject {
     cursor.setPosition(anchor);
     cursor.setPosition(pos, QTextCursor::KeepAnchor);
     view.setTextCursor(cursor);
-  }
-  // A view as the central widget of frame, shown at size; null when the
-  // frame could not be shown.
-  CGrinmarkView* ShowInFrame(QMainWindow& frame, const QSize& size) {
-    auto* view = new CGrinmarkView(*m_pStore, &frame);
-    frame.setCentralWidget(view);
-    frame.resize(size);
-    frame.show();
-    return QTest::qWaitForWindowExposed(&frame) ? view : nullptr;
   }
   static std::pair<std::size_t, std::size_t> Sel(const CGrinmarkView& view) {
     std::size_t start = 0;
@@ -580,7 +572,7 @@ class TestGrinmarkView : public QObject {
   // as the view scrolls.
   void visibleRangeFollowsTheLinesInView() {
     QMainWindow frame;
-    CGrinmarkView* view = ShowInFrame(frame, QSize(400, 300));
+    CGrinmarkView* view = ShowViewInFrame(*m_pStore, frame, QSize(400, 300));
     QVERIFY(view != nullptr);
     std::string text;
     for (int line = 0; line < 2000; ++line) text += "line XYZ\r\n";  // 10 bytes a line

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -675,6 +676,8 @@ class TestMainFrame : public QObject {
     find->close();
     QCOMPARE(view.textCursor().selectedText(), QStringLiteral("goto"));
     check("normal search");
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 3);
+    check("scroll bar");
 
     // Each effect on three lines of the part in view, from the menu.
     for (const int effect : {cmd::kMask, cmd::kRandomDelete, cmd::kReverse}) {
