@@ -69,7 +69,10 @@ void CInputFile::ReadAll(int fd, const std::string& path, std::size_t limit, std
     if (n < 0) throw ReadError(path, errno);
     m_nRead += static_cast<std::size_t>(n);
     if (m_nRead > limit) throw CCliError(EExitCode::kInput, TooLargeMessage(path, limit));
-    if (n == 0) return;
+    if (n == 0) {
+      m_pRead.get()[m_nRead] = '\0';  // the last read found room there
+      return;
+    }
   }
 }
 

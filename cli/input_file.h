@@ -23,7 +23,7 @@ class CInputFile {
 
   // True when Bytes() are a mapping of the file.
   bool IsMapped() const { return !m_mapped.Bytes().empty(); }
-  // Valid while this object lives.
+  // Valid while this object lives; Bytes().data()[Bytes().size()] reads as 0.
   std::string_view Bytes() const {
     return m_mapped.Bytes().empty() ? std::string_view(m_pRead.get(), m_nRead) : m_mapped.Bytes();
   }

@@ -23,8 +23,9 @@ class CMappedFile {
   // of a kind that cannot be mapped); the view is then empty.
   bool Map(int fd, std::size_t size);
 
-  // Valid while this object lives. A file that another program shortens
-  // meanwhile makes reading past its new end fail (the system's SIGBUS).
+  // Valid while this object lives; Bytes().data()[Bytes().size()] reads as 0.
+  // A file that another program shortens meanwhile makes reading past its
+  // new end fail (the system's SIGBUS).
   std::string_view Bytes() const { return {static_cast<const char*>(m_pData), m_nSize}; }
 
  private:
@@ -32,6 +33,7 @@ class CMappedFile {
 
   void* m_pData = nullptr;
   std::size_t m_nSize = 0;
+  std::size_t m_nMapped = 0;  // with the page of zeros after a file of whole pages
 };
 
 }  // namespace grinmark

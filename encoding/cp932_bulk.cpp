@@ -155,6 +155,31 @@ struct SByteCounter {
   void Unmapped(std::size_t, char32_t) { bytes += 2; }
 };
 
+// Counts the bytes that the conversion writes and lists what EncodeUtf8 lists
+// in *found, with output offsets counted from the piece's first output byte.
+struct SSurveyCounter {
+  std::size_t bytes = 0;
+  CCp932Bulk::SEncodeFindings* found;
+
+  void AsciiWord(const unsigned char*) { bytes += 8; }
+  void Pairs(std::uint64_t) { bytes += 2 * kRunCharacters; }
+  void Ascii(unsigned char) { ++bytes; }
+  void Code(unsigned code) {
+    if (code < 0x100) {
+      ++bytes;
+      return;
+    }
+    if (code - CCp932Bulk::kUserAreaFirst < found->usedCodes.size()) {
+      found->usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
+    }
+    bytes += 2;
+  }
+  void Unmapped(std::size_t sourceOffset, char32_t cp) {
+    found->unmapped.push_back({bytes, sourceOffset, cp});
+    bytes += 2;
+  }
+};
+
 // Writes the conversion at out on, listing what EncodeUtf8 lists in *found
 // with offsets from text.
 struct SByteWriter {
@@ -273,6 +298,12 @@ bool CCp932Bulk::CountUtf8(std::string_view source, std::size_t from, std::size_
 std::size_t CCp932Bulk::ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
                                  SEncodeFindings& found) const {
   return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found, SByteCounter{}).bytes;
+}
+
+std::size_t CCp932Bulk::SurveyUtf8(std::string_view source, std::size_t from, std::size_t to,
+                                   SEncodeFindings& found) const {
+  return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found, SSurveyCounter{0, &found})
+      .bytes;
 }
 
 std::size_t CCp932Bulk::EncodeUtf8(std::string_view source, std::size_t from, std::size_t to,

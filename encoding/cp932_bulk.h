@@ -122,6 +122,11 @@ class CCp932Bulk {
   // find what the whole finds.
   std::size_t ScanUtf8(std::string_view source, std::size_t from, std::size_t to,
                        SEncodeFindings& found) const;
+  // ScanUtf8 that also lists in found what EncodeUtf8 lists there: the
+  // unmapped characters, with textOffset counted from the piece's first output
+  // byte, and the user-defined codes.
+  std::size_t SurveyUtf8(std::string_view source, std::size_t from, std::size_t to,
+                         SEncodeFindings& found) const;
   // Converts source[from, to) (taken as it is, a byte-order mark included) to
   // text[at] on, where there is room for to - from bytes (no character takes
   // more bytes in code page 932 than in UTF-8) or for what ScanUtf8 counted.

@@ -44,6 +44,10 @@ std::size_t FindStandIn(std::string_view cp932, const CCp932Bulk::UserAreaMap* u
 
 }  // namespace
 
+std::size_t CCp932Encoding::FirstUndecodable(std::string_view cp932) {
+  return FindUndecodable(cp932, true, nullptr);
+}
+
 std::string_view CCp932Encoding::HtmlCharset() const { return "x-sjis"; }
 
 int CCp932Encoding::Score(std::string_view sample, bool whole) const {
@@ -56,9 +60,7 @@ SDecodeFindings CCp932Encoding::Decode(std::string_view bytes, bool lenient, std
                                        std::size_t capacity, std::size_t pieces) const {
   SDecodeFindings found;
   if (pieces == 0) pieces = UnevenPieceCount(bytes.size());
-  const std::function<std::size_t(std::string_view)> undecodable = [](std::string_view piece) {
-    return FindUndecodable(piece, true, nullptr);
-  };
+  const std::function<std::size_t(std::string_view)> undecodable = FirstUndecodable;
   found.invalid = CopyInPieces(bytes, text, capacity, pieces, lenient ? nullptr : &undecodable);
   return found;
 }

@@ -27,6 +27,11 @@ class CCp932Encoding final : public CFileEncoding {
              const std::string& escapes, const ByteSink& write, std::size_t pieces) const override;
   void Offsets(std::string_view, const CCp932Bulk::UserAreaMap*, const std::string&,
                std::vector<std::size_t>&) const override {}
+
+  // The offset of the first character of the whole text cp932 that does not
+  // decode, or npos: what a strict Decode finds in a piece cut at a sure
+  // character start.
+  static std::size_t FirstUndecodable(std::string_view cp932);
 };
 
 }  // namespace grinmark

@@ -1,6 +1,6 @@
 #include "encoding/encoded_text.h"
 
-#include <array>
+#include <algorithm>
 #include <unordered_map>
 
 #include "encoding/cp932_bulk.h"
@@ -8,78 +8,24 @@
 #include "encoding/encoding_table.h"
 #include "encoding/encoding_texts.h"
 #include "encoding/file_encoding.h"
+#include "encoding/stand_in_codes.h"
 
 namespace grinmark {
 
 namespace {
 
-std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
-  return encoding_texts::kTooManyStandInsBefore + std::to_string(needed) +
-         encoding_texts::kTooManyStandInsMiddle + std::to_string(available) +
-         encoding_texts::kTooManyStandInsAfter;
-}
-
-// The user-defined codes that a stand-in may take and used does not hold, in
-// ascending order.
-std::vector<std::uint16_t> FreeUserAreaCodes(const CCp932Bulk::UserAreaSet& used) {
-  std::vector<std::uint16_t> freeCodes;
-  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
-    if (!used[code - CCp932Bulk::kUserAreaFirst]) freeCodes.push_back(code);
-  }
-  return freeCodes;
-}
-
-// Writes the two bytes of code at at, lead byte first.
-void WriteCode(char* at, std::uint16_t code) {
-  at[0] = static_cast<char>(code >> 8);
-  at[1] = static_cast<char>(code & 0xFF);
-}
-
-// Writes a stand-in over each unmapped character's placeholder in text: the
-// user-defined codes that the text does not hold (used), in ascending order,
-// handed out by first appearance, one per distinct code point. sourceBase is
-// where the converted UTF-8 starts in the file, for the offset of the error.
+// Writes a stand-in over each unmapped character's placeholder in text (see
+// ChooseStandIns). sourceBase is where the converted UTF-8 starts in the file,
+// for the offset of the error.
 void PlaceStandIns(const std::vector<CCp932Bulk::SUnmapped>& unmapped,
                    const CCp932Bulk::UserAreaSet& used, std::size_t sourceBase, std::string& text,
                    std::map<std::uint16_t, char32_t>& standIns) {
-  const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(used);
+  standIns = ChooseStandIns(unmapped, used, sourceBase);
   std::unordered_map<char32_t, std::uint16_t> codeOf;
-  const CCp932Bulk::SUnmapped* firstWithoutCode = nullptr;
-  for (const auto& character : unmapped) {
-    if (codeOf.contains(character.cp)) continue;
-    const std::size_t index = codeOf.size();
-    if (index == freeCodes.size()) firstWithoutCode = &character;
-    codeOf.emplace(character.cp, index < freeCodes.size() ? freeCodes[index] : 0);
-  }
-  if (firstWithoutCode) {
-    throw CEncodingError(TooManyStandInsMessage(codeOf.size(), freeCodes.size()),
-                         sourceBase + firstWithoutCode->sourceOffset);
-  }
+  for (const auto& [code, cp] : standIns) codeOf.emplace(cp, code);
   for (const auto& character : unmapped) {
     WriteCode(text.data() + character.textOffset, codeOf[character.cp]);
   }
-  for (const auto& [cp, code] : codeOf) standIns.emplace(code, cp);
-}
-
-// Calls visit(code, at) for each character of the text at data (cut as the
-// decoding to UTF-8 cuts it) whose code is a user-defined one; at points to its
-// two bytes.
-template <class Byte, class Visit>
-void ForEachUserAreaCharacter(Byte* data, std::size_t size, Visit visit) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(data);
-  const auto* end = begin + size;
-  for (const unsigned char* p = begin; p < end;) {
-    std::size_t length = 1;
-    const unsigned code = CCp932Bulk::CodeAt(p, end, length);
-    if (CCp932Bulk::IsUserAreaCode(code))
-      visit(code - CCp932Bulk::kUserAreaFirst, data + (p - begin));
-    p += length;
-  }
-}
-
-void MarkUserAreaCodes(std::string_view cp932, CCp932Bulk::UserAreaSet& codes) {
-  ForEachUserAreaCharacter(cp932.data(), cp932.size(),
-                           [&](unsigned index, const char*) { codes.set(index); });
 }
 
 // Calls convert with the user-area map of standIns, or with null when there
@@ -287,29 +233,16 @@ bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& in
   if (m_standIns.empty()) return false;
   CCp932Bulk::UserAreaSet reserved;
   for (const std::string_view piece : inserted) MarkUserAreaCodes(piece, reserved);
-  std::vector<std::uint16_t> moving;
-  for (const auto& entry : m_standIns) {
-    if (reserved[entry.first - CCp932Bulk::kUserAreaFirst]) moving.push_back(entry.first);
+  // The texts are walked only when a stand-in has to move.
+  if (std::none_of(m_standIns.begin(), m_standIns.end(), [&](const auto& entry) {
+        return reserved[entry.first - CCp932Bulk::kUserAreaFirst];
+      })) {
+    return false;
   }
-  if (moving.empty()) return false;
-
-  CCp932Bulk::UserAreaSet taken = reserved;
-  for (const std::string* text : texts) MarkUserAreaCodes(*text, taken);
-  for (const auto& entry : m_standIns) taken.set(entry.first - CCp932Bulk::kUserAreaFirst);
-  const std::vector<std::uint16_t> freeCodes = FreeUserAreaCodes(taken);
-  if (freeCodes.size() < moving.size()) {
-    // Those that stay where they are, and those that could move.
-    const std::size_t available = m_standIns.size() - moving.size() + freeCodes.size();
-    throw CEncodingError(TooManyStandInsMessage(m_standIns.size(), available));
-  }
-
-  std::array<std::uint16_t, CCp932Bulk::kUserAreaSize> newCode{};
-  for (std::size_t k = 0; k < moving.size(); ++k) {
-    newCode[moving[k] - CCp932Bulk::kUserAreaFirst] = freeCodes[k];
-    const char32_t cp = m_standIns.at(moving[k]);
-    m_standIns.erase(moving[k]);
-    m_standIns.emplace(freeCodes[k], cp);
-  }
+  CCp932Bulk::UserAreaSet held;
+  for (const std::string* text : texts) MarkUserAreaCodes(*text, held);
+  StandInMoves newCode;
+  if (!MoveStandIns(m_standIns, reserved, held, newCode)) return false;
   for (std::string* text : texts) {
     ForEachUserAreaCharacter(text->data(), text->size(), [&](unsigned index, char* at) {
       if (const std::uint16_t moved = newCode[index]) WriteCode(at, moved);

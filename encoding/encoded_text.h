@@ -115,6 +115,8 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
+  friend class CDecodedPieces;  // sets the form of a text decoded in pieces
+
   // cp932Text with the line ends as written: itself, or a copy in buffer.
   std::string_view AsWritten(std::string_view cp932Text, std::string& buffer) const;
 

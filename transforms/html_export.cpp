@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/byte_scan.h"
 #include "engine/progress_meter.h"
 #include "engine/texts.h"
-#include "transforms/byte_scan.h"
 
 namespace grinmark {
 namespace {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/line_end_pairing.h"
 #include "engine/parallel_pieces.h"
 #include "engine/progress_meter.h"
 #include "engine/texts.h"
-#include "transforms/byte_scan.h"
 #include "transforms/forward_finder.h"
 
 namespace grinmark {
@@ -182,61 +182,6 @@ bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& 
 
 namespace {
 
-// The bytes of a text around a block of it, as they were before any block
-// moved: whether a line end at the block's edge is half of a pair.
-struct SBlockEdges {
-  bool crBefore = false;  // the byte before the block is a CR
-  bool lfAfter = false;   // the byte after the block is an LF
-};
-
-// Calls visit(i, lone) for each line end at i of block, in order, while it
-// returns true; lone when it is not half of a CR LF pair (those FixReturnCode
-// makes CR LF of).
-template <class Visit>
-void ForEachLineEnd(std::string_view block, SBlockEdges edges, Visit visit) {
-  const std::size_t n = block.size();
-  for (std::size_t i = FindFirstOfBytes<'\r', '\n'>(block, 0); i < n;
-       i = FindFirstOfBytes<'\r', '\n'>(block, i + 1)) {
-    const bool single = block[i] == '\r' ? !(i + 1 < n ? block[i + 1] == '\n' : edges.lfAfter)
-                                         : !(i > 0 ? block[i - 1] == '\r' : edges.crBefore);
-    if (!visit(i, single)) return;
-  }
-}
-
-// Calls lone(i) for each lone line end at i of block, in order, while it
-// returns true.
-template <class Lone>
-void ForEachLoneLineEnd(std::string_view block, SBlockEdges edges, Lone lone) {
-  ForEachLineEnd(block, edges, [&](std::size_t i, bool single) { return !single || lone(i); });
-}
-
-// Writes block (count bytes at from) at to with its first pairs lone line
-// ends made CR LF: count + pairs bytes. from and to may be the same place, or
-// apart, not overlapping otherwise.
-void WriteBlockPaired(const char* from, char* to, std::size_t count, SBlockEdges edges,
-                      std::size_t pairs) {
-  if (pairs == 0) {
-    std::memmove(to, from, count);
-    return;
-  }
-  std::vector<std::size_t> lone;
-  lone.reserve(pairs);
-  ForEachLoneLineEnd({from, count}, edges, [&](std::size_t i) {
-    lone.push_back(i);
-    return lone.size() < pairs;
-  });
-  // From the last pair back, so that writing in place never overtakes reading.
-  std::size_t end = count;
-  for (std::size_t j = pairs; j-- > 0;) {
-    const std::size_t at = lone[j];
-    std::memmove(to + at + 1 + j + 1, from + at + 1, end - at - 1);
-    to[at + j] = '\r';
-    to[at + j + 1] = '\n';
-    end = at;
-  }
-  std::memmove(to, from, end);
-}
-
 // The size of the blocks that FixReturnCode without positions works in.
 constexpr std::size_t kLineEndBlock = std::size_t(64) << 10;
 
@@ -262,13 +207,8 @@ void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
   std::vector<std::size_t> before(blocks + 1, 0);
   std::vector<SBlockEdges> edges(blocks);
   forEachBlock([&](std::size_t b) {
-    edges[b] = {b > 0 && text[start(b) - 1] == '\r',
-                start(b + 1) < n && text[start(b + 1)] == '\n'};
-    const std::string_view block(text.data() + start(b), start(b + 1) - start(b));
-    ForEachLoneLineEnd(block, edges[b], [&](std::size_t) {
-      ++before[b + 1];
-      return true;
-    });
+    edges[b] = EdgesOf(text, start(b), start(b + 1));
+    before[b + 1] = CountLoneLineEnds({text.data() + start(b), start(b + 1) - start(b)}, edges[b]);
   });
   for (std::size_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
   const std::size_t paired = std::min(before[blocks], capacity - n);

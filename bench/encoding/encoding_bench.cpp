@@ -1,7 +1,7 @@
 // Conversion speed on Japanese prose in wall-clock time: UTF-8 files read and
 // written (big ones in pieces on several threads), a file of every encoding of
-// the table read in it and written in it, and code page 932 text decoded for
-// display and for the view.
+// the table read in it and written in it, code page 932 text decoded for
+// display and for the view, and inputs decoded in pieces against the whole text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,15 +9,20 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "encoding/decoded_pieces.h"
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
 #include "encoding/shown_text.h"
+#include "engine/parallel_pieces.h"
+#include "engine/progress_sink.h"
 #include "engine/shift_jis.h"
+#include "transforms/input_filters.h"
 
 namespace grinmark {
 namespace {
@@ -165,6 +170,65 @@ const bool kEncodingCases = [] {
     benchmark::RegisterBenchmark(("Encode/" + name).c_str(), Encode, encoding)
         ->Arg(4 << 20)
         ->UseRealTime();
+  }
+  return true;
+}();
+
+// An input decoded with its lone line ends paired: the whole text, then the
+// filter over it, against the plan of the pieces alone and with every piece made.
+enum class EPieceWork { kWhole, kPlan, kPlanAndMake };
+
+std::string Cp932LfProse(std::size_t size) {
+  std::string text = Cp932Prose(size);
+  std::erase(text, '\r');
+  return text;
+}
+
+void DecodeAndPair(benchmark::State& state, std::string (*prose)(std::size_t), EPieceWork work) {
+  const std::string text = prose(static_cast<std::size_t>(state.range(0)));
+  if (text.empty()) {
+    state.SkipWithError("no corpus text");
+    return;
+  }
+  CDecodedPieces::SOptions options;
+  options.pairLineEnds = true;
+  CNullProgressSink sink;
+  for (auto _ : state) {
+    if (work == EPieceWork::kWhole) {
+      CEncodedText whole = CEncodedText::FromFile(text);
+      FixReturnCode(whole.Text(), options.capacity, sink);
+      benchmark::DoNotOptimize(whole.Text().data());
+      continue;
+    }
+    const std::unique_ptr<CDecodedPieces> pieces = CDecodedPieces::Plan(text, nullptr, options);
+    if (work == EPieceWork::kPlanAndMake) {
+      RunPieces(pieces->PieceStarts().size(), [&](std::size_t k) { pieces->Make(k); });
+    }
+    benchmark::DoNotOptimize(pieces->Text().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+const bool kPieceCases = [] {
+  const struct {
+    const char* name;
+    std::string (*prose)(std::size_t);
+  } inputs[] = {{"utf8", Utf8Prose}, {"sjis", Cp932Prose}, {"sjis_lf", Cp932LfProse}};
+  const struct {
+    const char* name;
+    EPieceWork work;
+  } works[] = {{"Whole", EPieceWork::kWhole},
+               {"PiecesPlan", EPieceWork::kPlan},
+               {"PiecesMade", EPieceWork::kPlanAndMake}};
+  for (const auto& input : inputs) {
+    for (const auto& work : works) {
+      benchmark::RegisterBenchmark(
+          (std::string("DecodeAndPair/") + work.name + "/" + input.name).c_str(), DecodeAndPair,
+          input.prose, work.work)
+          ->Arg(64 << 20)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return true;
 }();

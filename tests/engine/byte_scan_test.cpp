@@ -1,4 +1,4 @@
-#include "transforms/byte_scan.h"
+#include "engine/byte_scan.h"
 
 #include <gtest/gtest.h>
 
