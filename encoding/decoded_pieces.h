@@ -45,8 +45,7 @@ class CDecodedPieces final : public CTextPieces {
   // FromFile or KeepStandInsApartFrom would throw, or std::bad_alloc. bytes
   // must outlive the result, and bytes.data()[bytes.size()] must read as 0.
   // The pieces let the pages of bytes go as they are made (CReadPages).
-  static std::unique_ptr<CDecodedPieces> Plan(std::string_view bytes,
-                                              const CFileEncoding* encoding,
+  static std::unique_ptr<CDecodedPieces> Plan(std::string_view bytes, const CFileEncoding* encoding,
                                               const SOptions& options);
 
   std::string_view Text() const override { return m_text; }

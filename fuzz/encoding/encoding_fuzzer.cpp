@@ -3,7 +3,8 @@
 // encoding, the same characters), also after an edit and converted to every
 // encoding that can hold them; their display decoding must have monotone maps
 // within range, and the view's one-pass decoding must equal the plain one. Read and written in
-// pieces, they must give what reading and writing in one piece gives.
+// pieces, they must give what reading and writing in one piece gives; decoded
+// piece by piece ahead, the text and form of the whole-text path.
 #include <unicode/ustring.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "engine/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
+#include "tests/encoding/decoded_pieces_check.h"
 #include "tests/encoding/named_encoding.h"
 #include "tests/encoding/shown_text_reference.h"
 
@@ -135,6 +137,19 @@ void CheckNamed(std::string_view bytes, const CFileEncoding& encoding) {
   for (const CFileEncoding* other : CEncodingTable::All()) CheckConverts(*text, *other);
 }
 
+// Decoded in pieces of a few bytes, with or without the line ends paired, in
+// the encoding shown and in the two named ones that the pieces handle.
+void CheckDecodedPieces(std::string_view bytes) {
+  const std::string input(bytes);  // with the 0 after its end
+  CDecodedPieces::SOptions options;
+  options.pieceBytes = 1 + bytes.size() % 13;
+  options.pairLineEnds = bytes.size() % 2 == 0;
+  options.inserted = {"\xF0\x40\xF0\x41"};  // where the first stand-ins go
+  for (const CFileEncoding* encoding : {kAutoDetect, Named("utf-8"), Named("cp932")}) {
+    Check(PiecesDiffer(input, encoding, options, false).empty());
+  }
+}
+
 int TestOneInput(const std::uint8_t* data, std::size_t size) {
   UseOneThread();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -157,6 +172,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   }
   for (const CFileEncoding* encoding : CEncodingTable::All()) CheckNamed(bytes, *encoding);
   CheckPiecewise(bytes, 2 + size % 7);
+  CheckDecodedPieces(bytes);
   return 0;
 }
 

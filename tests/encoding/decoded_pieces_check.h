@@ -63,7 +63,8 @@ inline std::string PiecesDiffer(std::string_view bytes, const CFileEncoding* enc
   }
   if (!pieces) {
     if (whole.text && PiecesHandle(*whole.text)) return "no plan for a case it handles";
-    if (!whole.text && encoding && (encoding->IsIdentity() || encoding == CEncodingTable::Find("utf-8")))
+    if (!whole.text && encoding &&
+        (encoding->IsIdentity() || encoding == CEncodingTable::Find("utf-8")))
       return "no plan where the whole path refuses";
     return "";
   }
