@@ -8,6 +8,7 @@
 #include "encoding/read_pages.h"
 #include "encoding/stand_in_codes.h"
 #include "encoding/utf8.h"
+#include "engine/memory_policy.h"
 #include "engine/parallel_pieces.h"
 #include "engine/shift_jis.h"
 
@@ -191,14 +192,16 @@ void CDecodedPieces::Make(std::size_t k) {
   if (!m_pBuffer) return;
   const SPiece& piece = m_pieces[k];
   char* const at = m_pBuffer.get() + m_starts[k];
+  const std::size_t end = k + 1 < m_starts.size() ? m_starts[k + 1] : m_text.size();
+  MapInPiece(at, m_pBuffer.get() + end, 0, 1);
   if (m_bUtf8) {
     CCp932Bulk::SEncodeFindings found;
-    const std::size_t end = CCp932Bulk::Instance().EncodeUtf8(m_body, piece.from, piece.to,
-                                                              m_pBuffer.get(), m_starts[k], found);
+    const std::size_t written = CCp932Bulk::Instance().EncodeUtf8(
+        m_body, piece.from, piece.to, m_pBuffer.get(), m_starts[k], found);
     for (const CCp932Bulk::SUnmapped& character : found.unmapped) {
       WriteCode(m_pBuffer.get() + character.textOffset, m_standInOf.at(character.cp));
     }
-    WriteBlockPaired(at, at, end - m_starts[k], piece.edges, piece.pairs);
+    WriteBlockPaired(at, at, written - m_starts[k], piece.edges, piece.pairs);
   } else {
     WriteBlockPaired(m_body.data() + piece.from, at, piece.to - piece.from, piece.edges,
                      piece.pairs);
