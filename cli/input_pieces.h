@@ -21,9 +21,8 @@ namespace grinmark {
 // command or filter, another encoding, bad bytes let through, a guess).
 // Throws CCliError (input) naming the file, before any piece is made, for an
 // input that does not decode or has too many characters to stand in for.
-std::unique_ptr<CDecodedPieces> PlanInputPieces(std::string_view bytes, const std::string& name,
-                                                const SRunSettings& settings,
-                                                const CSmileMode& mode,
-                                                std::size_t pieceBytes = CDecodedPieces::kPieceBytes);
+std::unique_ptr<CDecodedPieces> PlanInputPieces(
+    std::string_view bytes, const std::string& name, const SRunSettings& settings,
+    const CSmileMode& mode, std::size_t pieceBytes = CDecodedPieces::kPieceBytes);
 
 }  // namespace grinmark

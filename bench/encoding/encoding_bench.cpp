@@ -178,6 +178,12 @@ const bool kEncodingCases = [] {
 // filter over it, against the plan of the pieces alone and with every piece made.
 enum class EPieceWork { kWhole, kPlan, kPlanAndMake };
 
+std::string Utf8LfProse(std::size_t size) {
+  std::string text = Utf8Prose(size);
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string Cp932LfProse(std::size_t size) {
   std::string text = Cp932Prose(size);
   std::erase(text, '\r');
@@ -213,7 +219,10 @@ const bool kPieceCases = [] {
   const struct {
     const char* name;
     std::string (*prose)(std::size_t);
-  } inputs[] = {{"utf8", Utf8Prose}, {"sjis", Cp932Prose}, {"sjis_lf", Cp932LfProse}};
+  } inputs[] = {{"utf8", Utf8Prose},
+                {"utf8_lf", Utf8LfProse},
+                {"sjis", Cp932Prose},
+                {"sjis_lf", Cp932LfProse}};
   const struct {
     const char* name;
     EPieceWork work;

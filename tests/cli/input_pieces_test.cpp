@@ -46,8 +46,8 @@ TEST(InputPiecesTest, PlannedForSmileRunsWithOnlyTheLineEndFilter) {
 TEST(InputPiecesTest, UndecodableInputNamesTheFile) {
   SRunSettings settings;
   settings.encoding = CEncodingTable::Find("utf-8");
-  const auto error = ExpectThrows<CCliError>(
-      [&] { PlanInputPieces("ab\xFF", "in.txt", settings, CSmileMode()); });
+  const auto error =
+      ExpectThrows<CCliError>([&] { PlanInputPieces("ab\xFF", "in.txt", settings, CSmileMode()); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Code(), EExitCode::kInput);
   EXPECT_EQ(error->what(),
