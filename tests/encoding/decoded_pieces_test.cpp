@@ -137,11 +137,21 @@ TEST(DecodedPiecesTest, RefusesInvalidUtf8BeforeAnyPieceIsMade) {
   }
 }
 
+// 1880 user-defined codes: too few for 2000 characters, and for 1879 once two
+// of them are the rules' own.
 TEST(DecodedPiecesTest, RefusesAsManyStandInsAsTheWholePath) {
-  std::string bytes = "ab";
-  for (char32_t cp = 0x30000; cp < 0x30000 + 2000; ++cp) bytes += Utf8Of(cp);
-  EXPECT_EQ(PiecesDiffer(bytes, kAutoDetect, Options(true), true), "");
-  EXPECT_THROW(CDecodedPieces::Plan(bytes, kAutoDetect, Options(true)), CEncodingError);
+  const struct {
+    std::uint32_t characters;
+    std::vector<std::string_view> inserted;
+  } cases[] = {{2000, {}}, {1879, {"\xF0\x40\xF0\x41"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.characters);
+    std::string bytes = "ab";
+    for (char32_t cp = 0x30000; cp < 0x30000 + c.characters; ++cp) bytes += Utf8Of(cp);
+    const CDecodedPieces::SOptions options = Options(true, c.inserted);
+    EXPECT_EQ(PiecesDiffer(bytes, kAutoDetect, options, true), "");
+    EXPECT_THROW(CDecodedPieces::Plan(bytes, kAutoDetect, options), CEncodingError);
+  }
 }
 
 TEST(DecodedPiecesTest, LeavesOtherReadingsToTheWholePath) {
