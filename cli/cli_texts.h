@@ -21,6 +21,11 @@ inline constexpr char kStandardOutput[] = "standard output";
 // Steps of a lone file on the progress line, beside the engine's own captions.
 inline constexpr char kStepReading[] = "reading";
 inline constexpr char kStepWriting[] = "writing";
+// The step of a pipelined smile run: the text's bytes walked of all.
+inline std::string StepSmiling(std::size_t walked, std::size_t bytes) {
+  return "smiling, " + std::to_string(walked >> 20) + "/" + std::to_string(bytes >> 20) +
+         " MiB walked";
+}
 inline constexpr char kShortened[] = "the file was shortened while it was read";
 inline constexpr char kNotRegularInPlace[] =
     "not a regular file; --in-place replaces regular files only (use -d DIR)";

@@ -1,12 +1,14 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "cli/cli_error.h"
 #include "cli/cli_texts.h"
 #include "cli/input_file.h"
+#include "cli/whole_text_pieces.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/file_encoding.h"
 #include "engine/shift_jis.h"
@@ -186,6 +188,41 @@ SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
     default:
       return RunEffect(name, input, random);
   }
+}
+
+bool CFileCommand::TakesInPieces(CEncodedText& input) const {
+  if (m_settings.command != ECommand::kSmile || m_settings.HasLimit()) return false;
+  TakeOutputForm(m_settings, input);
+  return input.WritesAnyResult();
+}
+
+namespace {
+
+// The source of a pipelined smile's text: the whole text, decoded and filtered
+// before the pass. Every source that the pipeline takes is picked here.
+std::unique_ptr<CTextPieces> SmileSource(CEncodedText&& input, const SPipelineSizes& sizes) {
+  return std::make_unique<CWholeTextPieces>(std::move(input), sizes.pieceBytes);
+}
+
+}  // namespace
+
+SCommandOutput CFileCommand::SmileInPieces(const std::string& name, CEncodedText&& input,
+                                           CRandomSource& random, CProgressSink& progress,
+                                           const ByteSink& write, const SPipelineSizes& sizes) {
+  CFileMessages messages(name, m_messages);
+  m_mode.SetMessageSink(&messages);
+  m_mode.ClearPlaces();
+  TakeOutputForm(m_settings, input);
+  KeepStandInsApart(input, m_mode, name);
+  random.SeedFromClock();
+  RunInputFilters({m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode}, input.Text(),
+                  m_settings.limit, progress);
+  const std::unique_ptr<CTextPieces> source = SmileSource(std::move(input), sizes);
+  progress.SetCaption(texts::kCaptionSmile);
+  SCommandOutput output;
+  output.places = grinmark::SmileInPieces(*source, m_mode, random, write,
+                                          !m_settings.places.empty(), sizes, progress);
+  return output;
 }
 
 SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& input,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/run_settings.h"
+#include "cli/smile_pipeline.h"
 #include "encoding/encoded_text.h"
 #include "engine/message_sink.h"
 #include "engine/progress_sink.h"
@@ -37,6 +38,20 @@ class CFileCommand {
   // and a range that does not fit the input.
   SCommandOutput Run(const std::string& name, CEncodedText& input, CRandomSource& random,
                      CProgressSink& progress);
+
+  // Whether input goes through SmileInPieces: a smile without --limit whose
+  // result is written in an encoding that holds every character it may
+  // contain, so that writing cannot fail halfway. A smile's input is given
+  // the form it is written in (--to, --line-ends) here already.
+  bool TakesInPieces(CEncodedText& input) const;
+  // Runs the smile as Run does, but hands the result's file bytes to write
+  // while the pass walks (see smile_pipeline.h, whose sizes are used). Throws
+  // CCliError for stand-ins that cannot be kept apart, CEncodingError for a
+  // character the output cannot hold (its offset in the output), what write
+  // throws and std::bad_alloc.
+  SCommandOutput SmileInPieces(const std::string& name, CEncodedText&& input, CRandomSource& random,
+                               CProgressSink& progress, const ByteSink& write,
+                               const SPipelineSizes& sizes = {});
 
  private:
   SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random,

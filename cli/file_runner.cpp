@@ -44,17 +44,19 @@ std::size_t InputCapacity(const SRunSettings& settings, std::size_t inputBytes) 
   return std::min(settings.limit / 2 + 1, 2 * inputBytes + kCapacitySlack);
 }
 
-// Writes the result only once the command has succeeded, so that a failed run
-// writes nothing.
-void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEncodedText& input,
-                  const SCommandOutput& output) {
-  COutputFile text(job.output);
+// Turns a character that the output cannot hold into the failure of job's output.
+template <typename Action>
+void ReportingUnencodable(const SFileJob& job, const Action& action) {
   try {
-    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+    action();
   } catch (const CEncodingError& error) {
     throw CCliError(EExitCode::kInput,
                     cli_texts::FileFailure(OutputName(job.output), error.what()));
   }
+}
+
+// Writes the places, if asked for, and puts text and places in place.
+void CommitOutputs(const SRunSettings& settings, COutputFile& text, const SCommandOutput& output) {
   if (settings.places.empty()) {
     text.Commit();
     return;
@@ -63,6 +65,32 @@ void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEnco
   places.Write(output.places);
   text.Commit();
   places.Commit();
+}
+
+// Writes the result only once the command has succeeded, so that a failed run
+// writes nothing.
+void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEncodedText& input,
+                  const SCommandOutput& output) {
+  COutputFile text(job.output);
+  ReportingUnencodable(job, [&] {
+    input.WriteFile(input.Text(), [&text](std::string_view bytes) { text.Write(bytes); });
+  });
+  CommitOutputs(settings, text, output);
+}
+
+// Smiles input and writes the result while the pass walks; the places once it
+// has ended. A run that fails after writing began leaves a replaced file as
+// it was and cuts standard output that is a regular file back (CFileWriter).
+void SmileAndWrite(const SRunSettings& settings, const SFileJob& job, const std::string& name,
+                   CEncodedText&& input, CFileCommand& command, CRandomSource& random,
+                   CProgressSink& steps) {
+  COutputFile text(job.output);
+  SCommandOutput output;
+  ReportingUnencodable(job, [&] {
+    output = command.SmileInPieces(name, std::move(input), random, steps,
+                                   [&text](std::string_view bytes) { text.Write(bytes); });
+  });
+  CommitOutputs(settings, text, output);
 }
 
 // Decodes the input file; a mapped file that another program shortens
@@ -227,9 +255,13 @@ int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileComman
     CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,
                                 job, m_terminal, lone);
     WarnAboutReading(input, name, m_sink);
-    const SCommandOutput output = command.Run(name, input, random, steps);
-    steps.SetCaption(cli_texts::kStepWriting);
-    WriteOutputs(m_settings, job, input, output);
+    if (command.TakesInPieces(input)) {
+      SmileAndWrite(m_settings, job, name, std::move(input), command, random, steps);
+    } else {
+      const SCommandOutput output = command.Run(name, input, random, steps);
+      steps.SetCaption(cli_texts::kStepWriting);
+      WriteOutputs(m_settings, job, input, output);
+    }
   } catch (const CCliError& error) {
     if (*error.what() != '\0') m_sink.ShowMessage(error.what());
     code = static_cast<int>(error.Code());

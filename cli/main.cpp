@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   // A reader that goes away is a write error (EPIPE), reported and cleaned up
   // like any other, not a signal that ends the run halfway.
   ::signal(SIGPIPE, SIG_IGN);
+  // Likewise a write past the file size limit (EFBIG), so that the output is cut back.
+  ::signal(SIGXFSZ, SIG_IGN);
   CTemporaryFiles::RemoveOnSignals();
   const CTerminalEncoding terminal = CTerminalEncoding::FromLocale();
   CTerminalMessageSink sink(terminal);

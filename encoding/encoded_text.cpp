@@ -99,6 +99,7 @@ CEncodedText CEncodedText::FromFile(std::string_view bytes, const CFileEncoding*
     text.m_bByteOrderMark = TakeByteOrderMark(candidate, body);
     skipped = bytes.size() - body.size();
     text.m_pEncoding = &candidate;
+    text.m_bRawCodes = lenient && candidate.IsIdentity();
     found = candidate.Decode(body, lenient, text.m_strText, capacity, pieces);
     return found.invalid == std::string_view::npos;
   };
@@ -148,16 +149,32 @@ void CEncodedText::SetEncoding(const CFileEncoding& encoding, bool byteOrderMark
 
 std::string CEncodedText::ToFile(std::string_view cp932Text) const {
   std::string out;
-  if (m_bByteOrderMark) out.assign(m_pEncoding->ByteOrderMark());
+  AppendFileBytes(cp932Text, true, out);
+  return out;
+}
+
+void CEncodedText::AppendFileBytes(std::string_view cp932Stretch, bool first,
+                                   std::string& out) const {
+  const std::size_t start = out.size();
+  if (first && m_bByteOrderMark) out.append(m_pEncoding->ByteOrderMark());
   std::string buffer;
-  const std::string_view written = AsWritten(cp932Text, buffer);
+  const std::string_view written = AsWritten(cp932Stretch, buffer);
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     if (m_pEncoding->Encode(written, userArea, m_strEscapes, out, nullptr) !=
         std::string_view::npos) {
-      throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size()), out.size());
+      throw CEncodingError(UnencodableMessage(*m_pEncoding, out.size() - start),
+                           out.size() - start);
     }
   });
-  return out;
+}
+
+bool CEncodedText::WritesTextAsIs() const {
+  return m_pEncoding->IsIdentity() && m_standIns.empty() && m_lineEnds == ELineEnds::kCrLf;
+}
+
+bool CEncodedText::WritesAnyResult() const {
+  return m_pEncoding->IsIdentity() ? m_standIns.empty()
+                                   : !m_bRawCodes && m_pEncoding->WritesEveryCharacter(m_standIns);
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
@@ -191,13 +208,18 @@ std::string CEncodedText::ToFile(std::string_view cp932Text,
 
 void CEncodedText::FileOffsets(std::string_view cp932Text,
                                std::vector<std::size_t>& positions) const {
+  StretchFileOffsets(cp932Text, true, positions);
+}
+
+void CEncodedText::StretchFileOffsets(std::string_view cp932Stretch, bool first,
+                                      std::vector<std::size_t>& positions) const {
   std::string buffer;
-  const std::string_view written = AsWritten(cp932Text, buffer);
-  if (written.data() != cp932Text.data()) ToLfPositions(cp932Text, positions);
+  const std::string_view written = AsWritten(cp932Stretch, buffer);
+  if (written.data() != cp932Stretch.data()) ToLfPositions(cp932Stretch, positions);
   WithUserArea(m_standIns, [&](const CCp932Bulk::UserAreaMap* userArea) {
     m_pEncoding->Offsets(written, userArea, m_strEscapes, positions);
   });
-  if (m_bByteOrderMark) {
+  if (first && m_bByteOrderMark) {
     for (std::size_t& position : positions) position += m_pEncoding->ByteOrderMark().size();
   }
 }

@@ -93,6 +93,23 @@ class CEncodedText {
   // its entry in those offsets, without making them or the result where the
   // encoding can.
   void FileOffsets(std::string_view cp932Text, std::vector<std::size_t>& positions) const;
+
+  // A text written stretch by stretch: each stretch ends where the byte
+  // before cannot be a lead byte and not right after a CR, so that the
+  // stretches' bytes, one after another, are ToFile's bytes of the whole.
+  // Appends the bytes of one stretch to out, the byte-order mark before the
+  // first. Throws CEncodingError as ToFile does, its offset counted from
+  // where this call began to append.
+  void AppendFileBytes(std::string_view cp932Stretch, bool first, std::string& out) const;
+  // As FileOffsets for one stretch: offsets within its bytes (mark included for the first).
+  void StretchFileOffsets(std::string_view cp932Stretch, bool first,
+                          std::vector<std::size_t>& positions) const;
+  // True when the bytes of any text are the text as it is.
+  bool WritesTextAsIs() const;
+  // True when writing cannot fail, whatever the smile pass makes of the text:
+  // the encoding holds every character of code page 932 and every stand-in,
+  // and the text holds only characters that decode.
+  bool WritesAnyResult() const;
   // Hands the bytes of ToFile(cp932Text) to write, in order and one call at a
   // time, from the calling thread; throws as ToFile does before it writes
   // anything. Where the encoding can, without making them all at once:
@@ -125,6 +142,7 @@ class CEncodedText {
   ELineEnds m_lineEnds = ELineEnds::kCrLf;
   std::size_t m_nFirstBad = std::string_view::npos;
   bool m_bGuess = false;
+  bool m_bRawCodes = false;  // taken as code page 932 as they are, undecodable bytes and all
   std::string m_strEscapes;  // what the encoding kept of the input's form
   std::string m_strText;
   std::map<std::uint16_t, char32_t> m_standIns;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,11 @@ class CFileEncoding {
   virtual bool MarksNewFiles() const { return false; }
   // True for the one encoding whose bytes are the engine's text as they are.
   virtual bool IsIdentity() const { return false; }
+  // True when Encode writes every text of code page 932 codes that decode and
+  // of stand-ins under standIns without failing, whatever the text holds.
+  virtual bool WritesEveryCharacter(const std::map<std::uint16_t, char32_t>& standIns) const {
+    return standIns.empty() && IsIdentity();
+  }
 
   // How much sample (the start of a file, the whole of it when whole is
   // true, byte-order mark included) looks like this encoding, on the scale

@@ -15,6 +15,10 @@ class CUtf16Encoding final : public CFileEncoding {
   std::string_view DisplayName() const override;
   std::string_view HtmlCharset() const override;
   std::string_view ByteOrderMark() const override;
+  // Every one: a lone surrogate goes as itself, a raw byte as that byte.
+  bool WritesEveryCharacter(const std::map<std::uint16_t, char32_t>&) const override {
+    return true;
+  }
   // Without a mark, only text with ASCII in it is told apart.
   bool MarksNewFiles() const override { return true; }
   // Marked; or unmarked with characters of ASCII (their zero bytes in this

@@ -114,6 +114,12 @@ bool HasSurrogateStandIn(const CCp932Bulk::UserAreaMap* userArea) {
 
 std::string_view CUtf8Encoding::ByteOrderMark() const { return utf8::kByteOrderMark; }
 
+bool CUtf8Encoding::WritesEveryCharacter(const std::map<std::uint16_t, char32_t>& standIns) const {
+  return std::none_of(standIns.begin(), standIns.end(), [](const auto& entry) {
+    return entry.second >= 0xD800 && entry.second <= 0xDFFF;
+  });
+}
+
 int CUtf8Encoding::Score(std::string_view sample, bool whole) const {
   const bool marked = sample.starts_with(utf8::kByteOrderMark);
   const SUtf8Tally tally =

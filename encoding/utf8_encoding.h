@@ -12,6 +12,8 @@ class CUtf8Encoding final : public CFileEncoding {
   std::string_view DisplayName() const override { return "UTF-8"; }
   std::string_view HtmlCharset() const override { return "utf-8"; }
   std::string_view ByteOrderMark() const override;
+  // All but a stand-in for a lone surrogate.
+  bool WritesEveryCharacter(const std::map<std::uint16_t, char32_t>& standIns) const override;
   // Valid with a character past ASCII; close when a few sequences are bad
   // among many good ones (a file cut short, a corrupted byte).
   int Score(std::string_view sample, bool whole) const override;

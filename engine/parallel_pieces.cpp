@@ -37,6 +37,40 @@ class CWorkerPool {
     for (std::thread& thread : m_threads) thread.join();
   }
 
+  void RunBeside(const std::function<void(std::size_t)>& main, const std::function<void()>& help) {
+    const std::size_t helpers = ThreadLimit() - 1;
+    if (helpers == 0 || t_bInPool) {
+      main(0);
+      return;
+    }
+    const std::function<void(std::size_t)> work = [&help](std::size_t) { help(); };
+    const std::lock_guard<std::mutex> job(m_jobLock);
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      AddWorkers(helpers);
+      m_pWork = &work;
+      m_nCount = helpers;
+      m_nNext = 0;
+      m_failure = nullptr;
+    }
+    m_wake.notify_all();
+    std::exception_ptr failure;
+    t_bInPool = true;  // main's own jobs run on its thread: the pool is taken
+    try {
+      main(std::min(helpers, m_threads.size()));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    t_bInPool = false;
+    // Helpers that have not started by now would find nothing to do.
+    m_nNext = helpers;
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_done.wait(lock, [&] { return m_nBusy == 0; });
+    m_pWork = nullptr;
+    if (!failure) failure = m_failure;
+    if (failure) std::rethrow_exception(failure);
+  }
+
   void Run(std::size_t count, const std::function<void(std::size_t)>& work) {
     if (count == 0) return;
     // One piece, a job from inside a job, or a limit of one thread: the job runs
@@ -176,6 +210,10 @@ std::size_t OutputPieceCount(std::size_t bytes) {
 
 void RunPieces(std::size_t count, const std::function<void(std::size_t)>& work) {
   CWorkerPool::Shared().Run(count, work);
+}
+
+void RunBeside(const std::function<void(std::size_t)>& main, const std::function<void()>& help) {
+  CWorkerPool::Shared().RunBeside(main, help);
 }
 
 }  // namespace grinmark

@@ -36,4 +36,14 @@ std::size_t OutputPieceCount(std::size_t bytes);
 // first exception that a call throws is thrown again here, once every call has ended.
 void RunPieces(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// Calls main(helpers) on the calling thread while help() runs on up to helpers
+// (ThreadLimit() - 1) of the pool's workers beside it, and returns when main
+// and every help call have ended. help is never started once main has
+// returned, so main must leave nothing that only help would finish, and help
+// must return once it sees main's work done, which main tells it by its own
+// means. From inside a piece and under a thread limit of 1, main runs alone
+// (helpers 0). The first exception that main or a help call throws is thrown
+// again here, once all of them have ended; main's goes first.
+void RunBeside(const std::function<void(std::size_t)>& main, const std::function<void()>& help);
+
 }  // namespace grinmark

@@ -234,6 +234,12 @@ CFileWriter::~CFileWriter() { Release(); }
 void CFileWriter::Duplicate(int fd) {
   m_nFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (m_nFd < 0) Fail(errno);
+  // Where a regular file's new bytes begin: its end when appending, else the offset.
+  struct stat st;
+  if (::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int flags = ::fcntl(m_nFd, F_GETFL);
+  const off_t start = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(m_nFd, 0, SEEK_CUR);
+  if (flags >= 0 && start >= 0) m_nCutBackTo = start;
 }
 
 int CFileWriter::OpenTemporary(const std::string& folder) {
@@ -367,6 +373,11 @@ bool CFileWriter::TryInPlaceFromTemporary() {
 }
 
 void CFileWriter::Release() {
+  if (m_nFd >= 0 && m_nCutBackTo >= 0) {
+    // A failed write to a regular file takes back what it wrote. Nothing is
+    // left to report if that fails too: the write's own failure is.
+    if (::ftruncate(m_nFd, m_nCutBackTo) == 0) ::lseek(m_nFd, m_nCutBackTo, SEEK_SET);
+  }
   if (m_nFd >= 0) ::close(m_nFd);
   m_nFd = -1;
   if (!m_strTemporary.empty()) ::unlinkat(m_nFolderFd, m_strTemporary.c_str(), 0);

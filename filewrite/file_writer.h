@@ -43,7 +43,9 @@ class CInPlaceWrite;
 //   /dev/fd/N or /proc/self/fd/N whatever they point to) is written directly
 //   (kDirect). A descriptor of this process named through /dev/fd or /proc is
 //   written through a duplicate of it, so its offset and append mode are kept
-//   (`-o /dev/stdout >> log` appends).
+//   (`-o /dev/stdout >> log` appends). A regular file written so is cut
+//   back to where the writer began (its end when it is open for appending)
+//   unless Commit succeeds; a pipe or a device cannot take bytes back.
 //
 // On failure CFileWriteError names the path as given and the reason. A file
 // being replaced or written in place is then as it was and the temporary file
@@ -137,6 +139,7 @@ class CFileWriter {
   mode_t m_nMode = 0;          // kReplace: the old file's mode
   uid_t m_nOwner = 0;          // kReplace: the old file's owner and group
   gid_t m_nGroup = 0;
+  off_t m_nCutBackTo = -1;                    // kDirect to a regular file: where it began
   std::string m_strPending;                   // kInPlace: the result so far
   std::unique_ptr<CInPlaceWrite> m_pInPlace;  // kInPlace: the target, locked
 };

@@ -11,12 +11,17 @@ SInputFilters InputFiltersOf(const CSmileMode& mode) {
   return {mode.HTMLCut(), mode.CPPCut(), mode.ReturnCode()};
 }
 
-ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
-                            std::size_t limit, CProgressSink& progress, CRandomSource& random) {
-  random.SeedFromClock();
+void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_t limit,
+                     CProgressSink& progress) {
   if (filters.cutHtml) CutHTML(text, limit, progress);
   if (filters.cutCppComments) CutCPPComments(text, limit, progress);
   if (filters.fixReturnCode) FixReturnCode(text, limit, progress);
+}
+
+ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
+                            std::size_t limit, CProgressSink& progress, CRandomSource& random) {
+  random.SeedFromClock();
+  RunInputFilters(filters, text, limit, progress);
   try {
     return mode.Smile(text, limit / 2, progress, random) ? ESmileResult::kSmiled
                                                          : ESmileResult::kPastCapacity;

@@ -27,6 +27,11 @@ enum class ESmileResult {
   kOutOfMemory,   // the pass ran out of memory and has shown its message
 };
 
+// Runs the filters of filters on text, each within limit, in their order;
+// captions and positions go to progress. Throws std::bad_alloc.
+void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_t limit,
+                     CProgressSink& progress);
+
 // Seeds random from its clock, runs the filters on text
 // (each within limit), then mode's smile pass with limit / 2 as its capacity.
 // Captions and positions go to progress. A filter that runs out of memory

@@ -2,7 +2,7 @@
 # Wall-clock time of `grinmark-cli smile` as a user runs it (standard input
 # redirected from a file, standard output to a file) beside a perl one-liner
 # doing the same job, at 8, 32, 64 and 128 MiB of the corpus novels, and what
-# eight times the input costs (64 MiB against 8 MiB).
+# eight times the input costs (64 MiB against 8 MiB, 512 against 64).
 #
 # The same job: every "。" is replaced by "（笑）。" with chance 0.8, and the
 # text goes in and out in its own encoding. perl decodes and encodes it (-CSD
@@ -123,12 +123,15 @@ for mib in $sizes; do
   row perl_sjis_bytes "perl (Shift_JIS, bytes)" "$sbytes" ""
 done
 
-# What eight times the input costs, for each row timed at both sizes.
-if [ -n "${best[builtin,8]:-}" ] && [ -n "${best[builtin,64]:-}" ]; then
-  printf 'cost of 8x the input (64 MiB against 8 MiB, fastest runs):'
+# What eight times the input costs, for each row timed at both sizes of each
+# pair of sizes eight times apart (8 and 64 MiB, 64 and 512 MiB).
+for small in $sizes; do
+  large=$((small * 8))
+  [ -n "${best[builtin,$small]:-}" ] && [ -n "${best[builtin,$large]:-}" ] || continue
+  printf 'cost of 8x the input (%s MiB against %s MiB, fastest runs):' "$large" "$small"
   for key in builtin one_rule one_core perl_utf8 sjis perl_sjis perl_sjis_bytes; do
-    [ -n "${best[$key,8]:-}" ] && [ -n "${best[$key,64]:-}" ] &&
-      printf ' %s %sx' "$key" "$(ratio "${best[$key,64]}" "${best[$key,8]}")"
+    [ -n "${best[$key,$small]:-}" ] && [ -n "${best[$key,$large]:-}" ] &&
+      printf ' %s %sx' "$key" "$(ratio "${best[$key,$large]}" "${best[$key,$small]}")"
   done
   printf '\n'
-fi
+done

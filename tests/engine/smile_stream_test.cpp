@@ -1,0 +1,329 @@
+#include "engine/smile_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/parallel_pieces.h"
+#include "engine/progress_sink.h"
+#include "engine/shift_jis.h"
+#include "engine/smile_mode.h"
+#include "tests/encoding/corpus_file.h"
+#include "tests/engine/random_smile_input.h"
+#include "tests/engine/test_support.h"
+#include "tests/expect_throw_message.h"
+
+namespace grinmark::testing {
+namespace {
+
+// What Smile on the whole text gives from a seed.
+struct SWholeResult {
+  std::string text;
+  std::vector<SSmiledPlace> places;
+  std::uint32_t state = 0;
+};
+
+SWholeResult SmileWhole(CSmileMode& mode, const std::string& text, std::uint32_t seed) {
+  mode.ClearPlaces();
+  CRandomSource random;
+  random.Seed(seed);
+  SWholeResult result{text, {}, 0};
+  CNullProgressSink sink;
+  EXPECT_TRUE(mode.Smile(result.text, std::numeric_limits<std::size_t>::max(), sink, random));
+  result.places = mode.Places();
+  result.state = random.State();
+  return result;
+}
+
+// How the pieces of the text get made while the stream walks.
+enum class EFill {
+  kByHelp,     // only by the walk's help, in a shuffled order, on one thread
+  kOnThreads,  // by workers in a shuffled order; help does nothing
+};
+
+// A text cut into pieces of about pieceBytes (0: one piece) at sure character
+// starts, whose buffer starts as zeros and is filled piece by piece.
+class CPiecedText {
+ public:
+  CPiecedText(std::string source, std::size_t pieceBytes)
+      : m_source(std::move(source)), m_buffer(m_source.size(), '\0') {
+    m_starts.push_back(0);
+    for (std::size_t at = pieceBytes; pieceBytes > 0 && at < m_source.size(); at += pieceBytes) {
+      std::size_t start = std::max(at, m_starts.back() + 1);
+      while (start < m_source.size() && !IsSureCharStart(m_source, start)) ++start;
+      if (start < m_source.size()) m_starts.push_back(start);
+      at = start;
+    }
+  }
+
+  std::string_view Text() const { return m_buffer; }
+  const std::vector<std::size_t>& Starts() const { return m_starts; }
+  std::size_t End(std::size_t k) const {
+    return k + 1 < m_starts.size() ? m_starts[k + 1] : m_source.size();
+  }
+  // Copies piece k into place.
+  void Make(std::size_t k) {
+    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k],
+                End(k) - m_starts[k]);
+  }
+
+ private:
+  std::string m_source;
+  std::string m_buffer;
+  std::vector<std::size_t> m_starts;
+};
+
+struct SStreamResult {
+  std::string text;
+  std::vector<SSmiledPlace> places;
+  std::uint32_t state = 0;
+  std::vector<SSmiledStretch> stretches;
+};
+
+// Runs the stream of mode over text from seed, the pieces made as fill says.
+SStreamResult RunStream(const CSmileMode& mode, const std::string& text, std::uint32_t seed,
+                        std::size_t pieceBytes, std::size_t stretchBytes, EFill fill,
+                        std::uint32_t orderSeed) {
+  CPiecedText pieced(text, pieceBytes);
+  std::vector<std::size_t> order(pieced.Starts().size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::shuffle(order.begin(), order.end(), std::mt19937(orderSeed));
+
+  CRandomSource random;
+  random.Seed(seed);
+  SStreamResult result;
+  {
+    CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
+    auto makeOne = [&](std::size_t k) {
+      pieced.Make(order[k]);
+      stream.PieceReady(order[k]);
+    };
+    std::size_t made = 0;
+    auto help = [&] {
+      if (fill != EFill::kByHelp || made == order.size()) return false;
+      makeOne(made++);
+      return true;
+    };
+    std::thread workers;
+    if (fill == EFill::kOnThreads) workers = std::thread([&] { RunPieces(order.size(), makeOne); });
+    stream.Walk([&](SSmiledStretch&& stretch) { result.stretches.push_back(std::move(stretch)); },
+                stretchBytes, help);
+    if (workers.joinable()) workers.join();
+  }
+  for (const SSmiledStretch& stretch : result.stretches) {
+    stretch.AppendResult(pieced.Text(), result.text);
+    stretch.AppendPlaces(result.places);
+  }
+  result.state = random.State();
+  return result;
+}
+
+// The stretches cover the text in order, none shorter than asked but the
+// last, and each ends where a stretch may end.
+void ExpectStretchesFollowTheCutRule(const std::string& text, const SStreamResult& result,
+                                     std::size_t stretchBytes) {
+  ASSERT_FALSE(result.stretches.empty());
+  std::size_t begin = 0;
+  std::size_t out = 0;
+  for (std::size_t s = 0; s < result.stretches.size(); ++s) {
+    const SSmiledStretch& stretch = result.stretches[s];
+    const bool last = s + 1 == result.stretches.size();
+    ASSERT_EQ(stretch.begin, begin) << "stretch " << s;
+    ASSERT_EQ(stretch.outBegin, out) << "stretch " << s;
+    if (last) {
+      ASSERT_EQ(stretch.end, text.size());
+    } else {
+      ASSERT_GE(stretch.end - stretch.begin, std::max<std::size_t>(stretchBytes, 1));
+      const auto before = static_cast<unsigned char>(text[stretch.end - 1]);
+      ASSERT_FALSE(IsLeadByte(before)) << "stretch " << s << " ends at " << stretch.end;
+      ASSERT_NE(before, '\r') << "stretch " << s << " ends at " << stretch.end;
+    }
+    for (const SSmiledStretch::SEdit& edit : stretch.edits) {
+      ASSERT_GE(edit.pos, stretch.begin);
+      ASSERT_TRUE(last ? edit.pos <= stretch.end : edit.pos + edit.matched < stretch.end)
+          << "stretch " << s << " [" << stretch.begin << ", " << stretch.end << ") edit at "
+          << edit.pos << " of " << edit.matched;
+    }
+    begin = stretch.end;
+    out += stretch.OutLength();
+  }
+}
+
+// Smiles text whole and as a stream, from the same seed, and expects the same
+// result, places and random state, and stretches that follow the cut rule.
+void ExpectSameAsSmile(CSmileMode& mode, const std::string& text, std::uint32_t seed,
+                       std::size_t pieceBytes, std::size_t stretchBytes, EFill fill) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", pieces of " << pieceBytes
+                                    << ", stretches of " << stretchBytes << ", fill "
+                                    << static_cast<int>(fill));
+  const SWholeResult expected = SmileWhole(mode, text, seed);
+  const SStreamResult actual = RunStream(mode, text, seed, pieceBytes, stretchBytes, fill, seed);
+  ASSERT_EQ(actual.text, expected.text);
+  ASSERT_EQ(actual.places, expected.places);
+  ASSERT_EQ(actual.state, expected.state);
+  ExpectStretchesFollowTheCutRule(text, actual, stretchBytes);
+}
+
+// A mode of rules with wildcards and patterns of several characters.
+void AddWildcardRules(CSmileMode& mode) {
+  mode.AddRule(kMaru + "#w", "(" + kMaru + ")");
+  mode.AddRule("#w" + kTen, kA + kA);
+  mode.AddRule(kMa + kSu + kMaru, kMa + kSe + kN + kMaru);
+  mode.AddRule(kMaru, "");
+  mode.AddRule("\r\n#w", "\n");
+}
+
+// --- Against the pass over the whole text.
+
+struct SCorpusCase {
+  const char* file;
+  bool builtIn;  // else the wildcard rules
+  int frequency;
+};
+
+class SmileStreamCorpusTest : public ::testing::TestWithParam<SCorpusCase> {};
+
+TEST_P(SmileStreamCorpusTest, GivesSmilesResultAtEveryPieceAndStretchSize) {
+  const std::string text = CorpusFile(std::string("sjis/") + GetParam().file);
+  if (text.empty()) GTEST_SKIP() << "corpus not found: " << GetParam().file;
+  CSmileMode mode;
+  if (GetParam().builtIn) {
+    mode.SetDefaultRules();
+  } else {
+    AddWildcardRules(mode);
+  }
+  mode.SetFrequency(GetParam().frequency);
+  const bool small = text.size() < 20000;
+  struct SSizes {
+    std::size_t piece;
+    std::size_t stretch;
+  };
+  std::vector<SSizes> sizes = {{0, 1 << 20}, {4093, 4096}, {65536, 300}, {1 << 20, 1}};
+  if (small) sizes.insert(sizes.end(), {{1, 1}, {7, 77}, {2, 1000}});
+  std::uint32_t seed = 1;
+  for (const auto& [piece, stretch] : sizes) {
+    for (const EFill fill : {EFill::kByHelp, EFill::kOnThreads}) {
+      ExpectSameAsSmile(mode, text, seed++, piece, stretch, fill);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Novels, SmileStreamCorpusTest,
+    ::testing::Values(SCorpusCase{"127_rashomon.txt", true, 80},
+                      SCorpusCase{"127_rashomon.txt", false, 100},
+                      SCorpusCase{"624_sangetsuki.txt", true, 100},
+                      SCorpusCase{"624_sangetsuki.txt", false, 0},
+                      SCorpusCase{"456_gingatetsudono_yoru.txt", false, 80},
+                      SCorpusCase{"2093_dogura_magura.txt", true, 80}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      return name + (info.param.builtIn ? "BuiltIn" : "Wildcards") +
+             std::to_string(info.param.frequency);
+    });
+
+// Hand-made texts reach the text's edges: a match at the very end, a lone
+// lead byte last, CR LF, 0 bytes, an empty text.
+TEST(SmileStreamTest, HandMadeTextsGiveSmilesResult) {
+  const std::vector<std::string> texts = {
+      "",
+      kMaru,
+      kMa + kSu + kMaru + kMaru + "\r\n" + kTen + kA + kTen,
+      "\r\n\r\n" + kMaru + "\r\n\r" + kMaru + "\x82",
+      std::string("a\0b", 3) + kMaru + std::string(1, '\0'),
+      "\x88\x9F\x88\x9F\x88\x9F" + kMaru + "\x88\x9F\x88\x9F",
+  };
+  for (const bool builtIn : {true, false}) {
+    CSmileMode mode;
+    if (builtIn) {
+      mode.SetDefaultRules();
+    } else {
+      AddWildcardRules(mode);
+    }
+    for (const int frequency : {0, 80, 100}) {
+      mode.SetFrequency(frequency);
+      for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        for (const std::string& text : texts) {
+          for (const std::size_t piece : {0, 1, 2, 5}) {
+            for (const std::size_t stretch : {1, 3, 100}) {
+              ExpectSameAsSmile(mode, text, seed, piece, stretch, EFill::kByHelp);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random rule sets on random texts, with pieces smaller than the longest
+// pattern and made in any order on any thread.
+TEST(SmileStreamTest, RandomRulesAndTextsGiveSmilesResult) {
+  std::mt19937 gen(20270101);
+  for (int round = 0; round < 400; ++round) {
+    CSmileMode mode;
+    AddRandomRules(mode, gen);
+    // Below 100: an empty pattern then appends at the end a bounded number of times.
+    mode.SetFrequency(static_cast<int>(gen() % 100));
+    const std::string text = RandomText(gen, gen() % 3000, static_cast<int>(gen() % 100));
+    const std::size_t piece = gen() % 3 == 0 ? 0 : 1 + gen() % 40;
+    const std::size_t stretch = 1 + gen() % 60;
+    const EFill fill = round % 2 ? EFill::kOnThreads : EFill::kByHelp;
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    ExpectSameAsSmile(mode, text, static_cast<std::uint32_t>(gen()), piece, stretch, fill);
+  }
+}
+
+// --- Waiting.
+
+TEST(SmileStreamTest, OnOneThreadThePiecesMadeByHelpCarryTheWalkThrough) {
+  SetThreadLimit(1);
+  const std::string text = CorpusFile("sjis/624_sangetsuki.txt");
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  ExpectSameAsSmile(mode, text.empty() ? kMa + kSu + kMaru : text, 9, 1000, 500, EFill::kByHelp);
+  SetThreadLimit(0);
+}
+
+// However the walk learns of a failure, waiting or about to, it throws it.
+TEST(SmileStreamTest, FailMakesTheWalkThrowTheError) {
+  enum class EWhen { kBeforeWalk, kFromHelp, kFromAnotherThread };
+  for (const EWhen when : {EWhen::kBeforeWalk, EWhen::kFromHelp, EWhen::kFromAnotherThread}) {
+    CSmileMode mode;
+    mode.SetDefaultRules();
+    CPiecedText pieced(kMa + kSu + kMaru + kMa + kSu + kMaru, 2);
+    CRandomSource random;
+    CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
+    pieced.Make(0);
+    stream.PieceReady(0);
+    const auto error = std::make_exception_ptr(std::runtime_error("piece 1 failed"));
+    if (when == EWhen::kBeforeWalk) stream.Fail(error);
+    std::thread failing;
+    if (when == EWhen::kFromAnotherThread) failing = std::thread([&] { stream.Fail(error); });
+    bool failed = false;
+    auto help = [&] {
+      if (when != EWhen::kFromHelp || failed) return false;
+      failed = true;
+      stream.Fail(error);
+      return true;
+    };
+    std::size_t taken = 0;
+    ExpectThrowsWithMessage<std::runtime_error>(
+        [&] { stream.Walk([&](SSmiledStretch&&) { ++taken; }, 1, help); }, "piece 1 failed");
+    if (failing.joinable()) failing.join();
+    EXPECT_EQ(taken, 0u) << static_cast<int>(when);
+  }
+}
+
+}  // namespace
+}  // namespace grinmark::testing
