@@ -8,6 +8,7 @@
 #include "cli/cli_error.h"
 #include "cli/cli_texts.h"
 #include "cli/input_file.h"
+#include "cli/input_pieces.h"
 #include "cli/whole_text_pieces.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/file_encoding.h"
@@ -209,19 +210,35 @@ std::unique_ptr<CTextPieces> SmileSource(CEncodedText&& input, const SPipelineSi
 SCommandOutput CFileCommand::SmileInPieces(const std::string& name, CEncodedText&& input,
                                            CRandomSource& random, CProgressSink& progress,
                                            const ByteSink& write, const SPipelineSizes& sizes) {
-  CFileMessages messages(name, m_messages);
-  m_mode.SetMessageSink(&messages);
-  m_mode.ClearPlaces();
   TakeOutputForm(m_settings, input);
   KeepStandInsApart(input, m_mode, name);
-  random.SeedFromClock();
   RunInputFilters({m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode}, input.Text(),
                   m_settings.limit, progress);
   const std::unique_ptr<CTextPieces> source = SmileSource(std::move(input), sizes);
+  return SmileOver(name, *source, random, progress, write, sizes);
+}
+
+std::unique_ptr<CTextPieces> CFileCommand::SourceAhead(std::string_view bytes,
+                                                       const std::string& name,
+                                                       const SPipelineSizes& sizes) {
+  if (m_settings.command != ECommand::kSmile || m_settings.HasLimit()) return nullptr;
+  std::unique_ptr<CDecodedPieces> pieces =
+      PlanInputPieces(bytes, name, m_settings, m_mode, sizes.pieceBytes);
+  if (!pieces || !TakesInPieces(pieces->Form())) return nullptr;
+  return pieces;
+}
+
+SCommandOutput CFileCommand::SmileOver(const std::string& name, CTextPieces& source,
+                                       CRandomSource& random, CProgressSink& progress,
+                                       const ByteSink& write, const SPipelineSizes& sizes) {
+  CFileMessages messages(name, m_messages);
+  m_mode.SetMessageSink(&messages);
+  m_mode.ClearPlaces();
+  random.SeedFromClock();
   progress.SetCaption(texts::kCaptionSmile);
   SCommandOutput output;
-  output.places = grinmark::SmileInPieces(*source, m_mode, random, write,
-                                          !m_settings.places.empty(), sizes, progress);
+  output.places = grinmark::SmileInPieces(source, m_mode, random, write, !m_settings.places.empty(),
+                                          sizes, progress);
   return output;
 }
 

@@ -2,7 +2,9 @@
 // selection effects and the HTML export, each leaving its result in the input's text.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "cli/run_settings.h"
 #include "cli/smile_pipeline.h"
@@ -52,6 +54,18 @@ class CFileCommand {
   SCommandOutput SmileInPieces(const std::string& name, CEncodedText&& input, CRandomSource& random,
                                CProgressSink& progress, const ByteSink& write,
                                const SPipelineSizes& sizes = {});
+  // The source of a smile that goes through SmileInPieces straight from the
+  // input's bytes (the file name names, read as 0 right after its end), its
+  // text decoded and filtered ahead piece by piece, in the form it is written
+  // in; null where the input is decoded whole first. Throws CCliError naming
+  // the file, before any piece is made, for bytes that do not decode and
+  // stand-ins that cannot be kept apart.
+  std::unique_ptr<CTextPieces> SourceAhead(std::string_view bytes, const std::string& name,
+                                           const SPipelineSizes& sizes = {});
+  // SmileInPieces over source, whose text is final as its pieces are made.
+  SCommandOutput SmileOver(const std::string& name, CTextPieces& source, CRandomSource& random,
+                           CProgressSink& progress, const ByteSink& write,
+                           const SPipelineSizes& sizes = {});
 
  private:
   SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random,

@@ -78,33 +78,43 @@ void WriteOutputs(const SRunSettings& settings, const SFileJob& job, const CEnco
   CommitOutputs(settings, text, output);
 }
 
-// Smiles input and writes the result while the pass walks; the places once it
-// has ended. A run that fails after writing began leaves a replaced file as
-// it was and cuts standard output that is a regular file back (CFileWriter).
-void SmileAndWrite(const SRunSettings& settings, const SFileJob& job, const std::string& name,
-                   CEncodedText&& input, CFileCommand& command, CRandomSource& random,
-                   CProgressSink& steps) {
+// Has smile write the result while the pass walks; the places once it has
+// ended. A run that fails after writing began leaves a replaced file as it
+// was and cuts standard output that is a regular file back (CFileWriter).
+template <typename Smile>
+void SmileAndWrite(const SRunSettings& settings, const SFileJob& job, const Smile& smile) {
   COutputFile text(job.output);
   SCommandOutput output;
-  ReportingUnencodable(job, [&] {
-    output = command.SmileInPieces(name, std::move(input), random, steps,
-                                   [&text](std::string_view bytes) { text.Write(bytes); });
-  });
+  ReportingUnencodable(
+      job, [&] { output = smile([&text](std::string_view bytes) { text.Write(bytes); }); });
   CommitOutputs(settings, text, output);
 }
+
+// While it lives, reading a mapped input is guarded: a file that another
+// program shortens meanwhile is reported as unreadable, and the conversions
+// let its pages go as they are done with them.
+class CGuardedReading {
+ public:
+  CGuardedReading(const CInputFile& file, const SFileJob& job, const CTerminalEncoding& terminal,
+                  bool guarded) {
+    if (guarded) {
+      m_guard.emplace(
+          file.Bytes(),
+          terminal.FromUtf8(CannotReadMessage(job.input, cli_texts::kShortened)) + '\n');
+    }
+    if (file.IsMapped()) m_pages.emplace(file.Bytes());
+  }
+
+ private:
+  std::optional<CReadGuard> m_guard;
+  std::optional<CReadPages> m_pages;
+};
 
 // Decodes the input file; a mapped file that another program shortens
 // meanwhile is reported as unreadable.
 CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const SFileJob& job,
                     const CTerminalEncoding& terminal, bool guarded) {
-  std::optional<CReadGuard> guard;
-  if (guarded) {
-    guard.emplace(file.Bytes(),
-                  terminal.FromUtf8(CannotReadMessage(job.input, cli_texts::kShortened)) + '\n');
-  }
-  // The decoding lets the pages of a mapped file go as it is done with them.
-  std::optional<CReadPages> pages;
-  if (file.IsMapped()) pages.emplace(file.Bytes());
+  const CGuardedReading reading(file, job, terminal, guarded);
   try {
     return CEncodedText::FromFile(file.Bytes(), settings.encoding,
                                   InputCapacity(settings, file.Bytes().size()));
@@ -233,6 +243,31 @@ int CFileRunner::RunPool(const std::vector<SFileJob>& jobs, std::size_t workers,
   return worst;
 }
 
+void CFileRunner::RunDecoded(const SFileJob& job, const std::string& name, CEncodedText&& input,
+                             CFileCommand& command, CRandomSource& random, CProgressSink& steps) {
+  if (command.TakesInPieces(input)) {
+    SmileAndWrite(m_settings, job, [&](const ByteSink& write) {
+      return command.SmileInPieces(name, std::move(input), random, steps, write);
+    });
+    return;
+  }
+  const SCommandOutput output = command.Run(name, input, random, steps);
+  steps.SetCaption(cli_texts::kStepWriting);
+  WriteOutputs(m_settings, job, input, output);
+}
+
+bool CFileRunner::SmileAhead(const CInputFile& file, const SFileJob& job, const std::string& name,
+                             CFileCommand& command, CRandomSource& random, CProgressSink& steps,
+                             bool guarded) {
+  const CGuardedReading reading(file, job, m_terminal, guarded);
+  const std::unique_ptr<CTextPieces> source = command.SourceAhead(file.Bytes(), name);
+  if (!source) return false;
+  SmileAndWrite(m_settings, job, [&](const ByteSink& write) {
+    return command.SmileOver(name, *source, random, steps, write);
+  });
+  return true;
+}
+
 int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileCommand& command,
                         std::uint32_t runSeed, bool lone) {
   const std::string name = DisplayName(job.input);
@@ -251,16 +286,12 @@ int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileComman
         lone && m_pProgress != nullptr ? static_cast<CProgressSink&>(*m_pProgress) : noSteps;
     if (m_settings.inPlace) RefuseToReplaceInPlace(job.input);
     steps.SetCaption(cli_texts::kStepReading);
-    // The input's bytes are let go once decoded: the text holds all of them.
-    CEncodedText input = Decode(CInputFile::Read(job.input, m_settings.limit, lone), m_settings,
-                                job, m_terminal, lone);
-    WarnAboutReading(input, name, m_sink);
-    if (command.TakesInPieces(input)) {
-      SmileAndWrite(m_settings, job, name, std::move(input), command, random, steps);
-    } else {
-      const SCommandOutput output = command.Run(name, input, random, steps);
-      steps.SetCaption(cli_texts::kStepWriting);
-      WriteOutputs(m_settings, job, input, output);
+    std::optional<CInputFile> file(CInputFile::Read(job.input, m_settings.limit, lone));
+    if (!SmileAhead(*file, job, name, command, random, steps, lone)) {
+      CEncodedText input = Decode(*file, m_settings, job, m_terminal, lone);
+      file.reset();  // the text holds all of the input's bytes
+      WarnAboutReading(input, name, m_sink);
+      RunDecoded(job, name, std::move(input), command, random, steps);
     }
   } catch (const CCliError& error) {
     if (*error.what() != '\0') m_sink.ShowMessage(error.what());

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/file_job.h"
+#include "cli/input_file.h"
 #include "cli/run_settings.h"
 #include "cli/terminal_encoding.h"
 #include "cli/terminal_message_sink.h"
@@ -32,6 +34,14 @@ class CFileRunner {
   int Run(const std::vector<SFileJob>& jobs);
 
  private:
+  // Smiles the job's input straight from its bytes, decoded ahead piece by
+  // piece, where command takes it so; false, having done nothing, where the
+  // input is to be decoded whole first.
+  bool SmileAhead(const CInputFile& file, const SFileJob& job, const std::string& name,
+                  CFileCommand& command, CRandomSource& random, CProgressSink& steps, bool guarded);
+  // Runs command on the job's decoded input and writes the result.
+  void RunDecoded(const SFileJob& job, const std::string& name, CEncodedText&& input,
+                  CFileCommand& command, CRandomSource& random, CProgressSink& steps);
   // Runs job, whose input held inputBytes when the run began, and returns its
   // exit code, having reported its failure. A lone job (the run's only one)
   // maps its input and shows its steps on the progress line.

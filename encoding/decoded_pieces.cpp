@@ -137,16 +137,18 @@ std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
       if (encoding) throw CEncodingError(InvalidBytesMessage(*encoding, at), at);
       continue;
     }
-    plan->Lay(*candidate, marked, skipped, surveys, options);
+    plan->Lay(*candidate, marked, skipped, strict, surveys, options);
     return plan;
   }
   return nullptr;
 }
 
 void CDecodedPieces::Lay(const CFileEncoding& encoding, bool marked, std::size_t skipped,
-                         const std::vector<SSurvey>& surveys, const SOptions& options) {
+                         bool strict, const std::vector<SSurvey>& surveys,
+                         const SOptions& options) {
   m_form.m_pEncoding = &encoding;
   m_form.m_bByteOrderMark = marked;
+  m_form.m_bRawCodes = !strict && encoding.IsIdentity();
   bool cr = false, lf = false;
   std::size_t length = 0, lone = 0;
   std::vector<CCp932Bulk::SUnmapped> unmapped;

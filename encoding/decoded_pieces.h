@@ -70,8 +70,9 @@ class CDecodedPieces final : public CTextPieces {
 
   CDecodedPieces() = default;
   // Sets the form, the stand-ins, the pieces' places and the text's room
-  // from what the pass found; skipped is the length of the byte-order mark.
-  void Lay(const CFileEncoding& encoding, bool marked, std::size_t skipped,
+  // from what the pass found; skipped is the length of the byte-order mark,
+  // strict false where the bytes were taken as they are.
+  void Lay(const CFileEncoding& encoding, bool marked, std::size_t skipped, bool strict,
            const std::vector<SSurvey>& surveys, const SOptions& options);
 
   bool m_bUtf8 = false;

@@ -89,8 +89,8 @@ bool MayCutAt(std::string_view text, std::size_t pos, const SSmiledStretch::SEdi
 
 }  // namespace
 
-void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take,
-                        std::size_t stretchBytes, const std::function<bool()>& help) {
+void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take, std::size_t stretchBytes,
+                        const std::function<bool()>& help) {
   SState& s = *m_pState;
   const std::size_t pieces = s.pieceStarts.size();
   for (std::size_t seen = 0;;) {
@@ -113,8 +113,7 @@ void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take,
   {
     CNullProgressSink sink;
     CSmileWalk walk(text, candidates, scan, s.mode.Frequency(),
-                    std::numeric_limits<std::size_t>::max(), sink, s.random, replacements,
-                    places);
+                    std::numeric_limits<std::size_t>::max(), sink, s.random, replacements, places);
     walk.Walk();
   }
 

@@ -29,10 +29,20 @@ class CDiscard final : public CMessageSink {
 // outside code page 932, and the given line end.
 std::string Prose(std::size_t fragments, const std::string& lineEnd, bool outsideCp932,
                   std::uint32_t seed = 5) {
-  const std::vector<std::string> pieces = {
-      "吾輩は猫である。", "名前はまだ無い。", "どこで生れたか", "とんと見当がつかぬ！",
-      "何でも薄暗い所で", "泣いていた事だけは記憶している。", "abc, def. ", "ｱｲｳｴｵ",
-      "「そうか」", "、", "？", "①ー", lineEnd, lineEnd + lineEnd};
+  const std::vector<std::string> pieces = {"吾輩は猫である。",
+                                           "名前はまだ無い。",
+                                           "どこで生れたか",
+                                           "とんと見当がつかぬ！",
+                                           "何でも薄暗い所で",
+                                           "泣いていた事だけは記憶している。",
+                                           "abc, def. ",
+                                           "ｱｲｳｴｵ",
+                                           "「そうか」",
+                                           "、",
+                                           "？",
+                                           "①ー",
+                                           lineEnd,
+                                           lineEnd + lineEnd};
   std::string text;
   for (std::size_t i = 0; i < fragments; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -86,9 +96,9 @@ SOutcome Pipelined(const SRunSettings& settings, const std::string& bytes, std::
   CNullProgressSink progress;
   SOutcome outcome;
   outcome.places = command
-                       .SmileInPieces("in", std::move(input), random, progress,
-                                      [&](std::string_view written) { outcome.bytes += written; },
-                                      sizes)
+                       .SmileInPieces(
+                           "in", std::move(input), random, progress,
+                           [&](std::string_view written) { outcome.bytes += written; }, sizes)
                        .places;
   return outcome;
 }
@@ -131,8 +141,8 @@ TEST_F(SmilePipelineTest, PiecesStartWhereTheByteBeforeIsNoLeadByte) {
 TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
   const std::string lfProse = Prose(400, "\n", true);
   const std::string crlfProse = Prose(400, "\r\n", true);
-  const std::string mode = ModeFile(
-      "c wild\r\nr 。#w （笑）\r\nr #wる ル\r\nr が#w ー\r\nr ！ ！！\r\n");
+  const std::string mode =
+      ModeFile("c wild\r\nr 。#w （笑）\r\nr #wる ル\r\nr が#w ー\r\nr ！ ！！\r\n");
   struct SCase {
     const char* name;
     std::string bytes;

@@ -91,6 +91,13 @@ inline std::string PiecesDiffer(std::string_view bytes, const CFileEncoding* enc
   if (form.StandIns() != text.StandIns()) return "other stand-ins";
   if (form.FirstBadOffset() != text.FirstBadOffset() || form.IsGuess() != text.IsGuess())
     return "another reading";
+  // Whether every result can be written, also once converted.
+  for (const CFileEncoding* to : {&text.Encoding(), CEncodingTable::Find("utf-8")}) {
+    CEncodedText formTo = form, textTo = text;
+    formTo.SetEncoding(*to, false);
+    textTo.SetEncoding(*to, false);
+    if (formTo.WritesAnyResult() != textTo.WritesAnyResult()) return "writes otherwise";
+  }
   return "";
 }
 

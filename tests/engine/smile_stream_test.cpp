@@ -72,8 +72,7 @@ class CPiecedText {
   }
   // Copies piece k into place.
   void Make(std::size_t k) {
-    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k],
-                End(k) - m_starts[k]);
+    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k], End(k) - m_starts[k]);
   }
 
  private:
@@ -162,9 +161,9 @@ void ExpectStretchesFollowTheCutRule(const std::string& text, const SStreamResul
 // result, places and random state, and stretches that follow the cut rule.
 void ExpectSameAsSmile(CSmileMode& mode, const std::string& text, std::uint32_t seed,
                        std::size_t pieceBytes, std::size_t stretchBytes, EFill fill) {
-  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", pieces of " << pieceBytes
-                                    << ", stretches of " << stretchBytes << ", fill "
-                                    << static_cast<int>(fill));
+  SCOPED_TRACE(::testing::Message()
+               << "seed " << seed << ", pieces of " << pieceBytes << ", stretches of "
+               << stretchBytes << ", fill " << static_cast<int>(fill));
   const SWholeResult expected = SmileWhole(mode, text, seed);
   const SStreamResult actual = RunStream(mode, text, seed, pieceBytes, stretchBytes, fill, seed);
   ASSERT_EQ(actual.text, expected.text);
@@ -217,20 +216,19 @@ TEST_P(SmileStreamCorpusTest, GivesSmilesResultAtEveryPieceAndStretchSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Novels, SmileStreamCorpusTest,
-    ::testing::Values(SCorpusCase{"127_rashomon.txt", true, 80},
-                      SCorpusCase{"127_rashomon.txt", false, 100},
-                      SCorpusCase{"624_sangetsuki.txt", true, 100},
-                      SCorpusCase{"624_sangetsuki.txt", false, 0},
-                      SCorpusCase{"456_gingatetsudono_yoru.txt", false, 80},
-                      SCorpusCase{"2093_dogura_magura.txt", true, 80}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      name = name.substr(0, name.find('.'));
-      return name + (info.param.builtIn ? "BuiltIn" : "Wildcards") +
-             std::to_string(info.param.frequency);
-    });
+INSTANTIATE_TEST_SUITE_P(Novels, SmileStreamCorpusTest,
+                         ::testing::Values(SCorpusCase{"127_rashomon.txt", true, 80},
+                                           SCorpusCase{"127_rashomon.txt", false, 100},
+                                           SCorpusCase{"624_sangetsuki.txt", true, 100},
+                                           SCorpusCase{"624_sangetsuki.txt", false, 0},
+                                           SCorpusCase{"456_gingatetsudono_yoru.txt", false, 80},
+                                           SCorpusCase{"2093_dogura_magura.txt", true, 80}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           return name + (info.param.builtIn ? "BuiltIn" : "Wildcards") +
+                                  std::to_string(info.param.frequency);
+                         });
 
 // Hand-made texts reach the text's edges: a match at the very end, a lone
 // lead byte last, CR LF, 0 bytes, an empty text.
