@@ -50,8 +50,8 @@ class CSmilePipeline {
   // A stretch from the walk on its way to the file.
   struct SJob {
     SSmiledStretch stretch;
-    std::string bytes;               // its bytes in the file
-    std::vector<std::size_t> ends;   // its places' ends within bytes, two a place
+    std::string bytes;                      // its bytes in the file
+    std::vector<std::size_t> ends;          // its places' ends within bytes, two a place
     std::size_t badAt = std::string::npos;  // within bytes: a character the form cannot hold
     bool converted = false;
   };
@@ -59,8 +59,13 @@ class CSmilePipeline {
 
   // The walk and what follows it, on the calling thread, with helpers workers beside it.
   void Walk(std::size_t helpers) {
-    m_nMaxInFlight = helpers == 0 ? 1 : kStretchesPerThread * (helpers + 1);
-    m_nAheadBytes = kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+    {
+      const Lock lock(m_lock);
+      m_nMaxInFlight = helpers == 0 ? 1 : kStretchesPerThread * (helpers + 1);
+      m_nAheadBytes =
+          kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+      m_changed.notify_all();
+    }
     try {
       m_stream.Walk([this](SSmiledStretch&& stretch) { Take(std::move(stretch)); },
                     m_sizes.stretchBytes, [this] { return HelpTheWalk(); });
@@ -229,8 +234,8 @@ class CSmilePipeline {
       SJob& job = m_jobs.front();
       if (job.badAt != std::string::npos) {
         const std::size_t at = m_nWritten + job.badAt;
-        failure = std::make_exception_ptr(
-            CEncodingError(UnencodableMessage(m_form.Encoding(), at), at));
+        failure =
+            std::make_exception_ptr(CEncodingError(UnencodableMessage(m_form.Encoding(), at), at));
         break;
       }
       AddPlaces(job.ends);
@@ -271,8 +276,8 @@ class CSmilePipeline {
   // Requires the lock: the places of a stretch whose bytes start at m_nWritten.
   void AddPlaces(const std::vector<std::size_t>& ends) {
     for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-      m_strPlaces += std::to_string(m_nWritten + ends[i]) + ' ' +
-                     std::to_string(ends[i + 1] - ends[i]) + '\n';
+      m_strPlaces +=
+          std::to_string(m_nWritten + ends[i]) + ' ' + std::to_string(ends[i + 1] - ends[i]) + '\n';
     }
   }
 
@@ -294,7 +299,7 @@ class CSmilePipeline {
   const SPipelineSizes m_sizes;
   CProgressSink& m_progress;
 
-  std::mutex m_lock;  // guards everything below
+  std::mutex m_lock;                  // guards everything below
   std::condition_variable m_changed;  // work was added or done, or the run is over
   std::size_t m_nMaxInFlight = 1;
   std::size_t m_nAheadBytes = 0;

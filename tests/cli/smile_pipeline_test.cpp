@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -29,10 +30,20 @@ class CDiscard final : public CMessageSink {
 // outside code page 932, and the given line end.
 std::string Prose(std::size_t fragments, const std::string& lineEnd, bool outsideCp932,
                   std::uint32_t seed = 5) {
-  const std::vector<std::string> pieces = {
-      "吾輩は猫である。", "名前はまだ無い。", "どこで生れたか", "とんと見当がつかぬ！",
-      "何でも薄暗い所で", "泣いていた事だけは記憶している。", "abc, def. ", "ｱｲｳｴｵ",
-      "「そうか」", "、", "？", "①ー", lineEnd, lineEnd + lineEnd};
+  const std::vector<std::string> pieces = {"吾輩は猫である。",
+                                           "名前はまだ無い。",
+                                           "どこで生れたか",
+                                           "とんと見当がつかぬ！",
+                                           "何でも薄暗い所で",
+                                           "泣いていた事だけは記憶している。",
+                                           "abc, def. ",
+                                           "ｱｲｳｴｵ",
+                                           "「そうか」",
+                                           "、",
+                                           "？",
+                                           "①ー",
+                                           lineEnd,
+                                           lineEnd + lineEnd};
   std::string text;
   for (std::size_t i = 0; i < fragments; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -86,9 +97,9 @@ SOutcome Pipelined(const SRunSettings& settings, const std::string& bytes, std::
   CNullProgressSink progress;
   SOutcome outcome;
   outcome.places = command
-                       .SmileInPieces("in", std::move(input), random, progress,
-                                      [&](std::string_view written) { outcome.bytes += written; },
-                                      sizes)
+                       .SmileInPieces(
+                           "in", std::move(input), random, progress,
+                           [&](std::string_view written) { outcome.bytes += written; }, sizes)
                        .places;
   return outcome;
 }
@@ -131,8 +142,8 @@ TEST_F(SmilePipelineTest, PiecesStartWhereTheByteBeforeIsNoLeadByte) {
 TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
   const std::string lfProse = Prose(400, "\n", true);
   const std::string crlfProse = Prose(400, "\r\n", true);
-  const std::string mode = ModeFile(
-      "c wild\r\nr 。#w （笑）\r\nr #wる ル\r\nr が#w ー\r\nr ！ ！！\r\n");
+  const std::string mode =
+      ModeFile("c wild\r\nr 。#w （笑）\r\nr #wる ル\r\nr が#w ー\r\nr ！ ！！\r\n");
   struct SCase {
     const char* name;
     std::string bytes;
@@ -216,6 +227,56 @@ TEST_F(SmilePipelineTest, TakesOnlyOutputsThatHoldEveryResult) {
     CFileCommand command(settings, messages, false);
     CEncodedText input = Decoded(c.bytes, settings);
     EXPECT_EQ(command.TakesInPieces(input), c.takes);
+  }
+}
+
+// A write that fails, or a character that the output cannot hold, ends the run
+// with that failure on one thread and many; the latter names the offset where
+// writing the whole text stops.
+TEST_F(SmilePipelineTest, FailuresEndTheRunAndSayWhere) {
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  const std::string prose = Prose(2000, "\r\n", false);
+  const std::string big = Prose(200000, "\r\n", false);
+  CEncodedText unholdable = CEncodedText::FromFile(prose + "😀" + prose, Named("utf-8"));
+  unholdable.SetEncoding(*Named("euc-jp"), false);
+  std::size_t expected = 0;
+  try {
+    unholdable.ToFile(unholdable.Text());
+  } catch (const CEncodingError& error) {
+    expected = error.ByteOffset();
+  }
+  ASSERT_GT(expected, 0u);
+  for (const std::size_t threads : {1u, 8u}) {
+    SetThreadLimit(threads);
+    for (const std::size_t stretch : {7u, 65536u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, stretches " + std::to_string(stretch));
+      CNullProgressSink progress;
+      CRandomSource random;
+      random.Seed(1);
+      // A few MiB, so that the second write comes while the walk goes on.
+      CWholeTextPieces failing(CEncodedText::FromFile(big, Named("utf-8")), 4096);
+      std::size_t calls = 0;
+      EXPECT_THROW(SmileInPieces(
+                       failing, mode, random,
+                       [&calls](std::string_view) {
+                         if (++calls == 2) throw std::runtime_error("disk full");
+                       },
+                       false, {4096, stretch * 8}, progress),
+                   std::runtime_error);
+      EXPECT_EQ(calls, 2u);
+      // Made unwritable before the smile, so that the offset is the whole text's.
+      CSmileMode none;
+      CWholeTextPieces unwritable(unholdable, 100);
+      try {
+        SmileInPieces(
+            unwritable, none, random, [](std::string_view) {}, false, {100, stretch}, progress);
+        ADD_FAILURE() << "no CEncodingError";
+      } catch (const CEncodingError& error) {
+        EXPECT_EQ(error.ByteOffset(), expected);
+      }
+    }
   }
 }
 
