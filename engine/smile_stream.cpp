@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "engine/candidate_index.h"
 #include "engine/progress_sink.h"
@@ -51,24 +52,34 @@ bool MayCutAt(std::string_view text, std::size_t pos, const SSmiledStretch::SEdi
 }
 
 // Cuts the walk's replacements into stretches of about stretchBytes of input
-// and hands each on as soon as no later replacement can reach it.
+// and hands each on as soon as no later replacement can reach it. Each
+// replacement is written once, as an edit of the stretch being gathered.
 class CStretchCutter {
  public:
   CStretchCutter(std::string_view text, const CCandidateIndex& candidates, std::size_t stretchBytes,
                  const std::function<void(SSmiledStretch&&)>& take)
       : m_strText(text),
-        m_candidates(candidates),
         m_nStep(std::max<std::size_t>(stretchBytes, 1)),
-        m_take(take) {}
+        m_take(take),
+        m_nCutFrom(FirstCut(0)) {
+    m_replacements.reserve(candidates.SlotCount());
+    for (std::uint32_t slot = 0; slot < candidates.SlotCount(); ++slot)
+      m_replacements.push_back(candidates.Rule(slot).Replacement());
+  }
 
   // Takes over the replacements that the walk listed, leaving the lists empty
   // with their room for the walk to use again.
   void Take(std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places) {
+    std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+    if (edits.capacity() - edits.size() < replacements.size())
+      edits.reserve(std::max(edits.size() + replacements.size(), m_nExpected));
+    std::size_t shift = m_nShift;
     for (std::size_t j = 0; j < replacements.size(); ++j) {
-      const std::string& replacement = m_candidates.Rule(replacements[j].slot).Replacement();
-      m_pending.push_back({places[j].start - m_nShift, replacements[j].matched, replacement});
-      m_nShift += replacement.size() - replacements[j].matched;
+      const std::string_view replacement = m_replacements[replacements[j].slot];
+      edits.push_back({places[j].start - shift, replacements[j].matched, replacement});
+      shift += replacement.size() - replacements[j].matched;
     }
+    m_nShift = shift;
     replacements.clear();
     places.clear();
   }
@@ -78,57 +89,70 @@ class CStretchCutter {
   void Cut(std::size_t settled, bool done) {
     const std::size_t n = m_strText.size();
     for (;;) {
-      std::size_t cut = m_nStep > n - m_nBegin ? n : m_nBegin + m_nStep;
-      std::size_t k = m_nFirst;
+      const std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+      std::size_t cut = m_nCutFrom;
+      std::size_t k = m_nPassed;
       bool found = false;
       while (cut < n && (done || cut < settled)) {
-        while (k < m_pending.size() && m_pending[k].pos + m_pending[k].matched < cut) ++k;
-        const SSmiledStretch::SEdit* next = k < m_pending.size() ? &m_pending[k] : nullptr;
+        while (k < edits.size() && edits[k].pos + edits[k].matched < cut) ++k;
+        const SSmiledStretch::SEdit* next = k < edits.size() ? &edits[k] : nullptr;
         if (MayCutAt(m_strText, cut, next)) {
           found = true;
           break;
         }
         cut = next != nullptr && next->pos <= cut ? next->pos + next->matched + 1 : cut + 1;
       }
+      m_nCutFrom = cut;
+      m_nPassed = k;
       if (!found) {
-        if (!done) break;
+        if (!done) return;
         cut = n;
-        k = m_pending.size();
+        k = edits.size();
       }
       Hand(cut, k);
-      if (cut == n) break;
+      if (cut == n) return;
     }
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_nFirst));
-    m_nFirst = 0;
   }
 
   // Where the next stretch begins.
-  std::size_t Begin() const { return m_nBegin; }
+  std::size_t Begin() const { return m_gathered.begin; }
 
  private:
-  // Hands on the stretch up to end with the pending edits up to k.
+  // The first place where a stretch that begins at begin may end.
+  std::size_t FirstCut(std::size_t begin) const {
+    return m_nStep > m_strText.size() - begin ? m_strText.size() : begin + m_nStep;
+  }
+
+  // Hands on the gathered stretch up to end with its first k edits; the
+  // edits after them go on to the next stretch.
   void Hand(std::size_t end, std::size_t k) {
-    SSmiledStretch stretch;
-    stretch.begin = m_nBegin;
-    stretch.end = end;
-    stretch.outBegin = m_nOut;
-    stretch.edits.assign(m_pending.begin() + static_cast<std::ptrdiff_t>(m_nFirst),
-                         m_pending.begin() + static_cast<std::ptrdiff_t>(k));
-    m_nOut += stretch.OutLength();
-    m_nBegin = end;
-    m_nFirst = k;
-    m_take(std::move(stretch));
+    SSmiledStretch next;
+    next.begin = end;
+    next.outBegin = m_gathered.outBegin;
+    std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+    m_nExpected = k + k / 4;
+    next.edits.reserve(std::max(edits.size() - k, m_nExpected));
+    next.edits.assign(edits.begin() + static_cast<std::ptrdiff_t>(k), edits.end());
+    edits.resize(k);
+    m_gathered.end = end;
+    next.outBegin += m_gathered.OutLength();
+    m_nPassed = 0;
+    m_nCutFrom = FirstCut(end);
+    SSmiledStretch handed = std::exchange(m_gathered, std::move(next));
+    m_take(std::move(handed));
   }
 
   const std::string_view m_strText;
-  const CCandidateIndex& m_candidates;
   const std::size_t m_nStep;
   const std::function<void(SSmiledStretch&&)>& m_take;
-  std::vector<SSmiledStretch::SEdit> m_pending;  // from m_nFirst on, not handed on yet
-  std::size_t m_nFirst = 0;
-  std::size_t m_nBegin = 0;
-  std::size_t m_nOut = 0;
-  std::size_t m_nShift = 0;  // output position minus input position, mod 2^64
+  std::vector<std::string_view> m_replacements;  // by the rules' slots
+  SSmiledStretch m_gathered;  // the next stretch, with the edits taken over so far
+  // The search for the end of m_gathered goes on from m_nCutFrom, every place
+  // before which was tried, and the first m_nPassed edits end before it.
+  std::size_t m_nCutFrom;
+  std::size_t m_nPassed = 0;
+  std::size_t m_nExpected = 0;  // edits a stretch is given room for
+  std::size_t m_nShift = 0;     // output position minus input position, mod 2^64
 };
 
 enum class EScan : unsigned char { kWaiting, kClaimed, kDone };
