@@ -30,9 +30,9 @@ class CSmileMode;
 // end of a replacement, so that each stretch can be converted on its own.
 struct SSmiledStretch {
   struct SEdit {
-    std::size_t pos;              // where the replaced bytes begin in the input
-    std::size_t matched;          // how many input bytes they are
-    std::string_view replacement; // what replaces them (a view into the mode's rules)
+    std::size_t pos;               // where the replaced bytes begin in the input
+    std::size_t matched;           // how many input bytes they are
+    std::string_view replacement;  // what replaces them (a view into the mode's rules)
   };
   std::size_t begin = 0;
   std::size_t end = 0;

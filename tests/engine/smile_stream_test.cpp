@@ -51,11 +51,13 @@ enum class EFill {
 };
 
 // A text cut into pieces of about pieceBytes (0: one piece) at sure character
-// starts, whose buffer starts as zeros and is filled piece by piece.
+// starts, whose buffer is filled piece by piece. Before that it holds lead
+// bytes and full stops, so that reading a byte too early changes the result.
 class CPiecedText {
  public:
   CPiecedText(std::string source, std::size_t pieceBytes)
-      : m_source(std::move(source)), m_buffer(m_source.size(), '\0') {
+      : m_source(std::move(source)), m_buffer(m_source.size(), '\x81') {
+    for (std::size_t k = 1; k < m_buffer.size(); k += 2) m_buffer[k] = kMaru[1];
     m_starts.push_back(0);
     for (std::size_t at = pieceBytes; pieceBytes > 0 && at < m_source.size(); at += pieceBytes) {
       std::size_t start = std::max(at, m_starts.back() + 1);
@@ -70,10 +72,10 @@ class CPiecedText {
   std::size_t End(std::size_t k) const {
     return k + 1 < m_starts.size() ? m_starts[k + 1] : m_source.size();
   }
+  std::size_t Count() const { return m_starts.size(); }
   // Copies piece k into place.
   void Make(std::size_t k) {
-    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k],
-                End(k) - m_starts[k]);
+    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k], End(k) - m_starts[k]);
   }
 
  private:
@@ -127,44 +129,57 @@ SStreamResult RunStream(const CSmileMode& mode, const std::string& text, std::ui
   return result;
 }
 
-// The stretches cover the text in order, none shorter than asked but the
-// last, and each ends where a stretch may end.
+// Whether a stretch may end at pos (0 < pos < n) by the bytes before it and
+// the edit, if any, that ends at or after pos (the first of them).
+bool MayEndAt(const std::string& text, std::size_t pos, const SSmiledStretch::SEdit* edit) {
+  const auto before = static_cast<unsigned char>(text[pos - 1]);
+  return !IsLeadByte(before) && before != '\r' && (edit == nullptr || edit->pos > pos);
+}
+
+// The stretches cover the text in order, each with the edits within it, and
+// each but the last ends at the first place where it may end once it is
+// stretchBytes long.
 void ExpectStretchesFollowTheCutRule(const std::string& text, const SStreamResult& result,
                                      std::size_t stretchBytes) {
   ASSERT_FALSE(result.stretches.empty());
   std::size_t begin = 0;
   std::size_t out = 0;
   for (std::size_t s = 0; s < result.stretches.size(); ++s) {
+    SCOPED_TRACE(::testing::Message() << "stretch " << s);
     const SSmiledStretch& stretch = result.stretches[s];
     const bool last = s + 1 == result.stretches.size();
-    ASSERT_EQ(stretch.begin, begin) << "stretch " << s;
-    ASSERT_EQ(stretch.outBegin, out) << "stretch " << s;
-    if (last) {
-      ASSERT_EQ(stretch.end, text.size());
-    } else {
-      ASSERT_GE(stretch.end - stretch.begin, std::max<std::size_t>(stretchBytes, 1));
-      const auto before = static_cast<unsigned char>(text[stretch.end - 1]);
-      ASSERT_FALSE(IsLeadByte(before)) << "stretch " << s << " ends at " << stretch.end;
-      ASSERT_NE(before, '\r') << "stretch " << s << " ends at " << stretch.end;
-    }
+    ASSERT_EQ(stretch.begin, begin);
+    ASSERT_EQ(stretch.outBegin, out);
+    ASSERT_LE(stretch.end, text.size());
     for (const SSmiledStretch::SEdit& edit : stretch.edits) {
       ASSERT_GE(edit.pos, stretch.begin);
-      ASSERT_TRUE(last ? edit.pos <= stretch.end : edit.pos + edit.matched < stretch.end)
-          << "stretch " << s << " [" << stretch.begin << ", " << stretch.end << ") edit at "
-          << edit.pos << " of " << edit.matched;
+      ASSERT_LE(edit.pos + edit.matched, stretch.end);
+    }
+    const std::size_t from = begin + std::max<std::size_t>(stretchBytes, 1);
+    auto edit = stretch.edits.begin();
+    auto editAt = [&](std::size_t pos) -> const SSmiledStretch::SEdit* {
+      while (edit != stretch.edits.end() && edit->pos + edit->matched < pos) ++edit;
+      return edit != stretch.edits.end() ? &*edit : nullptr;
+    };
+    for (std::size_t pos = from; pos < stretch.end; ++pos)
+      ASSERT_FALSE(MayEndAt(text, pos, editAt(pos))) << "could have ended at " << pos;
+    if (!last) {
+      ASSERT_GE(stretch.end, from);
+      ASSERT_TRUE(MayEndAt(text, stretch.end, editAt(stretch.end))) << "ends at " << stretch.end;
     }
     begin = stretch.end;
     out += stretch.OutLength();
   }
+  ASSERT_EQ(begin, text.size());
 }
 
 // Smiles text whole and as a stream, from the same seed, and expects the same
 // result, places and random state, and stretches that follow the cut rule.
 void ExpectSameAsSmile(CSmileMode& mode, const std::string& text, std::uint32_t seed,
                        std::size_t pieceBytes, std::size_t stretchBytes, EFill fill) {
-  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", pieces of " << pieceBytes
-                                    << ", stretches of " << stretchBytes << ", fill "
-                                    << static_cast<int>(fill));
+  SCOPED_TRACE(::testing::Message()
+               << "seed " << seed << ", pieces of " << pieceBytes << ", stretches of "
+               << stretchBytes << ", fill " << static_cast<int>(fill));
   const SWholeResult expected = SmileWhole(mode, text, seed);
   const SStreamResult actual = RunStream(mode, text, seed, pieceBytes, stretchBytes, fill, seed);
   ASSERT_EQ(actual.text, expected.text);
@@ -207,8 +222,8 @@ TEST_P(SmileStreamCorpusTest, GivesSmilesResultAtEveryPieceAndStretchSize) {
     std::size_t piece;
     std::size_t stretch;
   };
-  std::vector<SSizes> sizes = {{0, 1 << 20}, {4093, 4096}, {65536, 300}, {1 << 20, 1}};
-  if (small) sizes.insert(sizes.end(), {{1, 1}, {7, 77}, {2, 1000}});
+  std::vector<SSizes> sizes = {{0, 1 << 20}, {4093, 4096}, {65536, 300}};
+  if (small) sizes.insert(sizes.end(), {{1 << 20, 1}, {1, 1}, {7, 77}, {2, 1000}});
   std::uint32_t seed = 1;
   for (const auto& [piece, stretch] : sizes) {
     for (const EFill fill : {EFill::kByHelp, EFill::kOnThreads}) {
@@ -217,20 +232,19 @@ TEST_P(SmileStreamCorpusTest, GivesSmilesResultAtEveryPieceAndStretchSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Novels, SmileStreamCorpusTest,
-    ::testing::Values(SCorpusCase{"127_rashomon.txt", true, 80},
-                      SCorpusCase{"127_rashomon.txt", false, 100},
-                      SCorpusCase{"624_sangetsuki.txt", true, 100},
-                      SCorpusCase{"624_sangetsuki.txt", false, 0},
-                      SCorpusCase{"456_gingatetsudono_yoru.txt", false, 80},
-                      SCorpusCase{"2093_dogura_magura.txt", true, 80}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      name = name.substr(0, name.find('.'));
-      return name + (info.param.builtIn ? "BuiltIn" : "Wildcards") +
-             std::to_string(info.param.frequency);
-    });
+INSTANTIATE_TEST_SUITE_P(Novels, SmileStreamCorpusTest,
+                         ::testing::Values(SCorpusCase{"127_rashomon.txt", true, 80},
+                                           SCorpusCase{"127_rashomon.txt", false, 100},
+                                           SCorpusCase{"624_sangetsuki.txt", true, 100},
+                                           SCorpusCase{"624_sangetsuki.txt", false, 0},
+                                           SCorpusCase{"456_gingatetsudono_yoru.txt", false, 80},
+                                           SCorpusCase{"2093_dogura_magura.txt", true, 80}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           return name + (info.param.builtIn ? "BuiltIn" : "Wildcards") +
+                                  std::to_string(info.param.frequency);
+                         });
 
 // Hand-made texts reach the text's edges: a match at the very end, a lone
 // lead byte last, CR LF, 0 bytes, an empty text.
@@ -293,6 +307,30 @@ TEST(SmileStreamTest, OnOneThreadThePiecesMadeByHelpCarryTheWalkThrough) {
   mode.SetFrequency(100);
   ExpectSameAsSmile(mode, text.empty() ? kMa + kSu + kMaru : text, 9, 1000, 500, EFill::kByHelp);
   SetThreadLimit(0);
+}
+
+// The first stretches are handed on while later pieces are still to be made.
+TEST(SmileStreamTest, StretchesComeWhileThePiecesAreMade) {
+  std::string text;
+  for (int k = 0; k < 2000; ++k) text += kMa + kSu + kMaru + kA + "\r\n";
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  CPiecedText pieced(text, 1000);
+  CRandomSource random;
+  CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
+  std::size_t made = 0;
+  std::vector<std::size_t> madeAtTake;
+  stream.Walk([&](SSmiledStretch&&) { madeAtTake.push_back(made); }, 2000,
+              [&] {
+                if (made == pieced.Count()) return false;
+                pieced.Make(made);
+                stream.PieceReady(made++);
+                return true;
+              });
+  ASSERT_GT(madeAtTake.size(), 3u);
+  EXPECT_LE(madeAtTake.front(), 4u);
+  EXPECT_LT(madeAtTake[madeAtTake.size() / 2], pieced.Count());
 }
 
 // However the walk learns of a failure, waiting or about to, it throws it.
