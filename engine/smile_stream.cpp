@@ -263,8 +263,8 @@ void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take, std::
   CSmileWalk walk(s.text, s.candidates, s.scan, s.mode.Frequency(),
                   std::numeric_limits<std::size_t>::max(), quiet, s.random, replacements, places);
   CStretchCutter cutter(s.text, s.candidates, stretchBytes, take);
-  // The walk pauses about a stretch ahead of the cut, so that what it lists
-  // stays in proportion to a stretch.
+  // The walk pauses a little past where the stretch being gathered may end,
+  // so that what it lists stays in proportion to a stretch.
   const std::size_t step = std::max<std::size_t>(stretchBytes, 1);
   const std::size_t slack = std::max<std::size_t>(64, step / 8);
   auto boundFrom = [&](std::size_t from) {
@@ -284,6 +284,10 @@ void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take, std::
     const bool done = walk.WalkUntil(bound) == CSmileWalk::EEnd::kDone;
     const std::size_t settled = walk.Settled();
     cutter.Take(replacements, places);
+    if (done) {
+      const std::lock_guard lock(s.mutex);
+      if (s.error) std::rethrow_exception(s.error);
+    }
     cutter.Cut(settled, done);
     if (done) return;
     const bool atBound = bound < s.scan.PieceStart(allowed);
