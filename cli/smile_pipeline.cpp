@@ -21,7 +21,7 @@ constexpr std::size_t kWriteBytes = std::size_t(1) << 20;
 // Stretches in flight (handed on by the walk, not yet written) per thread.
 constexpr std::size_t kStretchesPerThread = 2;
 // How many pieces a thread may make ahead of the walk.
-constexpr std::size_t kPiecesAheadPerThread = 2;
+constexpr std::size_t kPiecesAheadPerThread = 1;
 
 // One run of the pipeline. Its state is guarded by one lock, held only to
 // hand out work and to take in what is done: the making, converting and
@@ -59,9 +59,13 @@ class CSmilePipeline {
 
   // The walk and what follows it, on the calling thread, with helpers workers beside it.
   void Walk(std::size_t helpers) {
-    m_nMaxInFlight = helpers == 0 ? 1 : kStretchesPerThread * (helpers + 1);
-    m_nAheadBytes =
-        kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+    {
+      const Lock lock(m_lock);
+      m_nMaxInFlight = helpers == 0 ? 1 : kStretchesPerThread * (helpers + 1);
+      m_nAheadBytes =
+          kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+      m_work.notify_all();
+    }
     try {
       m_stream.Walk([this](SSmiledStretch&& stretch) { Take(std::move(stretch)); },
                     m_sizes.stretchBytes, [this] { return HelpTheWalk(); });
@@ -77,7 +81,7 @@ class CSmilePipeline {
   void Help() {
     Lock lock(m_lock);
     while (!m_bDone && !m_failure) {
-      if (!DoWork(lock, false)) m_changed.wait(lock);
+      if (!DoWork(lock, false)) m_work.wait(lock);
     }
   }
 
@@ -99,10 +103,10 @@ class CSmilePipeline {
       m_jobs.back().stretch = std::move(stretch);
       ++m_nInFlight;
       m_nWalked = walked;
-      m_changed.notify_all();
+      m_work.notify_one();
       while (m_nInFlight >= m_nMaxInFlight) {
         ThrowIfFailed();
-        if (!DoWork(lock, false)) m_changed.wait(lock);
+        if (!DoWork(lock, false)) m_room.wait(lock);
       }
       ThrowIfFailed();
     }
@@ -115,7 +119,7 @@ class CSmilePipeline {
       Lock lock(m_lock);
       while (!m_jobs.empty() || m_bWriting) {
         ThrowIfFailed();
-        if (!DoWork(lock, false)) m_changed.wait(lock);
+        if (!DoWork(lock, false)) m_room.wait(lock);
       }
       ThrowIfFailed();
     }
@@ -127,7 +131,7 @@ class CSmilePipeline {
   void Finish() {
     const Lock lock(m_lock);
     m_bDone = true;
-    m_changed.notify_all();
+    m_work.notify_all();
   }
 
   // Requires the lock.
@@ -139,7 +143,8 @@ class CSmilePipeline {
   void Fail(Lock& lock, std::exception_ptr failure) {
     if (m_failure) return;
     m_failure = failure;
-    m_changed.notify_all();
+    m_work.notify_all();
+    m_room.notify_all();
     lock.unlock();
     m_stream.Fail(failure);
     lock.lock();
@@ -187,7 +192,6 @@ class CSmilePipeline {
     m_spare.push_back(std::move(result));
     job.bytes = std::move(bytes);
     job.converted = true;
-    m_changed.notify_all();
     if (failure) Fail(lock, failure);
     return true;
   }
@@ -250,7 +254,7 @@ class CSmilePipeline {
     for (std::string& bytes : ready) m_spare.push_back(std::move(bytes));
     m_nInFlight -= ready.size();
     m_bWriting = false;
-    m_changed.notify_all();
+    m_room.notify_all();
     if (failure) Fail(lock, failure);
     return true;
   }
@@ -295,8 +299,9 @@ class CSmilePipeline {
   const SPipelineSizes m_sizes;
   CProgressSink& m_progress;
 
-  std::mutex m_lock;                  // guards everything below
-  std::condition_variable m_changed;  // work was added or done, or the run is over
+  std::mutex m_lock;               // guards everything below
+  std::condition_variable m_work;  // for the helpers: work was added, or the run is over
+  std::condition_variable m_room;  // for the walk: a stretch was written, or the run failed
   std::size_t m_nMaxInFlight = 1;
   std::size_t m_nAheadBytes = 0;
   std::size_t m_nNextPiece = 0;

@@ -16,8 +16,8 @@
 namespace grinmark {
 
 struct SPipelineSizes {
-  std::size_t pieceBytes = std::size_t(2) << 20;    // of the text's pieces
-  std::size_t stretchBytes = std::size_t(1) << 20;  // of text in each stretch handed on
+  std::size_t pieceBytes = std::size_t(1) << 20;      // of the text's pieces
+  std::size_t stretchBytes = std::size_t(256) << 10;  // of text in each stretch handed on
 };
 
 // Runs mode's pass over source's text, drawing from random, and hands the

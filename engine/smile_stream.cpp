@@ -1,9 +1,11 @@
 #include "engine/smile_stream.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "engine/candidate_index.h"
 #include "engine/progress_sink.h"
@@ -39,121 +41,261 @@ void SSmiledStretch::AppendPlaces(std::vector<SSmiledPlace>& places) const {
   }
 }
 
+namespace {
+
+// Whether a stretch may end at pos, before the edit next (if any): the byte
+// before is final as a character's last byte in input and result alike, is
+// not a CR, and no edit touches pos.
+bool MayCutAt(std::string_view text, std::size_t pos, const SSmiledStretch::SEdit* next) {
+  const auto before = static_cast<unsigned char>(text[pos - 1]);
+  return !IsLeadByte(before) && before != '\r' && (next == nullptr || next->pos > pos);
+}
+
+// Cuts the walk's replacements into stretches of about stretchBytes of input
+// and hands each on as soon as no later replacement can reach it. Each
+// replacement is written once, as an edit of the stretch being gathered.
+class CStretchCutter {
+ public:
+  CStretchCutter(std::string_view text, const CCandidateIndex& candidates, std::size_t stretchBytes,
+                 const std::function<void(SSmiledStretch&&)>& take)
+      : m_strText(text),
+        m_nStep(std::max<std::size_t>(stretchBytes, 1)),
+        m_take(take),
+        m_nCutFrom(FirstCut(0)) {
+    m_replacements.reserve(candidates.SlotCount());
+    for (std::uint32_t slot = 0; slot < candidates.SlotCount(); ++slot)
+      m_replacements.push_back(candidates.Rule(slot).Replacement());
+  }
+
+  // Takes over the replacements that the walk listed, leaving the lists empty
+  // with their room for the walk to use again.
+  void Take(std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places) {
+    std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+    if (edits.capacity() - edits.size() < replacements.size())
+      edits.reserve(std::max(edits.size() + replacements.size(), m_nExpected));
+    std::size_t shift = m_nShift;
+    for (std::size_t j = 0; j < replacements.size(); ++j) {
+      const std::string_view replacement = m_replacements[replacements[j].slot];
+      edits.push_back({places[j].start - shift, replacements[j].matched, replacement});
+      shift += replacement.size() - replacements[j].matched;
+    }
+    m_nShift = shift;
+    replacements.clear();
+    places.clear();
+  }
+
+  // Hands on every stretch that can end before settled, before which the
+  // walk makes no more replacements; with done, the rest of the text too.
+  void Cut(std::size_t settled, bool done) {
+    const std::size_t n = m_strText.size();
+    for (;;) {
+      const std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+      std::size_t cut = m_nCutFrom;
+      std::size_t k = m_nPassed;
+      bool found = false;
+      while (cut < n && (done || cut < settled)) {
+        while (k < edits.size() && edits[k].pos + edits[k].matched < cut) ++k;
+        const SSmiledStretch::SEdit* next = k < edits.size() ? &edits[k] : nullptr;
+        if (MayCutAt(m_strText, cut, next)) {
+          found = true;
+          break;
+        }
+        cut = next != nullptr && next->pos <= cut ? next->pos + next->matched + 1 : cut + 1;
+      }
+      m_nCutFrom = cut;
+      m_nPassed = k;
+      if (!found) {
+        if (!done) return;
+        cut = n;
+        k = edits.size();
+      }
+      Hand(cut, k);
+      if (cut == n) return;
+    }
+  }
+
+  // Where the next stretch begins.
+  std::size_t Begin() const { return m_gathered.begin; }
+
+ private:
+  // The first place where a stretch that begins at begin may end.
+  std::size_t FirstCut(std::size_t begin) const {
+    return m_nStep > m_strText.size() - begin ? m_strText.size() : begin + m_nStep;
+  }
+
+  // Hands on the gathered stretch up to end with its first k edits; the
+  // edits after them go on to the next stretch.
+  void Hand(std::size_t end, std::size_t k) {
+    SSmiledStretch next;
+    next.begin = end;
+    next.outBegin = m_gathered.outBegin;
+    std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
+    m_nExpected = k + k / 4;
+    next.edits.reserve(std::max(edits.size() - k, m_nExpected));
+    next.edits.assign(edits.begin() + static_cast<std::ptrdiff_t>(k), edits.end());
+    edits.resize(k);
+    m_gathered.end = end;
+    next.outBegin += m_gathered.OutLength();
+    m_nPassed = 0;
+    m_nCutFrom = FirstCut(end);
+    SSmiledStretch handed = std::exchange(m_gathered, std::move(next));
+    m_take(std::move(handed));
+  }
+
+  const std::string_view m_strText;
+  const std::size_t m_nStep;
+  const std::function<void(SSmiledStretch&&)>& m_take;
+  std::vector<std::string_view> m_replacements;  // by the rules' slots
+  SSmiledStretch m_gathered;  // the next stretch, with the edits taken over so far
+  // The search for the end of m_gathered goes on from m_nCutFrom, every place
+  // before which was tried, and the first m_nPassed edits end before it.
+  std::size_t m_nCutFrom;
+  std::size_t m_nPassed = 0;
+  std::size_t m_nExpected = 0;  // edits a stretch is given room for
+  std::size_t m_nShift = 0;     // output position minus input position, mod 2^64
+};
+
+enum class EScan : unsigned char { kWaiting, kClaimed, kDone };
+
+}  // namespace
+
 struct CSmileStream::SState {
-  SState(const CSmileMode& mode, std::string_view text, std::vector<std::size_t> starts,
+  SState(const CSmileMode& mode, std::string_view text, const std::vector<std::size_t>& starts,
          CRandomSource& random)
-      : mode(mode), text(text), pieceStarts(std::move(starts)), random(random) {}
+      : mode(mode),
+        text(text),
+        random(random),
+        candidates(mode.Groups()),
+        scan(text, candidates, starts, true),
+        lastRead(starts.size()),
+        ready(starts.size()),
+        scanned(starts.size(), EScan::kWaiting) {
+    // The pieces whose bytes a piece's scan reads reach ReadsAfter() past its
+    // end, the last piece (with the end marker) if that passes the text's end.
+    const std::size_t count = starts.size();
+    for (std::size_t k = 0, last = 0; k < count; ++k) {
+      const std::size_t readEnd = scan.PieceStart(k + 1) + scan.ReadsAfter();
+      last = std::max(last, k);
+      while (last + 1 < count && (readEnd > text.size() || scan.PieceStart(last + 1) < readEnd))
+        ++last;
+      lastRead[k] = last;
+    }
+  }
+
+  // Whether piece k can be scanned and no one has begun to. Requires mutex.
+  bool Scannable(std::size_t k) const {
+    if (scanned[k] != EScan::kWaiting) return false;
+    for (std::size_t j = k; j <= lastRead[k]; ++j) {
+      if (!ready[j]) return false;
+    }
+    return true;
+  }
 
   const CSmileMode& mode;
   const std::string_view text;
-  const std::vector<std::size_t> pieceStarts;
   CRandomSource& random;
+  const CCandidateIndex candidates;
+  CStopScan scan;
+  std::vector<std::size_t> lastRead;  // by piece: the last piece whose bytes its scan reads
 
-  std::mutex mutex;
+  std::mutex mutex;  // guards what follows
   std::condition_variable changed;
-  std::size_t readyCount = 0;  // guarded by mutex, as is error
+  std::vector<bool> ready;
+  std::vector<EScan> scanned;
+  std::size_t scannedPrefix = 0;  // pieces scanned from the first on
+  std::size_t generation = 0;     // counts the pieces scanned and the failure
   std::exception_ptr error;
 };
 
 CSmileStream::CSmileStream(const CSmileMode& mode, std::string_view text,
                            std::vector<std::size_t> pieceStarts, CRandomSource& random)
-    : m_pState(std::make_unique<SState>(mode, text, std::move(pieceStarts), random)) {}
+    : m_pState(std::make_unique<SState>(mode, text, pieceStarts, random)) {}
 
 CSmileStream::~CSmileStream() = default;
 
-void CSmileStream::PieceReady(std::size_t) {
+void CSmileStream::PieceReady(std::size_t k) {
+  SState& s = *m_pState;
+  std::vector<std::size_t> claimed;
   {
-    const std::lock_guard lock(m_pState->mutex);
-    ++m_pState->readyCount;
+    const std::lock_guard lock(s.mutex);
+    s.ready[k] = true;
+    // The pieces whose scan reads piece k.
+    for (std::size_t j = k + 1; j-- > 0 && s.lastRead[j] >= k;) {
+      if (!s.Scannable(j)) continue;
+      s.scanned[j] = EScan::kClaimed;
+      claimed.push_back(j);
+    }
   }
-  m_pState->changed.notify_all();
+  for (const std::size_t j : claimed) {
+    try {
+      s.scan.ScanPiece(j);
+    } catch (...) {
+      Fail(std::current_exception());
+      throw;
+    }
+    {
+      const std::lock_guard lock(s.mutex);
+      s.scanned[j] = EScan::kDone;
+      while (s.scannedPrefix < s.scanned.size() && s.scanned[s.scannedPrefix] == EScan::kDone)
+        ++s.scannedPrefix;
+      ++s.generation;
+    }
+    s.changed.notify_all();
+  }
 }
 
 void CSmileStream::Fail(std::exception_ptr error) {
   {
     const std::lock_guard lock(m_pState->mutex);
     if (!m_pState->error) m_pState->error = std::move(error);
+    ++m_pState->generation;
   }
   m_pState->changed.notify_all();
 }
 
-namespace {
-
-// Whether a stretch may end at pos, before the replacement next (if any): the
-// byte before is final as a character's last byte in input and result alike,
-// is not a CR, and no replacement touches pos.
-bool MayCutAt(std::string_view text, std::size_t pos, const SSmiledStretch::SEdit* next) {
-  const auto before = static_cast<unsigned char>(text[pos - 1]);
-  return !IsLeadByte(before) && before != '\r' && (next == nullptr || next->pos > pos);
-}
-
-}  // namespace
-
 void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take, std::size_t stretchBytes,
                         const std::function<bool()>& help) {
   SState& s = *m_pState;
-  const std::size_t pieces = s.pieceStarts.size();
-  for (std::size_t seen = 0;;) {
+  const std::size_t n = s.text.size();
+  std::vector<SReplacement> replacements;
+  std::vector<SSmiledPlace> places;
+  CNullProgressSink quiet;
+  CSmileWalk walk(s.text, s.candidates, s.scan, s.mode.Frequency(),
+                  std::numeric_limits<std::size_t>::max(), quiet, s.random, replacements, places);
+  CStretchCutter cutter(s.text, s.candidates, stretchBytes, take);
+  // The walk pauses a little past where the stretch being gathered may end,
+  // so that what it lists stays in proportion to a stretch.
+  const std::size_t step = std::max<std::size_t>(stretchBytes, 1);
+  const std::size_t slack = std::max<std::size_t>(64, step / 8);
+  auto boundFrom = [&](std::size_t from) {
+    return slack > n || from > n - slack ? n + 1 : from + slack;
+  };
+  std::size_t bound = boundFrom(step > n ? n : step);
+  std::size_t allowed = 0;
+  for (;;) {
+    std::size_t seen = 0;
     {
       const std::lock_guard lock(s.mutex);
       if (s.error) std::rethrow_exception(s.error);
-      if (s.readyCount >= pieces) break;
-      seen = s.readyCount;
+      allowed = s.scannedPrefix;
+      seen = s.generation;
     }
-    if (help()) continue;
+    walk.AllowPieces(allowed);
+    const bool done = walk.WalkUntil(bound) == CSmileWalk::EEnd::kDone;
+    const std::size_t settled = walk.Settled();
+    cutter.Take(replacements, places);
+    if (done) {
+      const std::lock_guard lock(s.mutex);
+      if (s.error) std::rethrow_exception(s.error);
+    }
+    cutter.Cut(settled, done);
+    if (done) return;
+    const bool atBound = bound < s.scan.PieceStart(allowed);
+    const std::size_t begin = cutter.Begin();
+    bound = boundFrom(std::max(step > n - begin ? n : begin + step, settled));
+    if (atBound || help()) continue;
     std::unique_lock lock(s.mutex);
-    s.changed.wait(lock, [&] { return s.error || s.readyCount != seen; });
-  }
-
-  const std::string_view text = s.text;
-  const CCandidateIndex candidates(s.mode.Groups());
-  const CStopScan scan(text, candidates, 0, true);
-  std::vector<SReplacement> replacements;
-  std::vector<SSmiledPlace> places;
-  {
-    CNullProgressSink sink;
-    CSmileWalk walk(text, candidates, scan, s.mode.Frequency(),
-                    std::numeric_limits<std::size_t>::max(), sink, s.random, replacements, places);
-    walk.Walk();
-  }
-
-  std::vector<SSmiledStretch::SEdit> edits;
-  edits.reserve(replacements.size());
-  for (std::size_t j = 0, shift = 0; j < replacements.size(); ++j) {
-    const std::string& replacement = candidates.Rule(replacements[j].slot).Replacement();
-    edits.push_back({places[j].start - shift, replacements[j].matched, replacement});
-    shift += replacement.size() - replacements[j].matched;
-  }
-
-  const std::size_t n = text.size();
-  const std::size_t step = std::max<std::size_t>(stretchBytes, 1);
-  std::size_t j = 0;
-  std::size_t out = 0;
-  std::size_t begin = 0;
-  for (;;) {
-    std::size_t cut = std::min(begin + step, n);
-    std::size_t k = j;
-    while (cut < n) {
-      while (k < edits.size() && edits[k].pos + edits[k].matched < cut) ++k;
-      const SSmiledStretch::SEdit* next = k < edits.size() ? &edits[k] : nullptr;
-      if (MayCutAt(text, cut, next)) break;
-      cut = next != nullptr && next->pos <= cut ? next->pos + next->matched + 1 : cut + 1;
-    }
-    if (cut >= n) {
-      cut = n;
-      k = edits.size();
-    }
-    SSmiledStretch piece;
-    piece.begin = begin;
-    piece.end = cut;
-    piece.outBegin = out;
-    piece.edits.assign(edits.begin() + static_cast<std::ptrdiff_t>(j),
-                       edits.begin() + static_cast<std::ptrdiff_t>(k));
-    out += piece.OutLength();
-    j = k;
-    begin = cut;
-    take(std::move(piece));
-    if (begin >= n) break;
+    s.changed.wait(lock, [&] { return s.generation != seen; });
   }
 }
 

@@ -55,19 +55,24 @@ class CSmileStream {
   // threads write piece by piece: text.size() is its final length, and
   // text.data()[text.size()] must read as 0 once the last piece is final.
   // pieceStarts are the ascending starts of the pieces (the first 0), each a
-  // position where the byte before cannot be a lead byte. mode and random must
-  // outlive the stream; the draws are taken from random, and random holds the
-  // state after the last draw once Walk has returned.
+  // position where the byte before cannot be a lead byte, and each piece
+  // shorter than 2 GiB (else std::length_error). mode and random must outlive
+  // the stream, and mode's rules must not change; the draws are taken from
+  // random, and random holds the state after the last draw once Walk has returned.
   CSmileStream(const CSmileMode& mode, std::string_view text, std::vector<std::size_t> pieceStarts,
                CRandomSource& random);
   ~CSmileStream();
   CSmileStream(const CSmileStream&) = delete;
   CSmileStream& operator=(const CSmileStream&) = delete;
 
-  // Says that the bytes of piece k are final. Safe from any thread; scans,
-  // on the calling thread, the pieces that this makes scannable.
+  // Says that the bytes of piece k are final; once a piece. Safe from any
+  // thread; scans, on the calling thread, the pieces that this makes
+  // scannable (a piece, and the bytes that the pass reads after it: a few
+  // more than the longest pattern). Throws std::bad_alloc, failing the
+  // stream as Fail does.
   void PieceReady(std::size_t k);
-  // Says that filling the text failed: Walk, waiting or not, throws error.
+  // Says that filling the text failed: Walk, waiting or not, throws error
+  // (the first one given) before it returns.
   void Fail(std::exception_ptr error);
 
   // Walks the whole text on the calling thread as its pieces become ready and

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -103,6 +104,26 @@ SOutcome Pipelined(const SRunSettings& settings, const std::string& bytes, std::
   return outcome;
 }
 
+// The same through the input's text decoded ahead, piece by piece.
+SOutcome DecodedAhead(const SRunSettings& settings, const std::string& bytes, std::uint32_t seed,
+                      const SPipelineSizes& sizes) {
+  CDiscard messages;
+  CFileCommand command(settings, messages, false);
+  const std::unique_ptr<CTextPieces> source = command.SourceAhead(bytes, "in", sizes);
+  EXPECT_TRUE(source);
+  if (!source) return {};
+  CRandomSource random;
+  random.SetClock([seed] { return seed; });
+  CNullProgressSink progress;
+  SOutcome outcome;
+  outcome.places = command
+                       .SmileOver(
+                           "in", *source, random, progress,
+                           [&](std::string_view written) { outcome.bytes += written; }, sizes)
+                       .places;
+  return outcome;
+}
+
 class SmilePipelineTest : public ::testing::Test {
  protected:
   void TearDown() override { SetThreadLimit(0); }
@@ -154,6 +175,7 @@ TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
   };
   const SCase cases[] = {
       {"UTF-8 LF", lfProse, "", "", false, false, 100},
+      {"UTF-8 lone CR", Prose(400, "\r", true), "", "", false, false, 100},
       {"UTF-8 CR LF with BOM", "\xEF\xBB\xBF" + crlfProse, "", "", false, false, 80},
       {"Shift_JIS CR LF", ShiftJis(Prose(400, "\r\n", false)), "sjis", "", false, false, 100},
       {"Shift_JIS LF", ShiftJis(Prose(400, "\n", false)), "", "", false, false, 80},
@@ -181,9 +203,11 @@ TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
                        std::to_string(threads) + " threads, pieces " +
                        std::to_string(size.pieceBytes) + ", stretches " +
                        std::to_string(size.stretchBytes));
-          const SOutcome piecewise = Pipelined(settings, c.bytes, seed, size);
-          EXPECT_EQ(piecewise.bytes, whole.bytes);
-          EXPECT_EQ(piecewise.places, whole.places);
+          for (const auto run : {Pipelined, DecodedAhead}) {
+            const SOutcome piecewise = run(settings, c.bytes, seed, size);
+            EXPECT_EQ(piecewise.bytes, whole.bytes);
+            EXPECT_EQ(piecewise.places, whole.places);
+          }
         }
       }
     }
@@ -226,6 +250,56 @@ TEST_F(SmilePipelineTest, TakesOnlyOutputsThatHoldEveryResult) {
     CFileCommand command(settings, messages, false);
     CEncodedText input = Decoded(c.bytes, settings);
     EXPECT_EQ(command.TakesInPieces(input), c.takes);
+  }
+}
+
+// A write that fails, or a character that the output cannot hold, ends the run
+// with that failure on one thread and many; the latter names the offset where
+// writing the whole text stops.
+TEST_F(SmilePipelineTest, FailuresEndTheRunAndSayWhere) {
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  const std::string prose = Prose(2000, "\r\n", false);
+  const std::string big = Prose(200000, "\r\n", false);
+  CEncodedText unholdable = CEncodedText::FromFile(prose + "😀" + prose, Named("utf-8"));
+  unholdable.SetEncoding(*Named("euc-jp"), false);
+  std::size_t expected = 0;
+  try {
+    unholdable.ToFile(unholdable.Text());
+  } catch (const CEncodingError& error) {
+    expected = error.ByteOffset();
+  }
+  ASSERT_GT(expected, 0u);
+  for (const std::size_t threads : {1u, 8u}) {
+    SetThreadLimit(threads);
+    for (const std::size_t stretch : {7u, 65536u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, stretches " + std::to_string(stretch));
+      CNullProgressSink progress;
+      CRandomSource random;
+      random.Seed(1);
+      // A few MiB, so that the second write comes while the walk goes on.
+      CWholeTextPieces failing(CEncodedText::FromFile(big, Named("utf-8")), 4096);
+      std::size_t calls = 0;
+      EXPECT_THROW(SmileInPieces(
+                       failing, mode, random,
+                       [&calls](std::string_view) {
+                         if (++calls == 2) throw std::runtime_error("disk full");
+                       },
+                       false, {4096, stretch * 8}, progress),
+                   std::runtime_error);
+      EXPECT_EQ(calls, 2u);
+      // Made unwritable before the smile, so that the offset is the whole text's.
+      CSmileMode none;
+      CWholeTextPieces unwritable(unholdable, 100);
+      try {
+        SmileInPieces(
+            unwritable, none, random, [](std::string_view) {}, false, {100, stretch}, progress);
+        ADD_FAILURE() << "no CEncodingError";
+      } catch (const CEncodingError& error) {
+        EXPECT_EQ(error.ByteOffset(), expected);
+      }
+    }
   }
 }
 

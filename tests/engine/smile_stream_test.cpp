@@ -19,6 +19,7 @@
 #include "engine/smile_mode.h"
 #include "tests/encoding/corpus_file.h"
 #include "tests/engine/random_smile_input.h"
+#include "tests/engine/smile_stream_run.h"
 #include "tests/engine/test_support.h"
 #include "tests/expect_throw_message.h"
 
@@ -44,117 +45,48 @@ SWholeResult SmileWhole(CSmileMode& mode, const std::string& text, std::uint32_t
   return result;
 }
 
-// How the pieces of the text get made while the stream walks.
-enum class EFill {
-  kByHelp,     // only by the walk's help, in a shuffled order, on one thread
-  kOnThreads,  // by workers in a shuffled order; help does nothing
-};
-
-// A text cut into pieces of about pieceBytes (0: one piece) at sure character
-// starts, whose buffer starts as zeros and is filled piece by piece.
-class CPiecedText {
- public:
-  CPiecedText(std::string source, std::size_t pieceBytes)
-      : m_source(std::move(source)), m_buffer(m_source.size(), '\0') {
-    m_starts.push_back(0);
-    for (std::size_t at = pieceBytes; pieceBytes > 0 && at < m_source.size(); at += pieceBytes) {
-      std::size_t start = std::max(at, m_starts.back() + 1);
-      while (start < m_source.size() && !IsSureCharStart(m_source, start)) ++start;
-      if (start < m_source.size()) m_starts.push_back(start);
-      at = start;
-    }
-  }
-
-  std::string_view Text() const { return m_buffer; }
-  const std::vector<std::size_t>& Starts() const { return m_starts; }
-  std::size_t End(std::size_t k) const {
-    return k + 1 < m_starts.size() ? m_starts[k + 1] : m_source.size();
-  }
-  // Copies piece k into place.
-  void Make(std::size_t k) {
-    std::memcpy(m_buffer.data() + m_starts[k], m_source.data() + m_starts[k], End(k) - m_starts[k]);
-  }
-
- private:
-  std::string m_source;
-  std::string m_buffer;
-  std::vector<std::size_t> m_starts;
-};
-
-struct SStreamResult {
-  std::string text;
-  std::vector<SSmiledPlace> places;
-  std::uint32_t state = 0;
-  std::vector<SSmiledStretch> stretches;
-};
-
-// Runs the stream of mode over text from seed, the pieces made as fill says.
-SStreamResult RunStream(const CSmileMode& mode, const std::string& text, std::uint32_t seed,
-                        std::size_t pieceBytes, std::size_t stretchBytes, EFill fill,
-                        std::uint32_t orderSeed) {
-  CPiecedText pieced(text, pieceBytes);
-  std::vector<std::size_t> order(pieced.Starts().size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::shuffle(order.begin(), order.end(), std::mt19937(orderSeed));
-
-  CRandomSource random;
-  random.Seed(seed);
-  SStreamResult result;
-  {
-    CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
-    auto makeOne = [&](std::size_t k) {
-      pieced.Make(order[k]);
-      stream.PieceReady(order[k]);
-    };
-    std::size_t made = 0;
-    auto help = [&] {
-      if (fill != EFill::kByHelp || made == order.size()) return false;
-      makeOne(made++);
-      return true;
-    };
-    std::thread workers;
-    if (fill == EFill::kOnThreads) workers = std::thread([&] { RunPieces(order.size(), makeOne); });
-    stream.Walk([&](SSmiledStretch&& stretch) { result.stretches.push_back(std::move(stretch)); },
-                stretchBytes, help);
-    if (workers.joinable()) workers.join();
-  }
-  for (const SSmiledStretch& stretch : result.stretches) {
-    stretch.AppendResult(pieced.Text(), result.text);
-    stretch.AppendPlaces(result.places);
-  }
-  result.state = random.State();
-  return result;
+// Whether a stretch may end at pos (0 < pos < n) by the bytes before it and
+// the edit, if any, that ends at or after pos (the first of them).
+bool MayEndAt(const std::string& text, std::size_t pos, const SSmiledStretch::SEdit* edit) {
+  const auto before = static_cast<unsigned char>(text[pos - 1]);
+  return !IsLeadByte(before) && before != '\r' && (edit == nullptr || edit->pos > pos);
 }
 
-// The stretches cover the text in order, none shorter than asked but the
-// last, and each ends where a stretch may end.
+// The stretches cover the text in order, each with the edits within it, and
+// each but the last ends at the first place where it may end once it is
+// stretchBytes long.
 void ExpectStretchesFollowTheCutRule(const std::string& text, const SStreamResult& result,
                                      std::size_t stretchBytes) {
   ASSERT_FALSE(result.stretches.empty());
   std::size_t begin = 0;
   std::size_t out = 0;
   for (std::size_t s = 0; s < result.stretches.size(); ++s) {
+    SCOPED_TRACE(::testing::Message() << "stretch " << s);
     const SSmiledStretch& stretch = result.stretches[s];
     const bool last = s + 1 == result.stretches.size();
-    ASSERT_EQ(stretch.begin, begin) << "stretch " << s;
-    ASSERT_EQ(stretch.outBegin, out) << "stretch " << s;
-    if (last) {
-      ASSERT_EQ(stretch.end, text.size());
-    } else {
-      ASSERT_GE(stretch.end - stretch.begin, std::max<std::size_t>(stretchBytes, 1));
-      const auto before = static_cast<unsigned char>(text[stretch.end - 1]);
-      ASSERT_FALSE(IsLeadByte(before)) << "stretch " << s << " ends at " << stretch.end;
-      ASSERT_NE(before, '\r') << "stretch " << s << " ends at " << stretch.end;
-    }
+    ASSERT_EQ(stretch.begin, begin);
+    ASSERT_EQ(stretch.outBegin, out);
+    ASSERT_LE(stretch.end, text.size());
     for (const SSmiledStretch::SEdit& edit : stretch.edits) {
       ASSERT_GE(edit.pos, stretch.begin);
-      ASSERT_TRUE(last ? edit.pos <= stretch.end : edit.pos + edit.matched < stretch.end)
-          << "stretch " << s << " [" << stretch.begin << ", " << stretch.end << ") edit at "
-          << edit.pos << " of " << edit.matched;
+      ASSERT_LE(edit.pos + edit.matched, stretch.end);
+    }
+    const std::size_t from = begin + std::max<std::size_t>(stretchBytes, 1);
+    auto edit = stretch.edits.begin();
+    auto editAt = [&](std::size_t pos) -> const SSmiledStretch::SEdit* {
+      while (edit != stretch.edits.end() && edit->pos + edit->matched < pos) ++edit;
+      return edit != stretch.edits.end() ? &*edit : nullptr;
+    };
+    for (std::size_t pos = from; pos < stretch.end; ++pos)
+      ASSERT_FALSE(MayEndAt(text, pos, editAt(pos))) << "could have ended at " << pos;
+    if (!last) {
+      ASSERT_GE(stretch.end, from);
+      ASSERT_TRUE(MayEndAt(text, stretch.end, editAt(stretch.end))) << "ends at " << stretch.end;
     }
     begin = stretch.end;
     out += stretch.OutLength();
   }
+  ASSERT_EQ(begin, text.size());
 }
 
 // Smiles text whole and as a stream, from the same seed, and expects the same
@@ -206,8 +138,8 @@ TEST_P(SmileStreamCorpusTest, GivesSmilesResultAtEveryPieceAndStretchSize) {
     std::size_t piece;
     std::size_t stretch;
   };
-  std::vector<SSizes> sizes = {{0, 1 << 20}, {4093, 4096}, {65536, 300}, {1 << 20, 1}};
-  if (small) sizes.insert(sizes.end(), {{1, 1}, {7, 77}, {2, 1000}});
+  std::vector<SSizes> sizes = {{0, 1 << 20}, {4093, 4096}, {65536, 300}};
+  if (small) sizes.insert(sizes.end(), {{1 << 20, 1}, {1, 1}, {7, 77}, {2, 1000}});
   std::uint32_t seed = 1;
   for (const auto& [piece, stretch] : sizes) {
     for (const EFill fill : {EFill::kByHelp, EFill::kOnThreads}) {
@@ -291,6 +223,30 @@ TEST(SmileStreamTest, OnOneThreadThePiecesMadeByHelpCarryTheWalkThrough) {
   mode.SetFrequency(100);
   ExpectSameAsSmile(mode, text.empty() ? kMa + kSu + kMaru : text, 9, 1000, 500, EFill::kByHelp);
   SetThreadLimit(0);
+}
+
+// The first stretches are handed on while later pieces are still to be made.
+TEST(SmileStreamTest, StretchesComeWhileThePiecesAreMade) {
+  std::string text;
+  for (int k = 0; k < 2000; ++k) text += kMa + kSu + kMaru + kA + "\r\n";
+  CSmileMode mode;
+  mode.SetDefaultRules();
+  mode.SetFrequency(100);
+  CPiecedText pieced(text, 1000);
+  CRandomSource random;
+  CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
+  std::size_t made = 0;
+  std::vector<std::size_t> madeAtTake;
+  stream.Walk([&](SSmiledStretch&&) { madeAtTake.push_back(made); }, 2000,
+              [&] {
+                if (made == pieced.Count()) return false;
+                pieced.Make(made);
+                stream.PieceReady(made++);
+                return true;
+              });
+  ASSERT_GT(madeAtTake.size(), 3u);
+  EXPECT_LE(madeAtTake.front(), 4u);
+  EXPECT_LT(madeAtTake[madeAtTake.size() / 2], pieced.Count());
 }
 
 // However the walk learns of a failure, waiting or about to, it throws it.
