@@ -10,6 +10,7 @@
 
 #include "cli/cli_texts.h"
 #include "encoding/file_encoding.h"
+#include "encoding/read_pages.h"
 #include "engine/parallel_pieces.h"
 #include "engine/smile_stream.h"
 
@@ -185,6 +186,8 @@ class CSmilePipeline {
     std::exception_ptr failure;
     try {
       ConvertJob(job, seq == 0, result, bytes);
+      // A text that is the mapped input itself is read no more there.
+      CReadPages::LetGo(m_text.substr(job.stretch.begin, job.stretch.end - job.stretch.begin));
     } catch (...) {
       failure = std::current_exception();
     }

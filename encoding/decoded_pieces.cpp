@@ -127,6 +127,7 @@ std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
       piece.to = cuts[k + 1];
       piece.edges = EdgesOf(body, piece.from, piece.to);
       surveys[k].Measure(isUtf8, strict, body, piece.from, piece.to, piece.edges);
+      CReadPages::LetGo(body.substr(piece.from, piece.to - piece.from));
     });
     // Each piece starts a character as long as those before it decode, so
     // the first piece that finds a bad byte has the first one.
@@ -191,8 +192,11 @@ void CDecodedPieces::Lay(const CFileEncoding& encoding, bool marked, std::size_t
 }
 
 void CDecodedPieces::Make(std::size_t k) {
-  if (!m_pBuffer) return;
   const SPiece& piece = m_pieces[k];
+  const std::string_view input = m_body.substr(piece.from, piece.to - piece.from);
+  // The plan let the piece's pages go; one request maps them in again.
+  CReadPages::MapIn(input);
+  if (!m_pBuffer) return;
   char* const at = m_pBuffer.get() + m_starts[k];
   const std::size_t end = k + 1 < m_starts.size() ? m_starts[k + 1] : m_text.size();
   MapInPiece(at, m_pBuffer.get() + end, 0, 1);
@@ -208,7 +212,7 @@ void CDecodedPieces::Make(std::size_t k) {
     WriteBlockPaired(m_body.data() + piece.from, at, piece.to - piece.from, piece.edges,
                      piece.pairs);
   }
-  CReadPages::LetGo(m_body.substr(piece.from, piece.to - piece.from));
+  CReadPages::LetGo(input);
 }
 
 }  // namespace grinmark

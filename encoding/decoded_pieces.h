@@ -44,7 +44,8 @@ class CDecodedPieces final : public CTextPieces {
   // the whole text. Throws, before anything is made, the CEncodingError that
   // FromFile or KeepStandInsApartFrom would throw, or std::bad_alloc. bytes
   // must outlive the result, and bytes.data()[bytes.size()] must read as 0.
-  // The pieces let the pages of bytes go as they are made (CReadPages).
+  // The plan lets the pages of bytes go as it has read them, and each piece
+  // maps its own in again as it is made (CReadPages).
   static std::unique_ptr<CDecodedPieces> Plan(std::string_view bytes, const CFileEncoding* encoding,
                                               const SOptions& options);
 
@@ -53,7 +54,8 @@ class CDecodedPieces final : public CTextPieces {
   void Make(std::size_t k) override;
   CEncodedText& Form() override { return m_form; }
 
-  // True when Text() is the input's own bytes and Make does nothing.
+  // True when Text() is the input's own bytes, which Make only maps in
+  // ahead of their reading.
   bool IsInput() const { return !m_pBuffer; }
 
  private:

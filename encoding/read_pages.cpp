@@ -46,4 +46,20 @@ void CReadPages::LetGo(std::string_view read) {
 #endif
 }
 
+void CReadPages::MapIn(std::string_view read) {
+#if defined(MADV_POPULATE_READ)
+  const char* const end = g_end;
+  const char* const begin = g_begin;
+  if (!begin || !end) return;
+  const auto from = reinterpret_cast<std::uintptr_t>(std::max(read.data(), begin));
+  const auto to = reinterpret_cast<std::uintptr_t>(std::min(read.data() + read.size(), end));
+  if (to <= from) return;
+  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = from / kPage * kPage;
+  ::madvise(reinterpret_cast<void*>(first), to - first, MADV_POPULATE_READ);
+#else
+  (void)read;
+#endif
+}
+
 }  // namespace grinmark

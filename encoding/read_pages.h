@@ -19,6 +19,10 @@ class CReadPages {
   // Drops from this process's memory the whole pages of read that lie in the
   // mapping of the CReadPages that lives; nothing for any other memory.
   static void LetGo(std::string_view read);
+  // Has the system map in, ahead of their reading, the pages of read that lie
+  // in the mapping of the CReadPages that lives; nothing for any other memory
+  // or where the system cannot.
+  static void MapIn(std::string_view read);
 };
 
 }  // namespace grinmark

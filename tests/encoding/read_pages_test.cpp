@@ -1,6 +1,7 @@
 // Letting go of the pages of a mapped input: the mapping still reads the
-// file's bytes afterwards, a decoding that lets its pieces go gives the same
-// text, and memory that is not the mapping is never touched.
+// file's bytes afterwards, a decoding that lets its pieces go (and maps them
+// in again) gives the same text, and memory that is not the mapping is never
+// touched.
 #include "encoding/read_pages.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "encoding/decoded_pieces.h"
 #include "encoding/encoded_text.h"
 #include "tests/encoding/named_encoding.h"
 
@@ -71,6 +73,12 @@ TEST(ReadPages, DecodingInPiecesThatLetGoGivesTheWholeText) {
       const CReadPages pages(file.Bytes());
       EXPECT_EQ(CEncodedText::FromFile(file.Bytes(), encoding, 0, pieces).Text(), whole)
           << encoding->DisplayName() << ", " << pieces << " pieces";
+      CDecodedPieces::SOptions options;
+      options.pieceBytes = bytes.size() / pieces;
+      const auto ahead = CDecodedPieces::Plan(file.Bytes(), encoding, options);
+      ASSERT_TRUE(ahead);
+      for (std::size_t k = 0; k < ahead->PieceStarts().size(); ++k) ahead->Make(k);
+      EXPECT_EQ(ahead->Text(), whole) << encoding->DisplayName() << ", decoded ahead";
       EXPECT_EQ(file.Bytes(), bytes);
     }
   }
