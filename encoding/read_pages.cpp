@@ -28,19 +28,31 @@ CReadPages::~CReadPages() {
   g_begin = nullptr;
 }
 
-void CReadPages::LetGo(std::string_view read) {
-#if defined(MADV_DONTNEED)
+namespace {
+
+// Calls advise(first, last) with the page-aligned ends of the pages of read
+// that lie in the registered mapping, whole pages only when whole, none when
+// there is no mapping or no such page.
+template <class Advise>
+void ForPagesOf(std::string_view read, bool whole, Advise advise) {
   const char* const end = g_end;
   const char* const begin = g_begin;
   if (!begin || !end) return;
   const auto from = reinterpret_cast<std::uintptr_t>(std::max(read.data(), begin));
   const auto to = reinterpret_cast<std::uintptr_t>(std::min(read.data() + read.size(), end));
   static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (whole ? from + kPage - 1 : from) / kPage * kPage;
+  const std::uintptr_t last = whole ? to / kPage * kPage : (to + kPage - 1) / kPage * kPage;
+  if (to > from && last > first) advise(reinterpret_cast<void*>(first), last - first);
+}
+
+}  // namespace
+
+void CReadPages::LetGo(std::string_view read) {
+#if defined(MADV_DONTNEED)
   // Only the pages that lie wholly inside: a neighbouring piece may still read
   // the others (which would only read them anew).
-  const std::uintptr_t first = (from + kPage - 1) / kPage * kPage;
-  const std::uintptr_t last = to / kPage * kPage;
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  ForPagesOf(read, true, [](void* at, std::size_t bytes) { ::madvise(at, bytes, MADV_DONTNEED); });
 #else
   (void)read;
 #endif
@@ -48,15 +60,8 @@ void CReadPages::LetGo(std::string_view read) {
 
 void CReadPages::MapIn(std::string_view read) {
 #if defined(MADV_POPULATE_READ)
-  const char* const end = g_end;
-  const char* const begin = g_begin;
-  if (!begin || !end) return;
-  const auto from = reinterpret_cast<std::uintptr_t>(std::max(read.data(), begin));
-  const auto to = reinterpret_cast<std::uintptr_t>(std::min(read.data() + read.size(), end));
-  if (to <= from) return;
-  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = from / kPage * kPage;
-  ::madvise(reinterpret_cast<void*>(first), to - first, MADV_POPULATE_READ);
+  ForPagesOf(read, false,
+             [](void* at, std::size_t bytes) { ::madvise(at, bytes, MADV_POPULATE_READ); });
 #else
   (void)read;
 #endif
