@@ -304,12 +304,26 @@ TEST_F(SmilePipelineTest, FailuresEndTheRunAndSayWhere) {
 }
 
 // The program as typed against the run that keeps the whole result (a limit).
+// sjis cut at a character start and filled up with ASCII to whole pages, so
+// that its mapping has no room after it.
+std::string WholePages(std::string sjis) {
+  const std::size_t size = 8 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t at = 0;
+  while (at + StepAt(sjis, at) <= size - 2) at += StepAt(sjis, at);
+  sjis.resize(at);
+  sjis.append(size - at - 2, 'a');
+  return sjis + "\r\n";
+}
+
 TEST_F(CliTest, TheDefaultRunWritesWhatTheLimitedRunWrites) {
   const std::string utf8 = Prose(40000, "\r\n", true);
   const struct {
     const char* name;
     std::string bytes;
-  } inputs[] = {{"UTF-8 CR LF", utf8}, {"Shift_JIS LF", ShiftJis(Prose(40000, "\n", false))}};
+  } inputs[] = {
+      {"UTF-8 CR LF", utf8},
+      {"Shift_JIS LF", ShiftJis(Prose(40000, "\n", false))},
+      {"Shift_JIS CR LF of whole pages", WholePages(ShiftJis(Prose(4000, "\r\n", false)))}};
   for (const auto& input : inputs) {
     for (const std::uint32_t seed : {1u, 7u, 12345u}) {
       for (const char* jobs : {"1", "8"}) {
