@@ -16,8 +16,9 @@
 namespace grinmark {
 namespace {
 
-// Small stretches are gathered into writes of about this many bytes.
-constexpr std::size_t kWriteBytes = std::size_t(1) << 20;
+// A stretch of this many bytes or more is written as it is (a write call
+// costs little beside it); smaller ones are gathered into writes of about this size.
+constexpr std::size_t kWriteBytes = std::size_t(128) << 10;
 // Stretches in flight (handed on by the walk, not yet written): two a thread,
 // but no more than the single writer needs to keep busy while the walk goes on.
 constexpr std::size_t kStretchesPerThread = 2;
