@@ -17,12 +17,17 @@
 namespace grinmark {
 namespace {
 
-// Small stretches are gathered into writes of about this many bytes.
-constexpr std::size_t kWriteBytes = std::size_t(1) << 20;
-// Stretches in flight (handed on by the walk, not yet written) per thread.
+// A stretch of this many bytes or more is written as it is (a write call
+// costs little beside it); smaller ones are gathered into writes of about this size.
+constexpr std::size_t kWriteBytes = std::size_t(128) << 10;
+// Stretches in flight (handed on by the walk, not yet written): two a thread,
+// but no more than the single writer needs to keep busy while the walk goes on.
 constexpr std::size_t kStretchesPerThread = 2;
-// How many pieces a thread may make ahead of the walk.
-constexpr std::size_t kPiecesAheadPerThread = 1;
+constexpr std::size_t kMostInFlight = 8;
+// How many pieces the helpers may make ahead of the walk: enough for the
+// scan, a few times slower a byte than the walk, to keep ahead of it on as
+// many threads, few enough that the scan's findings waiting for the walk stay small.
+constexpr std::size_t kPiecesAhead = 6;
 
 // One run of the pipeline. Its state is guarded by one lock, held only to
 // hand out work and to take in what is done: the making, converting and
@@ -62,9 +67,9 @@ class CSmilePipeline {
   void Walk(std::size_t helpers) {
     {
       const Lock lock(m_lock);
-      m_nMaxInFlight = helpers == 0 ? 1 : kStretchesPerThread * (helpers + 1);
-      m_nAheadBytes =
-          kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+      m_nMaxInFlight =
+          helpers == 0 ? 1 : std::min(kStretchesPerThread * (helpers + 1), kMostInFlight);
+      m_nAheadBytes = kPiecesAhead * std::max<std::size_t>(m_sizes.pieceBytes, 1);
       m_work.notify_all();
     }
     try {
@@ -151,12 +156,13 @@ class CSmilePipeline {
     lock.lock();
   }
 
-  // Does one pending task, the lock held before and after: writes the
-  // stretches next in turn, converts the next stretch or makes the next
-  // piece (one ahead of the walk's reach only for the walk). False when
-  // there is none.
+  // Does one pending task, the lock held before and after: makes the next
+  // piece (past the walk's reach only for the walk, which waits for it),
+  // writes the stretches next in turn or converts the next stretch. The walk
+  // makes pieces first, the others write first. False when there is none.
   bool DoWork(Lock& lock, bool forWalk) {
-    return MakePiece(lock, forWalk) || Convert(lock) || WriteInTurn(lock);
+    if (forWalk) return MakePiece(lock, true) || Convert(lock) || WriteInTurn(lock);
+    return WriteInTurn(lock) || MakePiece(lock, false) || Convert(lock);
   }
 
   bool MakePiece(Lock& lock, bool forWalk) {
@@ -258,6 +264,8 @@ class CSmilePipeline {
     m_nInFlight -= ready.size();
     m_bWriting = false;
     m_room.notify_all();
+    // A stretch converted meanwhile is not left waiting for the next one.
+    if (!m_jobs.empty() && m_jobs.front().converted) m_work.notify_one();
     if (failure) Fail(lock, failure);
     return true;
   }
