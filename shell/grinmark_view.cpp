@@ -177,6 +177,8 @@ void CGrinmarkView::OnInitialUpdate() {
     if (!path.empty()) m_pDoc->OnOpenDocument(path);
     ApplyLook();
   }
+  // The text read before, where this open did not replace it.
+  ShowPendingText();
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
 }
@@ -252,6 +254,10 @@ void CGrinmarkView::MarkPlaces(const std::vector<SSmiledPlace>& places) {
 // the view lays out the line of every mark it is given, which for all the
 // places of a long text takes long.
 void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
+  if (m_bTextPending) {
+    from = to = 0;  // nothing is shown yet
+    return;
+  }
   QTextCursor top = cursorForPosition(QPoint(0, 0));
   top.movePosition(QTextCursor::StartOfLine);
   const QRect area = viewport()->rect();
@@ -276,6 +282,7 @@ void CGrinmarkView::AskForMarks(bool always) {
 }
 
 void CGrinmarkView::ApplyHighlights() {
+  if (m_bTextPending) return;  // applied when the text is shown
   QList<QTextEdit::ExtraSelection> marks;
   if (m_bHighlightPlaces && !m_places.empty()) {
     QTextCharFormat format;
@@ -360,13 +367,35 @@ std::size_t CGrinmarkView::PosToByte(std::size_t pos) const {
 
 void CGrinmarkView::SetText(const std::string& text) {
   m_strText = text;
+  // Before the first initial update the document reads its file into the
+  // view unsmiled, and that update reads it again and smiles it: the text is
+  // decoded and shown only once it is needed.
+  if (m_pDoc != nullptr && !m_pDoc->IsViewReady()) {
+    m_bTextPending = true;
+    return;
+  }
+  ShowText();
+}
+
+void CGrinmarkView::ShowText() {
+  m_bTextPending = false;
   Decode();
   setPlainText(m_strShown);
   ApplyHighlights();
   AskForMarks(true);
 }
 
+void CGrinmarkView::ShowPendingText() {
+  if (m_bTextPending) ShowText();
+}
+
+void CGrinmarkView::showEvent(QShowEvent* event) {
+  ShowPendingText();
+  QPlainTextEdit::showEvent(event);
+}
+
 void CGrinmarkView::ReplaceSel(const std::string& text) {
+  ShowPendingText();
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(start, end);
@@ -405,19 +434,27 @@ void CGrinmarkView::ReplaceSel(const std::string& text) {
 }
 
 void CGrinmarkView::GetSel(std::size_t& start, std::size_t& end) const {
+  if (m_bTextPending) {
+    start = end = 0;  // a text just set has its caret at the start
+    return;
+  }
   const QTextCursor cursor = textCursor();
   start = PosToByte(static_cast<std::size_t>(cursor.selectionStart()));
   end = PosToByte(static_cast<std::size_t>(cursor.selectionEnd()));
 }
 
 void CGrinmarkView::SetSel(std::size_t start, std::size_t end) {
+  ShowPendingText();
   QTextCursor cursor = textCursor();
   cursor.setPosition(static_cast<int>(ByteToPos(start)));
   cursor.setPosition(static_cast<int>(ByteToPos(end)), QTextCursor::KeepAnchor);
   setTextCursor(cursor);
 }
 
-void CGrinmarkView::ScrollCaret() { ensureCursorVisible(); }
+void CGrinmarkView::ScrollCaret() {
+  ShowPendingText();
+  ensureCursorVisible();
+}
 
 // --- Fitting the frame.
 
@@ -518,6 +555,7 @@ void PlaceFrame(QWidget& frame, const QRect& target) {
 
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
+  ShowPendingText();
   QWidget* frame = window();
   const QRect available = AvailableGeometry(*frame);
   // m follows the size drawn, which may be clamped from the stored one. A line
@@ -606,6 +644,7 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
 }
 
 void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
+  ShowPendingText();
   // A colour emoji font draws bitmaps, which a printout (a PDF) leaves blank:
   // the printed copy takes emoji from a font that draws them in outline
   // first, where one is installed, before the system's fallback.

@@ -75,7 +75,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
 
   // --- The text as the document reaches it (code page 932 bytes and offsets).
   std::string GetText() const override { return m_strText; }
-  // Bytes that do not decode are kept as they are and show as U+FFFD.
+  // Bytes that do not decode are kept as they are and show as U+FFFD. Before
+  // the view's first initial update (its document's view not ready) the text
+  // is only kept: decoded and shown, with the stand-ins set then, at that
+  // update or once the view is shown or its selection, layout or print needs it.
   void SetText(const std::string& text) override;
   std::size_t GetLimitText() const override { return m_nTextLimit; }
   // Kept within kTextLimit to kMaxTextLimit.
@@ -189,6 +192,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -207,7 +211,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void AskForMarks(bool always);
   // The font as it is drawn: the face found for the stored one, clamped size.
   QFont ShownFont() const;
-  void Show(std::string text);
+  // Decodes m_strText into m_strShown and the offset maps and shows it.
+  void ShowText();
+  // ShowText for a text that SetText only kept.
+  void ShowPendingText();
   // Decodes m_strText into m_strShown and the offset maps.
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
@@ -242,6 +249,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   QFont m_font;
 
   std::string m_strText;
+  bool m_bTextPending = false;  // m_strText not decoded and shown yet
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
   QString m_strShown;                    // the decoding, each line break one '\n'
   std::vector<std::uint32_t> m_bytePos;  // byte offset -> position shown (bytes + 1 entries)
