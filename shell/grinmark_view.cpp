@@ -338,31 +338,25 @@ void CGrinmarkView::Decode() {
   const std::size_t bytes = m_strText.size();
   // Room to spare: a smile run makes the text a little longer, and growing
   // would copy what is about to be overwritten. Only what is written is touched.
-  if (m_bytePos.capacity() < bytes + 1) {
+  if (m_nShownRoom < bytes + 1) {
     const std::size_t room = bytes + bytes / 8 + 1;
     m_strShown = QString();
     m_strShown.reserve(static_cast<qsizetype>(room));
-    m_bytePos = std::vector<std::uint32_t>();
-    m_bytePos.reserve(room);
-    m_posByte = std::vector<std::uint32_t>();
-    m_posByte.reserve(room);
+    m_posByte = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+    m_nShownRoom = room;
   }
   m_strShown.resize(static_cast<qsizetype>(bytes));
-  m_bytePos.resize(bytes + 1);
-  m_posByte.resize(bytes + 1);
-  const std::size_t units =
-      CShownText::Decode(m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()),
-                         m_bytePos.data(), m_posByte.data());
-  m_strShown.resize(static_cast<qsizetype>(units));
-  m_posByte.resize(units + 1);
+  m_nShownUnits = CShownText::Decode(
+      m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()), m_posByte.get());
+  m_strShown.resize(static_cast<qsizetype>(m_nShownUnits));
 }
 
 std::size_t CGrinmarkView::ByteToPos(std::size_t byteOffset) const {
-  return m_bytePos[std::min(byteOffset, m_bytePos.size() - 1)];
+  return CShownText::PosOf(m_posByte.get(), m_nShownUnits, byteOffset);
 }
 
 std::size_t CGrinmarkView::PosToByte(std::size_t pos) const {
-  return m_posByte[std::min(pos, m_posByte.size() - 1)];
+  return m_posByte[std::min(pos, m_nShownUnits)];
 }
 
 void CGrinmarkView::SetText(const std::string& text) {

@@ -215,7 +215,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void ShowText();
   // ShowText for a text that SetText only kept.
   void ShowPendingText();
-  // Decodes m_strText into m_strShown and the offset maps.
+  // Decodes m_strText into m_strShown and its offset map.
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
   std::size_t PosToByte(std::size_t pos) const;
@@ -251,9 +251,12 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::string m_strText;
   bool m_bTextPending = false;  // m_strText not decoded and shown yet
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
-  QString m_strShown;                    // the decoding, each line break one '\n'
-  std::vector<std::uint32_t> m_bytePos;  // byte offset -> position shown (bytes + 1 entries)
-  std::vector<std::uint32_t> m_posByte;  // position shown -> byte offset (positions + 1)
+  QString m_strShown;  // the decoding, each line break one '\n'
+  // Position shown -> byte offset where its character starts, for the
+  // m_nShownUnits + 1 positions; room for m_nShownRoom.
+  std::unique_ptr<std::uint32_t[]> m_posByte;
+  std::size_t m_nShownUnits = 0;
+  std::size_t m_nShownRoom = 0;
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
   CNormalWindowWait m_normalWait;        // a fit that waits for the window manager
