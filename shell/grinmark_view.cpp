@@ -254,8 +254,11 @@ void CGrinmarkView::MarkPlaces(const std::vector<SSmiledPlace>& places) {
 // the view lays out the line of every mark it is given, which for all the
 // places of a long text takes long.
 void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
-  if (m_bTextPending) {
-    from = to = 0;  // nothing is shown yet
+  // Nothing is in view before the first paint: finding the lines would lay
+  // the text out at a size that showing the frame (maximised, perhaps) is
+  // about to change.
+  if (m_bTextPending || !m_bPainted) {
+    from = to = 0;
     return;
   }
   QTextCursor top = cursorForPosition(QPoint(0, 0));
@@ -269,6 +272,7 @@ void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
 }
 
 void CGrinmarkView::AskForMarks(bool always) {
+  if (!m_bPainted) return;  // the first paint asks
   // Finding the lines in view may lay them out, which reports a new layout.
   if (m_bAskingForMarks) return;
   m_bAskingForMarks = true;
@@ -381,6 +385,14 @@ void CGrinmarkView::ShowText() {
 
 void CGrinmarkView::ShowPendingText() {
   if (m_bTextPending) ShowText();
+}
+
+void CGrinmarkView::paintEvent(QPaintEvent* event) {
+  if (!m_bPainted) {
+    m_bPainted = true;
+    AskForMarks(true);
+  }
+  QPlainTextEdit::paintEvent(event);
 }
 
 void CGrinmarkView::showEvent(QShowEvent* event) {

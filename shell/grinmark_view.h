@@ -192,6 +192,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -244,6 +245,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
   std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for
   bool m_bAskingForMarks = false;
+  bool m_bPainted = false;  // the text has been painted once; before, nothing is in view
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;

@@ -61,7 +61,8 @@ class TestBundledIconEngine : public QObject {
     const QIcon lazy = CBundledIconEngine::Icon(Pictures());
     const QIcon eager = ReadAtOnce();
     const QSize size(side, side);
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+    for (const QIcon::Mode mode :
+         {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
       for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
         const QPixmap got = lazy.pixmap(size, ratio, mode, state);
         const QPixmap want = eager.pixmap(size, ratio, mode, state);

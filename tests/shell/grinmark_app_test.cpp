@@ -253,8 +253,12 @@ class TestGrinmarkApp : public QObject {
     QVERIFY(!original.isEmpty());
     QVERIFY2(shown != original, "the text was not smiled");
     QVERIFY(shown.size() > original.size());  // the built-in rules only ever lengthen
-    // Shown as a view given the smiled text shows it, with the places in view marked.
+    // Shown as a view given the smiled text shows it, with the places in view
+    // marked by the time it is painted (nothing is in view before).
     CGrinmarkView* view = app->MainFrame()->View();
+    QVERIFY(view->MarkedPlaces().empty());
+    QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+    QTRY_VERIFY(!view->MarkedPlaces().empty());
     CFakeSettingsStore freshStore;
     CGrinmarkView fresh(freshStore, nullptr);
     fresh.SetText(shown.toStdString());

@@ -614,8 +614,10 @@ class TestMainFrame : public QObject {
     QVERIFY(!m_p->View().IsHighlightPlaces());
     QVERIFY(!item->isChecked());
     QCOMPARE(item->statusTip(), QStringLiteral("スマイルした箇所に背景色を付けるかどうかを決める"));
-    // A smile run marks its places when the switch is on.
+    // A smile run marks its places when the switch is on (from the first paint on).
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    m_p->ShowActive();
+    QCoreApplication::processEvents();
     QVERIFY(m_p->View().extraSelections().isEmpty());
     m_p->Trigger(cmd::kHighlightPlaces);
     const QList<QTextEdit::ExtraSelection> marks = m_p->View().extraSelections();
