@@ -94,6 +94,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
+  // An empty range at 0 before the view's first paint, which asks for the
+  // marks of the lines it paints.
   void GetVisibleRange(std::size_t& from, std::size_t& to) const override;
   // Shown with a soft background while highlighting is on; kept while it is
   // off. Places beyond the text are left out.
