@@ -1,3 +1,12 @@
+// The smile pass as a stream. The steps of the whole-text pass, run as the
+// text's pieces become final:
+//  1. the scan of a piece runs on the thread that makes the last of the bytes
+//     it reads final (its own and a few past its end);
+//  2. the walk, on the caller's thread, goes on through the pieces scanned
+//     from the first on, pausing at that bound and a little past the stretch
+//     it gathers; a pause takes no draw, so the draws are the whole pass's;
+//  3. the replacements become the edits of stretches, each handed on once the
+//     walk is past a place where it may end.
 #include "engine/smile_stream.h"
 
 #include <algorithm>

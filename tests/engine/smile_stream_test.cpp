@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
