@@ -81,7 +81,8 @@ class CStretchCutter {
   void Take(std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places) {
     std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
     if (edits.capacity() - edits.size() < replacements.size())
-      edits.reserve(std::max(edits.size() + replacements.size(), m_nExpected));
+      edits.reserve(
+          std::max({edits.size() + replacements.size(), 2 * edits.capacity(), m_nExpected}));
     std::size_t shift = m_nShift;
     for (std::size_t j = 0; j < replacements.size(); ++j) {
       const std::string_view replacement = m_replacements[replacements[j].slot];
