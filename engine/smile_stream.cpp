@@ -104,7 +104,12 @@ class CStretchCutter {
       std::size_t k = m_nPassed;
       bool found = false;
       while (cut < n && (done || cut < settled)) {
-        while (k < edits.size() && edits[k].pos + edits[k].matched < cut) ++k;
+        // Edits do not overlap, so their ends ascend.
+        k = static_cast<std::size_t>(
+            std::partition_point(
+                edits.begin() + static_cast<std::ptrdiff_t>(k), edits.end(),
+                [cut](const auto& edit) { return edit.pos + edit.matched < cut; }) -
+            edits.begin());
         const SSmiledStretch::SEdit* next = k < edits.size() ? &edits[k] : nullptr;
         if (MayCutAt(m_strText, cut, next)) {
           found = true;
