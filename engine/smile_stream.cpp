@@ -241,7 +241,9 @@ void CSmileStream::PieceReady(std::size_t k) {
       claimed.push_back(j);
     }
   }
-  for (const std::size_t j : claimed) {
+  // The first pieces first: the walk needs them first.
+  for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) {
+    const std::size_t j = *it;
     try {
       s.scan.ScanPiece(j);
     } catch (...) {
