@@ -113,6 +113,7 @@ class CCandidateIndex {
     return m_slotBase[first] + static_cast<std::uint32_t>(rule - m_groupRules[first]);
   }
   const CSmileRule& Rule(std::uint32_t slot) const { return *m_slotRules[slot]; }
+  std::size_t SlotCount() const { return m_slotRules.size(); }
 
   // The lists of a group of size rules hold at most this many entries.
   static constexpr std::size_t ListBudget(std::size_t size) { return 4 * size + 1024; }

@@ -78,6 +78,8 @@ class CSmileMode {
   void CopyRulesFrom(const CSmileMode& other);
   // The rules filed under a byte, in the order added; null when there are none.
   const RuleGroup* GroupOf(unsigned char byte) const;
+  // Every byte's rules, as the pass indexes them.
+  const std::array<RuleGroup, 256>& Groups() const { return m_groups; }
   std::size_t RuleCount() const;
   // The texts that this mode's pass and masking put into a text or look for in
   // it: both masks and every rule's pattern and replacement. Views into the

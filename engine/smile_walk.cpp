@@ -1,5 +1,6 @@
 #include "engine/smile_walk.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/shift_jis.h"
@@ -31,20 +32,29 @@ CSmileWalk::CSmileWalk(std::string_view text, const CCandidateIndex& candidates,
   m_places.reserve(m_places.size() + scan.StopCount());
 }
 
-bool CSmileWalk::Walk() {
-  while (m_nPos <= m_nEnd) {
-    if (m_bInStep && !m_bReporting && !WalkStops()) return false;
+CSmileWalk::EEnd CSmileWalk::WalkUntil(std::size_t bound) {
+  m_nBound = std::min(bound, m_stops.LimitPos());
+  while (m_nPos < m_nBound) {
+    if (m_bInStep && !m_bReporting && !WalkStops()) return EEnd::kFull;
     std::size_t skipped = 0;  // quiet positions before this one, whose draws are due
     if (m_bInStep) {
+      m_stop = m_stops.AtOrAfter(m_nPos);
+      if (m_stop.pos >= m_nBound && m_nBound <= m_nEnd) return EEnd::kBound;
       skipped = ToNextStop();
       if (m_nPos > m_nEnd) {
         m_random.Skip(skipped);
         break;
       }
     }
-    if (!StepAt(skipped)) return false;
+    if (!StepAt(skipped)) return EEnd::kFull;
   }
-  return true;
+  return m_nPos > m_nEnd ? EEnd::kDone : EEnd::kBound;
+}
+
+std::size_t CSmileWalk::Settled() {
+  if (m_nPos > m_nEnd) return m_nEnd + 1;
+  // In step, the positions before the next stop are quiet.
+  return m_bInStep ? m_stops.AtOrAfter(m_nPos).pos : m_nPos;
 }
 
 void CSmileWalk::StepOver(std::size_t step) {
@@ -134,7 +144,7 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
 
 bool CSmileWalk::WalkStops() {
   const CSmallModulo& modulo = m_modulo;
-  const std::size_t n = m_nEnd;
+  const std::size_t bound = m_nBound;
   const std::size_t capacity = m_nCapacity;
   std::uint32_t state = m_random.State();
   std::size_t pos = m_nPos;
@@ -144,7 +154,7 @@ bool CSmileWalk::WalkStops() {
   bool ok = true;
   for (;;) {
     const SStop at = m_stops.AtOrAfter(pos);
-    if (at.pos > n) break;
+    if (at.pos >= bound) break;
     CRandomSource::Skip(state, at.index - atIndex + 1);
     const unsigned draw = static_cast<unsigned>(CRandomSource::DrawOf(state));
     pos = at.pos;
@@ -202,7 +212,6 @@ bool CSmileWalk::WalkStops() {
 }
 
 std::size_t CSmileWalk::ToNextStop() {
-  m_stop = m_stops.AtOrAfter(m_nPos);
   while (m_bReporting && m_nPos < m_stop.pos) {
     const std::ptrdiff_t reportAt =
         static_cast<std::ptrdiff_t>(m_progress.NextChange(m_nLength)) - m_nShift;

@@ -37,8 +37,23 @@ class CSmileWalk {
 
   // Walks the whole text, appending to the replacements and places; false
   // when a replacement would make the result longer than capacity (the walk
-  // ends before it).
-  bool Walk();
+  // ends before it). Requires a scan made whole.
+  bool Walk() { return WalkUntil(m_nEnd + 1) != EEnd::kFull; }
+
+  // How a bounded walk ended: at the text's end, at the bound, or before a
+  // replacement that would make the result longer than capacity.
+  enum class EEnd { kDone, kBound, kFull };
+  // Walks on, appending to the replacements and places, while the positions
+  // lie before bound and within the pieces of the scan that the walk may
+  // read (AllowPieces); may be called again for more, with the same result
+  // in the end as one whole walk. A pause takes no draw: the draws of the
+  // positions passed over are taken at the next stop.
+  EEnd WalkUntil(std::size_t bound);
+  // Lets the walk read the first count pieces of a scan made piece by piece
+  // (which must be scanned) and the text up to ReadsAfter() bytes past them.
+  void AllowPieces(std::size_t count) { m_stops.Allow(count); }
+  // Where the walk paused: every replacement still to come begins at or after it.
+  std::size_t Settled();
 
   // The length of the result of the replacements listed.
   std::size_t ResultLength() const { return m_nLength; }
@@ -89,13 +104,13 @@ class CSmileWalk {
 
   // In step and without a progress window, the walk goes from stop to stop
   // with nothing else to look after: each takes the draws of the quiet
-  // positions before it and its own in one jump. Returns where a position
-  // needs the whole step (the end, out of step); false when the text would
+  // positions before it and its own in one jump. Returns at the bound or
+  // where a position needs the whole step (the end, out of step); false when the text would
   // outgrow the capacity. The walk's state is kept in locals there, which the
   // shared step cannot reach, and handed over only around that step.
   bool WalkStops();
 
-  // In step: goes on to the next stop, m_stop. The positions before it are
+  // In step: goes on to the next stop, m_stop, that the caller found. The positions before it are
   // quiet: each takes its draw, and only those where a new percentage is due
   // are visited. Returns how many quiet positions before the stop still owe
   // their draws.
@@ -121,6 +136,7 @@ class CSmileWalk {
   const bool m_bReporting;
   const std::size_t m_nCapacity;
 
+  std::size_t m_nBound = 0;     // the walk goes on while m_nPos is before it
   std::size_t m_nPos = 0;       // walk position in the input
   std::size_t m_nIndex = 0;     // index of m_nPos among the character starts, while in step
   bool m_bInStep = true;        // m_nPos is a character start of the text as scanned

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 #include "engine/byte_words.h"
 #include "engine/parallel_pieces.h"
@@ -16,7 +17,9 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
       m_candidates(candidates),
       m_pairs(candidates),
       m_bReadOnce(readOnce),
-      m_syncs(text.size() / kBlock + 1) {
+      m_bWhole(true),
+      m_syncs(text.size() / kBlock + 1),
+      m_nReadsAfter(LongestRead(candidates)) {
   const std::size_t n = text.size();
   // Pieces of at most about 2 GiB, so that a stop's place in its piece (up to
   // the piece's length, with the end position) takes 32 bits.
@@ -33,14 +36,47 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
   }
   RunPieces(pieceCount, [&](std::size_t k) { Scan(m_pieces[k]); });
   std::size_t base = 0;
-  for (SPiece& piece : m_pieces) {
+  for (std::size_t k = 0; k < pieceCount; ++k) base = Settle(k, base).chars + base;
+  for (const SPiece& piece : m_pieces) m_nStops += piece.listed.size();
+}
+
+CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
+                     const std::vector<std::size_t>& pieceStarts, bool readOnce)
+    : m_strText(text),
+      m_candidates(candidates),
+      m_pairs(candidates),
+      m_pieces(pieceStarts.size()),
+      m_bReadOnce(readOnce),
+      m_bWhole(false),
+      m_syncs(text.size() / kBlock + 1),
+      m_nReadsAfter(LongestRead(candidates)) {
+  constexpr std::size_t kLongest = (std::size_t(1) << 31) - 1;
+  for (std::size_t k = 0; k < m_pieces.size(); ++k) {
+    m_pieces[k].start = pieceStarts[k];
+    m_pieces[k].end = k + 1 < m_pieces.size() ? pieceStarts[k + 1] : text.size() + 1;
+    if (m_pieces[k].end - m_pieces[k].start > kLongest)
+      throw std::length_error("a piece of the smile pass's scan is 2 GiB long or more");
+  }
+}
+
+void CStopScan::ScanPiece(std::size_t k) { Scan(m_pieces[k]); }
+
+const CStopScan::SPiece& CStopScan::Settle(std::size_t k, std::size_t base) const {
+  SPiece& piece = m_pieces[k];
+  if (!piece.settled) {
     for (std::size_t block = piece.firstBlock; block < piece.endBlock; ++block)
       m_syncs[block].index += base;
     piece.base = base;
-    base += piece.chars;
+    piece.settled = true;
   }
-  m_nChars = base;
-  for (const SPiece& piece : m_pieces) m_nStops += piece.listed.size();
+  return piece;
+}
+
+std::size_t CStopScan::LongestRead(const CCandidateIndex& candidates) {
+  std::size_t longest = 0;
+  for (std::uint32_t slot = 0; slot < candidates.SlotCount(); ++slot)
+    longest = std::max(longest, candidates.Rule(slot).Pattern().size());
+  return longest + 4;
 }
 
 SCharStart CStopScan::StartAtOrAfter(std::size_t pos, SCharStart from) const {

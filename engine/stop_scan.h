@@ -52,6 +52,26 @@ class CStopScan {
   // memory they took serves what the walk lists.
   CStopScan(std::string_view text, const CCandidateIndex& candidates, std::size_t pieceSize,
             bool readOnce = false);
+  // The scan of a text whose pieces, starting at pieceStarts (ascending, the
+  // first 0, each where the byte before cannot be a lead byte, none 2 GiB
+  // long or more), are scanned one by one as ScanPiece asks. Throws
+  // std::length_error for a piece too long.
+  CStopScan(std::string_view text, const CCandidateIndex& candidates,
+            const std::vector<std::size_t>& pieceStarts, bool readOnce);
+
+  // Lists the stops of piece k; scans nothing twice. Reads the piece's bytes
+  // and up to ReadsAfter() bytes after its end (with the 0 end marker): they
+  // must be final. Safe from several threads at once for different pieces,
+  // while a cursor reads pieces already scanned.
+  void ScanPiece(std::size_t k);
+  // How many bytes after a piece its scan and a walk within it read at most:
+  // the longest pattern and the four bytes of the filter.
+  std::size_t ReadsAfter() const { return m_nReadsAfter; }
+  std::size_t PieceCount() const { return m_pieces.size(); }
+  // Where piece k starts; n + 1 for k = PieceCount().
+  std::size_t PieceStart(std::size_t k) const {
+    return k < m_pieces.size() ? m_pieces[k].start : m_strText.size() + 1;
+  }
 
  private:
   // A stop within its piece.
@@ -66,9 +86,10 @@ class CStopScan {
     std::size_t start = 0;
     std::size_t end = 0;  // the next piece's start; n + 1 for the last
     std::size_t chars = 0;
-    std::size_t base = 0;  // index of the piece's first start
+    std::size_t base = 0;  // index of the piece's first start, once settled
     std::size_t firstBlock = 0;
     std::size_t endBlock = 0;
+    bool settled = false;  // base known, block starts indexed from the text's first start
     std::vector<SListed> listed;
   };
 
@@ -78,8 +99,12 @@ class CStopScan {
   // only that list.
   class CCursor {
    public:
-    explicit CCursor(const CStopScan& scan) : m_scan(scan) { Enter(0); }
-    // The first stop at or after pos; {n + 1, all starts, 0} when none.
+    // May read every piece of a scan made whole, none of one made piece by piece.
+    explicit CCursor(const CStopScan& scan)
+        : m_scan(scan), m_nLimit(scan.m_bWhole ? scan.m_pieces.size() : 0) {}
+    // The first stop at or after pos among the pieces that the cursor may
+    // read; else {n + 1, all starts, 0} when it may read all, else where the
+    // first piece it may not read starts.
     SStop AtOrAfter(std::size_t pos) {
       for (;;) {
         while (m_pItem != m_pEnd && m_nStart + m_pItem->offset < pos) ++m_pItem;
@@ -87,29 +112,39 @@ class CStopScan {
           return {m_nStart + m_pItem->offset, m_nBase + m_pItem->index, m_pItem->matches,
                   m_pItem->c, m_pItem->next};
         }
-        if (m_nPiece + 1 >= m_scan.m_pieces.size()) break;
-        if (m_scan.m_bReadOnce) m_scan.LetGo(m_nPiece);
+        if (m_nPiece + 1 >= m_nLimit) break;
         Enter(m_nPiece + 1);
       }
-      return {m_scan.m_strText.size() + 1, m_scan.m_nChars, 0, 0, 0};
+      return {m_scan.PieceStart(m_nLimit), m_nNextBase, 0, 0, 0};
     }
+    // Lets the cursor read the first count pieces, which must be scanned.
+    void Allow(std::size_t count) { m_nLimit = count; }
+    // Where the first piece that the cursor may not read starts; n + 1 when
+    // it may read all.
+    std::size_t LimitPos() const { return m_scan.PieceStart(m_nLimit); }
 
    private:
     void Enter(std::size_t piece) {
+      if (m_scan.m_bReadOnce && m_nPiece != kBefore) m_scan.LetGo(m_nPiece);
       m_nPiece = piece;
-      const SPiece& entered = m_scan.m_pieces[piece];
+      const SPiece& entered = m_scan.Settle(piece, m_nNextBase);
       m_pItem = entered.listed.data();
       m_pEnd = m_pItem + entered.listed.size();
       m_nStart = entered.start;
       m_nBase = entered.base;
+      m_nNextBase = entered.base + entered.chars;
     }
 
+    static constexpr std::size_t kBefore = ~std::size_t(0);  // no piece entered yet
+
     const CStopScan& m_scan;
-    std::size_t m_nPiece = 0;
+    std::size_t m_nPiece = kBefore;
+    std::size_t m_nLimit;
     const SListed* m_pItem = nullptr;
     const SListed* m_pEnd = nullptr;
     std::size_t m_nStart = 0;
     std::size_t m_nBase = 0;
+    std::size_t m_nNextBase = 0;  // index of the next piece's first start
   };
 
   std::size_t StopCount() const { return m_nStops; }
@@ -134,6 +169,13 @@ class CStopScan {
 
   // Frees the list of piece k.
   void LetGo(std::size_t k) const { std::vector<SListed>().swap(m_pieces[k].listed); }
+
+  // Piece k (scanned) with base as the index of its first start, and its
+  // blocks' first starts indexed from the text's first start; once.
+  const SPiece& Settle(std::size_t k, std::size_t base) const;
+
+  // The longest pattern of candidates' rules and the filter's four bytes.
+  static std::size_t LongestRead(const CCandidateIndex& candidates);
 
   // The first position from pos on where IsSureCharStart holds; n + 1 when
   // none does.
@@ -169,9 +211,10 @@ class CStopScan {
   const CPairFilter m_pairs;
   mutable std::vector<SPiece> m_pieces;  // each list let go once read, with m_bReadOnce
   const bool m_bReadOnce;
+  const bool m_bWhole;                      // scanned in the constructor
   mutable std::vector<SCharStart> m_syncs;  // by block; written by the pieces' scans
-  std::size_t m_nChars = 0;
   std::size_t m_nStops = 0;
+  std::size_t m_nReadsAfter = 0;
 };
 
 }  // namespace grinmark

@@ -48,7 +48,7 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{64 << 10, 512 << 10, 4 << 20, 32 << 20}, {0, 80, 100}})
+  b->ArgsProduct({{64 << 10, 512 << 10, 4 << 20, 32 << 20, 64 << 20}, {0, 80, 100}})
       ->ArgNames({"bytes", "frequency"})
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();

@@ -1,6 +1,7 @@
 // Fuzz target: smile-mode lines and a text from the input, smiled by the pass
 // and by the plain in-place walk of the tests; both must agree exactly, and
-// neither may touch memory outside the text.
+// neither may touch memory outside the text. Where the pass succeeds, the
+// stream over the text made piece by piece must agree with it too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "fuzz/silent_messages.h"
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/reference_smile.h"
+#include "tests/engine/smile_stream_run.h"
 
 namespace grinmark::testing {
 namespace {
@@ -21,6 +23,8 @@ namespace {
 // Input: frequency byte, capacity byte (its low three bits also choose the
 // size of the pass's scan pieces, and whether the text has room to grow in
 // place), then smile-mode lines (LF-separated) up to the first 0xFF byte, then the text.
+// The capacity byte's high five bits give the stream's piece size, and the
+// text's size its stretch size.
 int TestOneInput(const std::uint8_t* data, std::size_t size) {
   UseOneThread();
   if (size < 2) return 0;
@@ -62,6 +66,15 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (succeeded != expected.succeeded || actual != expected.text ||
       mode.Places() != expected.places || progress.Positions() != expected.positions ||
       random.State() != expectedState) {
+    std::abort();
+  }
+  // A pass within the capacity is the pass without one: the stream's.
+  if (!succeeded) return 0;
+  const SStreamResult streamed =
+      RunStream(mode, text, static_cast<std::uint32_t>(size), 1 + (slack >> 3),
+                1 + text.size() % 13, EFill::kByHelp, static_cast<std::uint32_t>(slack));
+  if (streamed.text != actual || streamed.places != mode.Places() ||
+      streamed.state != expectedState) {
     std::abort();
   }
   return 0;

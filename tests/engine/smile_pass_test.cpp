@@ -7,6 +7,7 @@
 
 #include "engine/smile_mode.h"
 #include "engine/texts.h"
+#include "tests/engine/random_smile_input.h"
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/reference_smile.h"
 #include "tests/engine/test_support.h"
@@ -188,29 +189,6 @@ TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
 }
 
 // --- The linear pass against the in-place walk.
-
-std::string RandomText(std::mt19937& gen, std::size_t length, int quietPercent = 0) {
-  static const std::vector<std::string> quiet = {"\x88\x9F", "\x8E\x9A", "\x83\x41", "x", "\r\n"};
-  static const std::vector<std::string> pieces = {
-      kMaru,      kTen,  kMa, kSu, kA, "a", "b", "C", "\r", "\n", " ", "\x82", std::string(1, '\0'),
-      "\x83\x5C", "\xB1"};
-  std::string text;
-  while (text.size() < length) {
-    const bool isQuiet = static_cast<int>(gen() % 100) < quietPercent;
-    text += isQuiet ? quiet[gen() % quiet.size()] : pieces[gen() % pieces.size()];
-  }
-  return text;
-}
-
-void AddRandomRules(CSmileMode& mode, std::mt19937& gen) {
-  static const std::vector<std::string> raw = {
-      "a",    "a#wb", "#w", kMaru,  kTen + kA, "b#w#wC", "", "ab", kMa + kSu + kMaru,
-      "\r\n", "C",    "#x", "a##w", kA,        "a\x82"};
-  const int count = 1 + gen() % 6;
-  for (int i = 0; i < count; ++i) {
-    mode.AddRule(raw[gen() % raw.size()], raw[gen() % raw.size()]);
-  }
-}
 
 // Short texts reach every branch of a step; long ones the runs of quiet
 // positions that the pass steps over in one go. Small scan pieces put piece
