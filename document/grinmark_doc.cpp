@@ -89,17 +89,23 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
   form.Text().clear();
   m_fileForm = std::move(form);
   view->SetStandIns(&m_fileForm.StandIns());
-  view->SetText(text);
   SetModifiedFlag(false);
   // Places of the text shown before say nothing about this one; a smile run
   // that fails below restores these (none) rather than the earlier text's.
   m_smileMode.ClearPlaces();
-  MarkPlacesInView();
-
+  if (!m_bViewReady) {
+    ShowAsRead(text);
+    return true;
+  }
   // The smile run keeps the file as read (with no places) as its undo
   // snapshot, so undo right after an open shows it unsmiled.
-  if (m_bViewReady) DoSmile(m_smileMode);
+  SmileText(m_smileMode, &text);
   return true;
+}
+
+void CGrinmarkDoc::ShowAsRead(const std::string& text) {
+  m_host.ActiveView()->SetText(text);
+  MarkPlacesInView();
 }
 
 void CGrinmarkDoc::SayReadingNotes(const std::string& path, const CEncodedText& form) {
@@ -192,22 +198,37 @@ void CGrinmarkDoc::TakeUndoSnapshot(const std::string& text) {
   m_bCanUndo = true;
 }
 
-bool CGrinmarkDoc::DoSmile(CSmileMode& mode) {
+bool CGrinmarkDoc::DoSmile(CSmileMode& mode) { return SmileText(mode, nullptr); }
+
+bool CGrinmarkDoc::SmileText(CSmileMode& mode, std::string* unshown) {
   CTextView* view = m_host.ActiveView();
   if (view == nullptr || m_bBusy) return false;
   const CBusyScope busy(m_bBusy);
+  // Stand-ins are kept apart in the text shown.
+  if (unshown != nullptr && !m_fileForm.StandIns().empty()) {
+    ShowAsRead(*unshown);
+    unshown = nullptr;
+  }
   if (!KeepStandInsApart(mode)) return false;
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
   progress.SetCaption(texts::kCaptionGetText);
-  std::string text = view->GetText();
+  std::string text = unshown != nullptr ? std::move(*unshown) : view->GetText();
 
   TakeUndoSnapshot(text);
   m_smileMode.ClearPlaces();
 
   // The filters follow the active mode's flags, also for a temporary mode.
-  const ESmileResult result = FilterAndSmile(mode, InputFiltersOf(m_smileMode), text,
-                                             view->GetLimitText(), progress, m_random);
+  // A text not shown yet is shown as read (the undo text) when the run stops.
+  ESmileResult result = ESmileResult::kSmiled;
+  try {
+    result = FilterAndSmile(mode, InputFiltersOf(m_smileMode), text, view->GetLimitText(), progress,
+                            m_random);
+  } catch (...) {
+    if (unshown != nullptr) ShowAsRead(m_strUndoText);
+    throw;
+  }
+  if (result != ESmileResult::kSmiled && unshown != nullptr) ShowAsRead(m_strUndoText);
   // The pass has shown its message; the application reports the stopped command.
   if (result == ESmileResult::kOutOfMemory) throw std::bad_alloc();
   if (result == ESmileResult::kPastCapacity) {

@@ -125,6 +125,14 @@ class CGrinmarkDoc {
   // Reads path in encoding (null: as the bytes show) into the view, as
   // OnOpenDocument says.
   bool Open(const std::string& path, const CFileEncoding* encoding);
+  // Puts text into the view as it is and marks the places in view.
+  void ShowAsRead(const std::string& text);
+  // DoSmile over the view's text or, when unshown is given, over a text read
+  // for the view that it does not show yet (taken from *unshown): the view
+  // then gets it only once, smiled, or as read when the run fails. A text
+  // with stand-ins is shown as read first, since they are kept apart in the
+  // text shown.
+  bool SmileText(CSmileMode& mode, std::string* unshown);
   // Says what reading path in form let through (bad bytes, no encoding that
   // fits), unless the view's first update opens the file that was opened
   // before the view was ready: that second open does not say it again.

@@ -1,5 +1,5 @@
-// Code page 932 <-> Unicode through flat tables built once, at first use, from
-// the ICU converter with its fall-backs off (round-trip mappings only).
+// Code page 932 <-> Unicode through flat constant tables, written at build time
+// from the ICU converter with its fall-backs off (round-trip mappings only).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,7 @@ class CCp932Codec final : public CTextCodec {
  private:
   friend class CCp932Bulk;  // converts over the tables
 
-  // Views into the tables, which live as long as the program.
+  // Views into the tables (conversion_tables.h), which live as long as the program.
   struct STableViews {
     const char32_t* decode;       // 0x10000 entries by code
     const std::uint16_t* encode;  // 0x10000 entries by BMP code point
@@ -59,11 +59,13 @@ class CCp932Codec final : public CTextCodec {
     const std::vector<std::uint64_t>* singleByteLeads;
     const std::uint64_t* undecodable;  // 0x10000 bits by code: set where it does not decode
   };
-  struct STables;
-
   CCp932Codec();
+  // Not copyable: m_views points into the codec's own members.
+  CCp932Codec(const CCp932Codec&) = delete;
+  CCp932Codec& operator=(const CCp932Codec&) = delete;
 
-  const STables* m_pTables;
+  std::vector<std::uint16_t> m_userAreaCodes;
+  std::vector<std::uint64_t> m_singleByteLeads;
   STableViews m_views;
 };
 

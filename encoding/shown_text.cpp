@@ -1,5 +1,6 @@
 #include "encoding/shown_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "encoding/cp932_bulk.h"
@@ -38,35 +39,28 @@ const std::vector<char16_t>& ShownUnits() {
   return table;
 }
 
-// Writes the decoding and both maps; one instance per call.
+// Writes the decoding and its map; one instance per call.
 class CShownWriter {
  public:
-  CShownWriter(char16_t* units, std::uint32_t* bytePos, std::uint32_t* posByte)
-      : m_pUnits(units), m_pBytePos(bytePos), m_pPosByte(posByte) {}
+  CShownWriter(char16_t* units, std::uint32_t* posByte) : m_pUnits(units), m_pPosByte(posByte) {}
 
-  void Unit(std::uint32_t at, std::size_t length, char16_t unit) {
-    m_pBytePos[at] = m_nPos;
-    if (length == 2) m_pBytePos[at + 1] = m_nPos;
+  void Unit(std::uint32_t at, char16_t unit) {
     m_pPosByte[m_nPos] = at;
     m_pUnits[m_nPos++] = unit;
   }
 
   // A character that the table left to this: a line break or a pair.
-  void CloserLook(std::uint32_t at, std::size_t length, char32_t cp) {
+  void CloserLook(std::uint32_t at, char32_t cp) {
     if (cp == U'\n' && m_bAfterCr) {
       // The LF of a CR LF: one line break with the CR.
-      m_pBytePos[at] = m_nPos - 1;
-      if (length == 2) m_pBytePos[at + 1] = m_nPos - 1;
       m_bAfterCr = false;
       return;
     }
     if (cp < 0x10000) {
-      Unit(at, length, cp == U'\r' ? u'\n' : static_cast<char16_t>(cp));
+      Unit(at, cp == U'\r' ? u'\n' : static_cast<char16_t>(cp));
       m_bAfterCr = cp == U'\r';
       return;
     }
-    m_pBytePos[at] = m_nPos;
-    if (length == 2) m_pBytePos[at + 1] = m_nPos;
     m_pPosByte[m_nPos] = at;
     m_pPosByte[m_nPos + 1] = at;
     m_pUnits[m_nPos++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
@@ -77,14 +71,12 @@ class CShownWriter {
   void ClearAfterCr() { m_bAfterCr = false; }
 
   std::size_t End(std::uint32_t bytes) {
-    m_pBytePos[bytes] = m_nPos;
     m_pPosByte[m_nPos] = bytes;
     return m_nPos;
   }
 
  private:
   char16_t* m_pUnits;
-  std::uint32_t* m_pBytePos;
   std::uint32_t* m_pPosByte;
   std::uint32_t m_nPos = 0;
   bool m_bAfterCr = false;
@@ -94,13 +86,13 @@ class CShownWriter {
 
 std::size_t CShownText::Decode(std::string_view text,
                                const std::map<std::uint16_t, char32_t>* standIns, char16_t* units,
-                               std::uint32_t* bytePos, std::uint32_t* posByte) {
+                               std::uint32_t* posByte) {
   const CCp932Bulk& codec = CCp932Bulk::Instance();
   const std::vector<char16_t>& table = ShownUnits();
   CCp932Bulk::UserAreaMap userAreaMap;
   const CCp932Bulk::UserAreaMap* const userArea = CCp932Bulk::UserAreaOf(standIns, userAreaMap);
 
-  CShownWriter out(units, bytePos, posByte);
+  CShownWriter out(units, posByte);
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = begin + text.size();
   for (const unsigned char* p = begin; p < end;) {
@@ -111,13 +103,22 @@ std::size_t CShownText::Decode(std::string_view text,
     const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
     const char16_t unit = standFor != 0 ? kCloserLook : table[code];
     if (unit != kCloserLook) {
-      out.Unit(at, length, unit);
+      out.Unit(at, unit);
       out.ClearAfterCr();
       continue;
     }
-    out.CloserLook(at, length, Shown(standFor != 0 ? standFor : codec.CharOf(code)));
+    out.CloserLook(at, Shown(standFor != 0 ? standFor : codec.CharOf(code)));
   }
   return out.End(static_cast<std::uint32_t>(text.size()));
+}
+
+std::size_t CShownText::PosOf(const std::uint32_t* posByte, std::size_t units,
+                              std::size_t byteOffset) {
+  // The last position whose character starts at or before the byte, then the
+  // first position of that character (a pair has two).
+  const std::uint32_t* const end = posByte + units + 1;
+  const std::uint32_t* at = std::upper_bound(posByte, end, byteOffset) - 1;
+  return static_cast<std::size_t>(std::lower_bound(posByte, at, *at) - posByte);
 }
 
 }  // namespace grinmark

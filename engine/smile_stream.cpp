@@ -1,3 +1,12 @@
+// The smile pass as a stream. The steps of the whole-text pass, run as the
+// text's pieces become final:
+//  1. the scan of a piece runs on the thread that makes the last of the bytes
+//     it reads final (its own and a few past its end);
+//  2. the walk, on the caller's thread, goes on through the pieces scanned
+//     from the first on, pausing at that bound and a little past the stretch
+//     it gathers; a pause takes no draw, so the draws are the whole pass's;
+//  3. the replacements become the edits of stretches, each handed on once the
+//     walk is past a place where it may end.
 #include "engine/smile_stream.h"
 
 #include <algorithm>
@@ -72,7 +81,8 @@ class CStretchCutter {
   void Take(std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places) {
     std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
     if (edits.capacity() - edits.size() < replacements.size())
-      edits.reserve(std::max(edits.size() + replacements.size(), m_nExpected));
+      edits.reserve(
+          std::max({edits.size() + replacements.size(), 2 * edits.capacity(), m_nExpected}));
     std::size_t shift = m_nShift;
     for (std::size_t j = 0; j < replacements.size(); ++j) {
       const std::string_view replacement = m_replacements[replacements[j].slot];
@@ -94,7 +104,12 @@ class CStretchCutter {
       std::size_t k = m_nPassed;
       bool found = false;
       while (cut < n && (done || cut < settled)) {
-        while (k < edits.size() && edits[k].pos + edits[k].matched < cut) ++k;
+        // Edits do not overlap, so their ends ascend.
+        k = static_cast<std::size_t>(
+            std::partition_point(
+                edits.begin() + static_cast<std::ptrdiff_t>(k), edits.end(),
+                [cut](const auto& edit) { return edit.pos + edit.matched < cut; }) -
+            edits.begin());
         const SSmiledStretch::SEdit* next = k < edits.size() ? &edits[k] : nullptr;
         if (MayCutAt(m_strText, cut, next)) {
           found = true;
@@ -226,7 +241,9 @@ void CSmileStream::PieceReady(std::size_t k) {
       claimed.push_back(j);
     }
   }
-  for (const std::size_t j : claimed) {
+  // The first pieces first: the walk needs them first.
+  for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) {
+    const std::size_t j = *it;
     try {
       s.scan.ScanPiece(j);
     } catch (...) {

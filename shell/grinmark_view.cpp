@@ -177,6 +177,8 @@ void CGrinmarkView::OnInitialUpdate() {
     if (!path.empty()) m_pDoc->OnOpenDocument(path);
     ApplyLook();
   }
+  // The text read before, where this open did not replace it.
+  ShowPendingText();
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
 }
@@ -252,6 +254,13 @@ void CGrinmarkView::MarkPlaces(const std::vector<SSmiledPlace>& places) {
 // the view lays out the line of every mark it is given, which for all the
 // places of a long text takes long.
 void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
+  // Nothing is in view before the first paint: finding the lines would lay
+  // the text out at a size that showing the frame (maximised, perhaps) is
+  // about to change.
+  if (m_bTextPending || !m_bPainted) {
+    from = to = 0;
+    return;
+  }
   QTextCursor top = cursorForPosition(QPoint(0, 0));
   top.movePosition(QTextCursor::StartOfLine);
   const QRect area = viewport()->rect();
@@ -263,6 +272,7 @@ void CGrinmarkView::GetVisibleRange(std::size_t& from, std::size_t& to) const {
 }
 
 void CGrinmarkView::AskForMarks(bool always) {
+  if (!m_bPainted) return;  // the first paint asks
   // Finding the lines in view may lay them out, which reports a new layout.
   if (m_bAskingForMarks) return;
   m_bAskingForMarks = true;
@@ -276,6 +286,7 @@ void CGrinmarkView::AskForMarks(bool always) {
 }
 
 void CGrinmarkView::ApplyHighlights() {
+  if (m_bTextPending) return;  // applied when the text is shown
   QList<QTextEdit::ExtraSelection> marks;
   if (m_bHighlightPlaces && !m_places.empty()) {
     QTextCharFormat format;
@@ -331,42 +342,66 @@ void CGrinmarkView::Decode() {
   const std::size_t bytes = m_strText.size();
   // Room to spare: a smile run makes the text a little longer, and growing
   // would copy what is about to be overwritten. Only what is written is touched.
-  if (m_bytePos.capacity() < bytes + 1) {
+  if (m_nShownRoom < bytes + 1) {
     const std::size_t room = bytes + bytes / 8 + 1;
     m_strShown = QString();
     m_strShown.reserve(static_cast<qsizetype>(room));
-    m_bytePos = std::vector<std::uint32_t>();
-    m_bytePos.reserve(room);
-    m_posByte = std::vector<std::uint32_t>();
-    m_posByte.reserve(room);
+    m_posByte = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+    m_nShownRoom = room;
   }
   m_strShown.resize(static_cast<qsizetype>(bytes));
-  m_bytePos.resize(bytes + 1);
-  m_posByte.resize(bytes + 1);
-  const std::size_t units =
-      CShownText::Decode(m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()),
-                         m_bytePos.data(), m_posByte.data());
-  m_strShown.resize(static_cast<qsizetype>(units));
-  m_posByte.resize(units + 1);
+  m_nShownUnits = CShownText::Decode(
+      m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()), m_posByte.get());
+  m_strShown.resize(static_cast<qsizetype>(m_nShownUnits));
 }
 
 std::size_t CGrinmarkView::ByteToPos(std::size_t byteOffset) const {
-  return m_bytePos[std::min(byteOffset, m_bytePos.size() - 1)];
+  return CShownText::PosOf(m_posByte.get(), m_nShownUnits, byteOffset);
 }
 
 std::size_t CGrinmarkView::PosToByte(std::size_t pos) const {
-  return m_posByte[std::min(pos, m_posByte.size() - 1)];
+  return m_posByte[std::min(pos, m_nShownUnits)];
 }
 
 void CGrinmarkView::SetText(const std::string& text) {
   m_strText = text;
+  // Before the first initial update the document reads its file into the
+  // view unsmiled, and that update reads it again and smiles it: the text is
+  // decoded and shown only once it is needed.
+  if (m_pDoc != nullptr && !m_pDoc->IsViewReady()) {
+    m_bTextPending = true;
+    return;
+  }
+  ShowText();
+}
+
+void CGrinmarkView::ShowText() {
+  m_bTextPending = false;
   Decode();
   setPlainText(m_strShown);
   ApplyHighlights();
   AskForMarks(true);
 }
 
+void CGrinmarkView::ShowPendingText() {
+  if (m_bTextPending) ShowText();
+}
+
+void CGrinmarkView::paintEvent(QPaintEvent* event) {
+  if (!m_bPainted) {
+    m_bPainted = true;
+    AskForMarks(true);
+  }
+  QPlainTextEdit::paintEvent(event);
+}
+
+void CGrinmarkView::showEvent(QShowEvent* event) {
+  ShowPendingText();
+  QPlainTextEdit::showEvent(event);
+}
+
 void CGrinmarkView::ReplaceSel(const std::string& text) {
+  ShowPendingText();
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(start, end);
@@ -405,19 +440,27 @@ void CGrinmarkView::ReplaceSel(const std::string& text) {
 }
 
 void CGrinmarkView::GetSel(std::size_t& start, std::size_t& end) const {
+  if (m_bTextPending) {
+    start = end = 0;  // a text just set has its caret at the start
+    return;
+  }
   const QTextCursor cursor = textCursor();
   start = PosToByte(static_cast<std::size_t>(cursor.selectionStart()));
   end = PosToByte(static_cast<std::size_t>(cursor.selectionEnd()));
 }
 
 void CGrinmarkView::SetSel(std::size_t start, std::size_t end) {
+  ShowPendingText();
   QTextCursor cursor = textCursor();
   cursor.setPosition(static_cast<int>(ByteToPos(start)));
   cursor.setPosition(static_cast<int>(ByteToPos(end)), QTextCursor::KeepAnchor);
   setTextCursor(cursor);
 }
 
-void CGrinmarkView::ScrollCaret() { ensureCursorVisible(); }
+void CGrinmarkView::ScrollCaret() {
+  ShowPendingText();
+  ensureCursorVisible();
+}
 
 // --- Fitting the frame.
 
@@ -518,6 +561,7 @@ void PlaceFrame(QWidget& frame, const QRect& target) {
 
 void CGrinmarkView::FitFrameToText() {
   if (!m_bAutoResize || m_strText.empty()) return;
+  ShowPendingText();
   QWidget* frame = window();
   const QRect available = AvailableGeometry(*frame);
   // m follows the size drawn, which may be clamped from the stored one. A line
@@ -606,6 +650,7 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
 }
 
 void CGrinmarkView::PrintTo(QPagedPaintDevice* printer) {
+  ShowPendingText();
   // A colour emoji font draws bitmaps, which a printout (a PDF) leaves blank:
   // the printed copy takes emoji from a font that draws them in outline
   // first, where one is installed, before the system's fallback.

@@ -75,7 +75,10 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
 
   // --- The text as the document reaches it (code page 932 bytes and offsets).
   std::string GetText() const override { return m_strText; }
-  // Bytes that do not decode are kept as they are and show as U+FFFD.
+  // Bytes that do not decode are kept as they are and show as U+FFFD. Before
+  // the view's first initial update (its document's view not ready) the text
+  // is only kept: decoded and shown, with the stand-ins set then, at that
+  // update or once the view is shown or its selection, layout or print needs it.
   void SetText(const std::string& text) override;
   std::size_t GetLimitText() const override { return m_nTextLimit; }
   // Kept within kTextLimit to kMaxTextLimit.
@@ -91,6 +94,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void SetStandIns(const std::map<std::uint16_t, char32_t>* standIns) override {
     m_pStandIns = standIns;
   }
+  // An empty range at 0 before the view's first paint, which asks for the
+  // marks of the lines it paints.
   void GetVisibleRange(std::size_t& from, std::size_t& to) const override;
   // Shown with a soft background while highlighting is on; kept while it is
   // off. Places beyond the text are left out.
@@ -189,6 +194,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -207,8 +214,11 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void AskForMarks(bool always);
   // The font as it is drawn: the face found for the stored one, clamped size.
   QFont ShownFont() const;
-  void Show(std::string text);
-  // Decodes m_strText into m_strShown and the offset maps.
+  // Decodes m_strText into m_strShown and the offset maps and shows it.
+  void ShowText();
+  // ShowText for a text that SetText only kept.
+  void ShowPendingText();
+  // Decodes m_strText into m_strShown and its offset map.
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
   std::size_t PosToByte(std::size_t pos) const;
@@ -237,15 +247,20 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
   std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for
   bool m_bAskingForMarks = false;
+  bool m_bPainted = false;  // the text has been painted once; before, nothing is in view
   QString m_strFontFace;
   int m_nFontSize;  // tenths of a point
   QFont m_font;
 
   std::string m_strText;
+  bool m_bTextPending = false;  // m_strText not decoded and shown yet
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
-  QString m_strShown;                    // the decoding, each line break one '\n'
-  std::vector<std::uint32_t> m_bytePos;  // byte offset -> position shown (bytes + 1 entries)
-  std::vector<std::uint32_t> m_posByte;  // position shown -> byte offset (positions + 1)
+  QString m_strShown;  // the decoding, each line break one '\n'
+  // Position shown -> byte offset where its character starts, for the
+  // m_nShownUnits + 1 positions; room for m_nShownRoom.
+  std::unique_ptr<std::uint32_t[]> m_posByte;
+  std::size_t m_nShownUnits = 0;
+  std::size_t m_nShownRoom = 0;
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
   CNormalWindowWait m_normalWait;        // a fit that waits for the window manager

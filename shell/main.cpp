@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "shell/bundled_icon_engine.h"
 #include "shell/console_message_box.h"
 #include "shell/grinmark_app.h"
 #include "shell/guarded_application.h"
@@ -45,11 +46,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(grinmark::keys::kApplication));
   QApplication::setApplicationVersion(QStringLiteral(GRINMARK_VERSION));
   QApplication::setDesktopFileName(QStringLiteral(GRINMARK_APP_ID));
-  QIcon icon;
-  for (const char* size : {"", "-32", "-48"}) {
-    icon.addFile(QStringLiteral(":/icons/grinmark%1.png").arg(QLatin1String(size)));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(
+      grinmark::CBundledIconEngine::Icon({{QStringLiteral(":/icons/grinmark.png"), 16},
+                                          {QStringLiteral(":/icons/grinmark-32.png"), 32},
+                                          {QStringLiteral(":/icons/grinmark-48.png"), 48}}));
 
   grinmark::CGrinmarkApp::MessageBoxMaker makeMessageBox;
   if (plan.consoleMessages) {

@@ -19,10 +19,13 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document/document_texts.h"
 #include "document/grinmark_doc.h"
 #include "shell/about_dlg.h"
+#include "shell/bundled_icon_engine.h"
 #include "shell/command_ids.h"
 #include "shell/encoding_menus.h"
 #include "shell/grinmark_view.h"
@@ -103,13 +106,13 @@ QString WithoutMnemonic(QString title) {
 constexpr int kToolPictureSizes[] = {16, 24, 32, 48};
 
 QIcon ToolIcon(const SToolButton& button) {
-  QIcon bundled;
+  std::vector<CBundledIconEngine::SPicture> pictures;
   for (const int size : kToolPictureSizes) {
-    bundled.addFile(
-        QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(button.picture)).arg(size),
-        QSize(size, size));
+    pictures.push_back(
+        {QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(button.picture)).arg(size), size});
   }
-  return QIcon::fromTheme(QLatin1String(button.themeIcon), bundled);
+  return QIcon::fromTheme(QLatin1String(button.themeIcon),
+                          CBundledIconEngine::Icon(std::move(pictures)));
 }
 
 }  // namespace
@@ -122,10 +125,8 @@ CMainFrame::CMainFrame(CSettingsStore& store, CRecentFileList& recentFiles,
       m_pMessageBox(messageBox ? std::move(messageBox) : std::make_unique<CQtMessageBox>(this)),
       m_pFileDialogs(fileDialogs ? std::move(fileDialogs)
                                  : std::make_unique<CQtFileDialogs>(this)) {
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icons/grinmark.png"));
-  icon.addFile(QStringLiteral(":/icons/grinmark-32.png"));
-  setWindowIcon(icon);
+  setWindowIcon(CBundledIconEngine::Icon({{QStringLiteral(":/icons/grinmark.png"), 16},
+                                          {QStringLiteral(":/icons/grinmark-32.png"), 32}}));
   CreateActions();
   CreateMenus();
   CreateToolBar();

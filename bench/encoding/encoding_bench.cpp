@@ -102,13 +102,11 @@ void DecodeForDisplay(benchmark::State& state) {
 // The view's decoding into buffers that it keeps from one text to the next.
 void DecodeForView(benchmark::State& state) {
   std::u16string units;
-  std::vector<std::uint32_t> bytePos;
   std::vector<std::uint32_t> posByte;
   Measure(state, Cp932Prose, [&](const std::string& t) {
     units.resize(t.size());
-    bytePos.resize(t.size() + 1);
     posByte.resize(t.size() + 1);
-    return CShownText::Decode(t, nullptr, units.data(), bytePos.data(), posByte.data());
+    return CShownText::Decode(t, nullptr, units.data(), posByte.data());
   });
 }
 

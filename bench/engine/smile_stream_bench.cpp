@@ -1,6 +1,7 @@
 // The smile pass as a stream beside the pass over the whole text: the text's
 // pieces are made by workers (a copy into place) while the calling thread
-// walks, with the built-in rules on Japanese prose.
+// walks, or on one thread by the walk's help, with the built-in rules on
+// Japanese prose. The stretches are counted, not built.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -44,16 +45,23 @@ void BM_SmileStream(benchmark::State& state, std::size_t threads) {
     random.Seed(1);
     resultBytes = 0;
     grinmark::CSmileStream stream(mode, text, starts, random);
-    std::thread makers([&] {
-      grinmark::RunPieces(starts.size(), [&](std::size_t k) {
-        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : prose.size();
-        std::memcpy(text.data() + starts[k], prose.data() + starts[k], end - starts[k]);
-        stream.PieceReady(k);
-      });
-    });
+    auto make = [&](std::size_t k) {
+      const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : prose.size();
+      std::memcpy(text.data() + starts[k], prose.data() + starts[k], end - starts[k]);
+      stream.PieceReady(k);
+    };
+    // On one thread the walk's help makes the pieces, else workers do.
+    std::size_t made = 0;
+    auto help = [&] {
+      if (threads != 1 || made == starts.size()) return false;
+      make(made++);
+      return true;
+    };
+    std::thread makers;
+    if (threads != 1) makers = std::thread([&] { grinmark::RunPieces(starts.size(), make); });
     stream.Walk([&](grinmark::SSmiledStretch&& stretch) { resultBytes += stretch.OutLength(); },
-                kStretchBytes, [] { return false; });
-    makers.join();
+                kStretchBytes, help);
+    if (makers.joinable()) makers.join();
     benchmark::DoNotOptimize(resultBytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -25,6 +25,7 @@ class CFakeTextView final : public CTextView {
   std::string GetText() const override { return m_strText; }
   void SetText(const std::string& text) override {
     m_strText = text;
+    m_setTexts.push_back(text);
     m_nSelStart = m_nSelEnd = 0;
     m_nTop = 0;
   }
@@ -72,6 +73,7 @@ class CFakeTextView final : public CTextView {
   }
 
   std::string m_strText;
+  std::vector<std::string> m_setTexts;  // every text SetText was given, in order
   std::size_t m_nSelStart = 0;
   std::size_t m_nSelEnd = 0;
   std::size_t m_nLimit = 1048575;
@@ -94,6 +96,7 @@ class CFakeMessageBox final : public CMessageBox {
   void ShowMessage(const std::string& text) override {
     m_messages.push_back(text);
     m_progressUp.push_back(m_pOpenProgress != nullptr ? *m_pOpenProgress : 0);
+    if (m_pShownText != nullptr) m_shownAtMessage.push_back(*m_pShownText);
   }
   bool AskYesNo(const std::string& text) override {
     m_questions.push_back(text);
@@ -109,6 +112,9 @@ class CFakeMessageBox final : public CMessageBox {
   // The progress windows alive at each message, read from *m_pOpenProgress.
   std::vector<int> m_progressUp;
   const int* m_pOpenProgress = nullptr;
+  // The view's text at each message, read from *m_pShownText.
+  std::vector<std::string> m_shownAtMessage;
+  const std::string* m_pShownText = nullptr;
 };
 
 class CFakeFileDialogs final : public CFileDialogs {
@@ -213,7 +219,10 @@ class CFakeSettingsStore final : public CSettingsStore {
 
 class CFakeHost final : public CDocumentHost {
  public:
-  CFakeHost() { m_messageBox.m_pOpenProgress = &m_progress.open; }
+  CFakeHost() {
+    m_messageBox.m_pOpenProgress = &m_progress.open;
+    m_messageBox.m_pShownText = &m_view.m_strText;
+  }
   CFakeHost(const CFakeHost&) = delete;
   CFakeHost& operator=(const CFakeHost&) = delete;
   CTextView* ActiveView() override { return m_bHasView ? &m_view : nullptr; }

@@ -49,6 +49,49 @@ TEST_F(Doc, OpenBeforeTheViewIsReadyShowsTheFileUnsmiled) {
   EXPECT_TRUE(Places().empty());
 }
 
+// Once the view is ready an open puts the file into it only once: smiled, or
+// as read where the smile run fails (shown so while its message is up).
+TEST_F(Doc, OpenShowsTheFileOnceSmiledOrAsRead) {
+  const std::string kRare = "\xF0\xA0\x80\x80";  // U+20000: shown through a stand-in
+  const std::string kStandIn = "\xF0\x40" + Sjis("あ");
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t limit;
+    std::string asRead;
+    std::vector<std::string> texts;  // what the view is given, in order
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"smiled", "banana", 1048575, "banana", {"bXYnXYnXY"}, {}},
+      {"past capacity", "aaaa", 8, "aaaa", {"aaaa"}, {texts::kCapacityExceeded}},
+      // Stand-ins are kept apart in the text shown, so it is shown as read first.
+      {"with a stand-in",
+       kRare + "あa",
+       1048575,
+       kStandIn + "a",
+       {kStandIn + "a", kStandIn + "XY"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.m_view.m_setTexts.clear();
+    m_host.m_messageBox.m_messages.clear();
+    m_host.m_messageBox.m_shownAtMessage.clear();
+    ReadyDoc();
+    UseRules(kAToXY);
+    m_host.m_view.m_nLimit = c.limit;
+    EXPECT_TRUE(Open(WriteFile("t.txt", c.file)));
+    EXPECT_EQ(m_host.m_view.m_setTexts, c.texts);
+    EXPECT_EQ(Messages(), c.messages);
+    // A message is shown over the file as read.
+    EXPECT_EQ(m_host.m_messageBox.m_shownAtMessage,
+              std::vector<std::string>(c.messages.size(), c.asRead));
+    EXPECT_EQ(Places().empty(), !c.messages.empty());
+    m_doc->OnUndo();
+    EXPECT_EQ(Shown(), c.asRead) << "undo shows the file as read";
+  }
+}
+
 struct SSizeCase {
   std::size_t bytes;
   bool opens;

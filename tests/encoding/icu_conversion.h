@@ -39,6 +39,25 @@ inline std::optional<std::string> ConvertedByIcu(const std::string& utf8, const 
   return out;
 }
 
+// bytes decoded by ICU's converter named icuName, with no fall-back and no
+// substitution; nullopt where a sequence does not decode.
+inline std::optional<std::u16string> DecodedByIcu(std::string_view bytes, const char* icuName) {
+  UErrorCode error = U_ZERO_ERROR;
+  struct SCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+  };
+  std::unique_ptr<UConverter, SCloser> converter(ucnv_open(icuName, &error));
+  if (U_FAILURE(error)) return std::nullopt;
+  ucnv_setFallback(converter.get(), false);
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  std::u16string out(bytes.size() + 1, u'\0');
+  const int32_t length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()),
+                                       bytes.data(), int32_t(bytes.size()), &error);
+  if (U_FAILURE(error)) return std::nullopt;
+  out.resize(std::size_t(length));
+  return out;
+}
+
 // An encoding as the tests write files in it: the table's name, ICU's name,
 // and the byte-order mark put before ICU's bytes.
 struct SIcuForm {

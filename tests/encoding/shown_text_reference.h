@@ -57,16 +57,20 @@ inline SShown ShownByReference(std::string_view text, const StandIns* standIns) 
   return shown;
 }
 
-// CShownText::Decode into buffers of the size that it asks for.
+// CShownText::Decode into buffers of the size that it asks for, and the
+// position of every byte from CShownText::PosOf.
 inline SShown ShownFast(std::string_view text, const StandIns* standIns) {
   SShown shown;
   shown.units.resize(text.size());
-  shown.bytePos.resize(text.size() + 1);
   shown.posByte.resize(text.size() + 1);
-  const std::size_t units = CShownText::Decode(text, standIns, shown.units.data(),
-                                               shown.bytePos.data(), shown.posByte.data());
+  const std::size_t units =
+      CShownText::Decode(text, standIns, shown.units.data(), shown.posByte.data());
   shown.units.resize(units);
   shown.posByte.resize(units + 1);
+  for (std::size_t byte = 0; byte <= text.size(); ++byte) {
+    shown.bytePos.push_back(
+        static_cast<std::uint32_t>(CShownText::PosOf(shown.posByte.data(), units, byte)));
+  }
   return shown;
 }
 

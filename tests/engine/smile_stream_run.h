@@ -70,8 +70,8 @@ struct SStreamResult {
 
 // Runs the stream of mode over text from seed, the pieces made as fill says.
 inline SStreamResult RunStream(const CSmileMode& mode, const std::string& text, std::uint32_t seed,
-                        std::size_t pieceBytes, std::size_t stretchBytes, EFill fill,
-                        std::uint32_t orderSeed) {
+                               std::size_t pieceBytes, std::size_t stretchBytes, EFill fill,
+                               std::uint32_t orderSeed) {
   CPiecedText pieced(text, pieceBytes);
   std::vector<std::size_t> order(pieced.Starts().size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -192,6 +189,42 @@ TEST(SmileStreamTest, HandMadeTextsGiveSmilesResult) {
         }
       }
     }
+  }
+}
+
+// A last piece may hold only the end position, and a piece no byte at all.
+TEST(SmileStreamTest, EmptyPiecesGiveSmilesResult) {
+  const std::string text = kMa + kSu + kMaru + "a";
+  CSmileMode mode;
+  mode.AddRule("", "!");  // matches at the end position only
+  mode.AddRule(kMaru, kA);
+  mode.SetFrequency(60);
+  const SWholeResult expected = SmileWhole(mode, text, 3);
+  ASSERT_EQ(expected.text.back(), '!');
+  for (const std::vector<std::size_t>& starts :
+       {std::vector<std::size_t>{0, text.size()}, {0, 2, 2, 6}, {0, 0, 4, text.size()}}) {
+    std::string buffer(text.size(), '\0');
+    CRandomSource random;
+    random.Seed(3);
+    CSmileStream stream(mode, buffer, starts, random);
+    std::vector<std::size_t> order(starts.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = order.size() - 1 - k;
+    for (const std::size_t k : order) {
+      const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+      buffer.replace(starts[k], end - starts[k], text, starts[k], end - starts[k]);
+      stream.PieceReady(k);
+    }
+    std::string result;
+    std::vector<SSmiledPlace> places;
+    stream.Walk(
+        [&](SSmiledStretch&& stretch) {
+          stretch.AppendResult(buffer, result);
+          stretch.AppendPlaces(places);
+        },
+        1, [] { return false; });
+    EXPECT_EQ(result, expected.text) << ::testing::PrintToString(starts);
+    EXPECT_EQ(places, expected.places) << ::testing::PrintToString(starts);
+    EXPECT_EQ(random.State(), expected.state) << ::testing::PrintToString(starts);
   }
 }
 

@@ -235,6 +235,32 @@ class TestFrameFit : public QObject {
     }
   }
 
+  // A text wider than the screen maximises the frame, shown or not yet, to
+  // the part of the screen that windows may take; the geometry to return to
+  // stays the one it had.
+  void wideTextMaximisesTheFrameAndKeepsItsNormalGeometry() {
+    for (const bool shownFirst : {true, false}) {
+      QMainWindow frame;
+      auto* view = new CGrinmarkView(*m_pStore, &frame);
+      frame.setCentralWidget(view);
+      frame.resize(400, 300);
+      if (shownFirst) {
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+      }
+      const QRect normal = frame.geometry();
+      view->SetText(std::string(400, 'x') + "\r\n");
+      frame.layout()->activate();
+      view->FitFrameToText();
+      QVERIFY(frame.isVisible());
+      QTRY_VERIFY(frame.isMaximized());
+      QTRY_COMPARE(frame.frameGeometry(), frame.screen()->availableGeometry());
+      QVERIFY2(frame.normalGeometry().size() == normal.size(), shownFirst ? "shown" : "not shown");
+      frame.showNormal();
+      QTRY_COMPARE(frame.size(), normal.size());
+    }
+  }
+
   // Un-maximised by a fit, the frame is fitted once it is a normal window
   // again, and keeps the place it had before it was maximised.
   void unmaximisedFrameIsFittedWhereItWas() {

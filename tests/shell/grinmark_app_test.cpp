@@ -25,6 +25,7 @@
 #include "shell/settings_file_format.h"
 #include "shell/shell_settings_keys.h"
 #include "shell/shell_texts.h"
+#include "tests/document/document_fakes.h"
 #include "tests/shell/recording_message_box.h"
 #include "tests/small_disk.h"
 
@@ -252,6 +253,21 @@ class TestGrinmarkApp : public QObject {
     QVERIFY(!original.isEmpty());
     QVERIFY2(shown != original, "the text was not smiled");
     QVERIFY(shown.size() > original.size());  // the built-in rules only ever lengthen
+    // Shown as a view given the smiled text shows it, with the places in view
+    // marked by the time it is painted (nothing is in view before).
+    CGrinmarkView* view = app->MainFrame()->View();
+    QVERIFY(view->MarkedPlaces().empty());
+    QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+    QTRY_VERIFY(!view->MarkedPlaces().empty());
+    CFakeSettingsStore freshStore;
+    CGrinmarkView fresh(freshStore, nullptr);
+    fresh.SetText(shown.toStdString());
+    QCOMPARE(view->toPlainText(), fresh.toPlainText());
+    std::size_t from = 0;
+    std::size_t to = 0;
+    view->GetVisibleRange(from, to);
+    QVERIFY(!view->MarkedPlaces().empty());
+    QCOMPARE(view->MarkedPlaces(), doc->SmileMode().PlacesWithin(from, to));
     app->ExitInstance();
 
     const auto store = Store();

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,10 +56,12 @@ class CRecordingDoc final : public CGrinmarkDoc {
   explicit CRecordingDoc(CFakeHost& host) : CGrinmarkDoc(host) {}
   bool OnOpenDocument(const std::string& path) override {
     m_opened.push_back(path);
+    if (m_onOpen) m_onOpen();
     return m_bOpenSucceeds;
   }
   std::vector<std::string> m_opened;
   bool m_bOpenSucceeds = true;
+  std::function<void()> m_onOpen;  // run at each open, as reading the file would
 };
 
 using Started = std::vector<std::pair<QString, QStringList>>;
@@ -706,6 +709,38 @@ class TestGrinmarkView : public QObject {
     QCOMPARE(doc.m_opened, opened);
     QVERIFY(view->isReadOnly());
     QVERIFY(view->acceptDrops());
+  }
+
+  // Before the first initial update the text is kept, not shown; it is shown
+  // at that update (where its open does not replace it) or once it is needed.
+  void textBeforeTheInitialUpdate_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("update, the file read again") << "update" << QStringLiteral("XY");
+    QTest::newRow("update, the file gone") << "update fails" << QStringLiteral("aあ");
+    QTest::newRow("shown") << "show" << QStringLiteral("aあ");
+    QTest::newRow("selected") << "select" << QStringLiteral("aあ");
+  }
+  void textBeforeTheInitialUpdate() {
+    QFETCH(QString, step);
+    QFETCH(QString, shown);
+    CRecordingDoc doc(*m_pHost);
+    doc.SetPathName("/tmp/grinmark-view-start.txt", false);
+    auto view = MakeView();
+    view->SetDocument(&doc);
+    doc.m_bOpenSucceeds = step != "update fails";
+    if (doc.m_bOpenSucceeds) doc.m_onOpen = [&view] { view->SetText("XY"); };
+    view->SetText("a\x82\xa0");
+    QCOMPARE(view->toPlainText(), QString());
+    QCOMPARE(view->GetText(), std::string("a\x82\xa0"));
+    QCOMPARE(Sel(*view), std::make_pair(std::size_t(0), std::size_t(0)));
+
+    if (step.startsWith("update")) view->OnInitialUpdate();
+    if (step == "show") view->show();
+    if (step == "select") view->SetSel(1, 3);
+
+    QCOMPARE(view->toPlainText(), shown);
+    if (step == "select") QCOMPARE(view->textCursor().selectedText(), QStringLiteral("あ"));
   }
 
   void droppedFiles_data() {

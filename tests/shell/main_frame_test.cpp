@@ -614,13 +614,38 @@ class TestMainFrame : public QObject {
     QVERIFY(!m_p->View().IsHighlightPlaces());
     QVERIFY(!item->isChecked());
     QCOMPARE(item->statusTip(), QStringLiteral("スマイルした箇所に背景色を付けるかどうかを決める"));
-    // A smile run marks its places when the switch is on.
+    // A smile run marks its places when the switch is on (from the first paint on).
     QVERIFY(m_p->frame->OpenDocumentFile(kSample));
+    m_p->ShowActive();
+    QCoreApplication::processEvents();
     QVERIFY(m_p->View().extraSelections().isEmpty());
     m_p->Trigger(cmd::kHighlightPlaces);
     const QList<QTextEdit::ExtraSelection> marks = m_p->View().extraSelections();
     QVERIFY(!marks.isEmpty());
     QVERIFY(marks.size() <= static_cast<qsizetype>(m_p->doc->SmileMode().Places().size()));
+  }
+
+  // The marks of the lines in view are painted in the view's first frame:
+  // nothing is in view before it, and that paint asks for them first.
+  void firstPaintShowsTheMarksOfTheLinesInView() {
+    const QString rules = WriteText(QStringLiteral("a.sml"), "r a XY\n");
+    QVERIFY(m_p->doc->SmileMode().LoadModeFile(rules.toStdString()));
+    m_p->doc->SmileMode().SetFrequency(100);
+    QVERIFY(m_p->frame->OpenDocumentFile(WriteText(QStringLiteral("a.txt"), "a b a\r\nb a b\r\n")));
+    CGrinmarkView& view = m_p->View();
+    QVERIFY(view.MarkedPlaces().empty());
+    QVERIFY(view.extraSelections().isEmpty());
+
+    const QImage painted = view.viewport()->grab().toImage();
+    QCOMPARE(view.MarkedPlaces().size(), std::size_t{3});
+    const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+    QCOMPARE(marks.size(), 3);
+    int marked = 0;  // pixels painted in the marks' background
+    for (int y = 0; y < painted.height(); ++y) {
+      for (int x = 0; x < painted.width(); ++x)
+        marked += painted.pixelColor(x, y) == view.MarkColor();
+    }
+    QVERIFY(marked > 0);
   }
 
   // The marks follow every way the user moves through the text or changes
