@@ -24,10 +24,10 @@ constexpr std::size_t kWriteBytes = std::size_t(128) << 10;
 // but no more than the single writer needs to keep busy while the walk goes on.
 constexpr std::size_t kStretchesPerThread = 2;
 constexpr std::size_t kMostInFlight = 8;
-// How many pieces the helpers may make ahead of the walk: enough for the
-// scan, a few times slower a byte than the walk, to keep ahead of it on as
-// many threads, few enough that the scan's findings waiting for the walk stay small.
-constexpr std::size_t kPiecesAhead = 6;
+// How many pieces each thread may make ahead of the walk: enough for the
+// scan, a few times slower a byte than the walk, to keep ahead of it, few
+// enough that the scan's findings waiting for the walk stay small.
+constexpr std::size_t kPiecesAheadPerThread = 1;
 
 // One run of the pipeline. Its state is guarded by one lock, held only to
 // hand out work and to take in what is done: the making, converting and
@@ -69,7 +69,8 @@ class CSmilePipeline {
       const Lock lock(m_lock);
       m_nMaxInFlight =
           helpers == 0 ? 1 : std::min(kStretchesPerThread * (helpers + 1), kMostInFlight);
-      m_nAheadBytes = kPiecesAhead * std::max<std::size_t>(m_sizes.pieceBytes, 1);
+      m_nAheadBytes =
+          kPiecesAheadPerThread * (helpers + 1) * std::max<std::size_t>(m_sizes.pieceBytes, 1);
       m_work.notify_all();
     }
     try {
@@ -110,6 +111,8 @@ class CSmilePipeline {
       ++m_nInFlight;
       m_nWalked = walked;
       m_work.notify_one();
+      // And one for a piece that has come within reach.
+      if (PieceWithinReach()) m_work.notify_one();
       while (m_nInFlight >= m_nMaxInFlight) {
         ThrowIfFailed();
         if (!DoWork(lock, false)) m_room.wait(lock);
@@ -157,17 +160,24 @@ class CSmilePipeline {
   }
 
   // Does one pending task, the lock held before and after: makes the next
-  // piece (past the walk's reach only for the walk, which waits for it),
-  // writes the stretches next in turn or converts the next stretch. The walk
-  // makes pieces first, the others write first. False when there is none.
+  // piece, writes the stretches next in turn or converts the next stretch.
+  // The helpers write first and make only pieces within the walk's reach;
+  // the walk, which waits for a piece, makes any. (The walk must not wait
+  // while a piece is left that no helper will make: only a finished scan
+  // wakes it.) False when there is none.
   bool DoWork(Lock& lock, bool forWalk) {
-    if (forWalk) return MakePiece(lock, true) || Convert(lock) || WriteInTurn(lock);
-    return WriteInTurn(lock) || MakePiece(lock, false) || Convert(lock);
+    if (forWalk) return MakePiece(lock) || Convert(lock) || WriteInTurn(lock);
+    return WriteInTurn(lock) || (PieceWithinReach() && MakePiece(lock)) || Convert(lock);
   }
 
-  bool MakePiece(Lock& lock, bool forWalk) {
+  // Requires the lock: whether a helper may make the next piece.
+  bool PieceWithinReach() const {
+    return m_nNextPiece < m_starts.size() && m_starts[m_nNextPiece] <= m_nWalked + m_nAheadBytes;
+  }
+
+  // Makes the next piece; false when every piece is made.
+  bool MakePiece(Lock& lock) {
     if (m_nNextPiece == m_starts.size()) return false;
-    if (!forWalk && m_starts[m_nNextPiece] > m_nWalked + m_nAheadBytes) return false;
     const std::size_t k = m_nNextPiece++;
     lock.unlock();
     std::exception_ptr failure;

@@ -6,10 +6,16 @@
 
 namespace grinmark {
 
+std::size_t PieceLength(std::size_t k, std::size_t pieceBytes) {
+  constexpr std::size_t kShorterPieces = 4;
+  const std::size_t shift = kShorterPieces - std::min(k, kShorterPieces);
+  return std::max<std::size_t>(pieceBytes >> shift, 1);
+}
+
 std::vector<std::size_t> PieceStartsOf(std::string_view text, std::size_t pieceBytes) {
-  const std::size_t step = std::max<std::size_t>(pieceBytes, 1);
   std::vector<std::size_t> starts{0};
-  for (std::size_t at = step; at < text.size(); at = std::max(at + 1, starts.back() + step)) {
+  for (std::size_t at = PieceLength(0, pieceBytes); at < text.size();
+       at = starts.back() + PieceLength(starts.size() - 1, pieceBytes)) {
     while (at < text.size() && IsLeadByte(static_cast<unsigned char>(text[at - 1]))) ++at;
     if (at == text.size()) break;
     starts.push_back(at);

@@ -11,10 +11,14 @@
 
 namespace grinmark {
 
-// The starts of pieces of text of about pieceBytes each (at least 1 byte):
-// 0, then each first position from a multiple of pieceBytes on where the byte
-// before cannot be a lead byte; none at the text's end.
+// The starts of pieces of text of about pieceBytes each (at least 1 byte),
+// the first ones shorter (from a sixteenth of it, doubling), so that the walk
+// need not wait for a whole piece to begin: 0, then each first position at
+// least the piece's length on from the one before where the byte before
+// cannot be a lead byte; none at the text's end.
 std::vector<std::size_t> PieceStartsOf(std::string_view text, std::size_t pieceBytes);
+// The length that piece k of PieceStartsOf is at least (but for the last).
+std::size_t PieceLength(std::size_t k, std::size_t pieceBytes);
 
 class CWholeTextPieces final : public CTextPieces {
  public:

@@ -153,8 +153,12 @@ TEST_F(SmilePipelineTest, PiecesStartWhereTheByteBeforeIsNoLeadByte) {
       EXPECT_LT(starts[k], text.size());
       EXPECT_FALSE(IsLeadByte(text[starts[k] - 1]));
     }
-    // Each piece is as long as asked at least, short of the last.
-    for (std::size_t k = 1; k < starts.size(); ++k) EXPECT_GE(starts[k] - starts[k - 1], bytes);
+    // Each piece but the last is as long as asked at least, the first ones a
+    // sixteenth of it and twice the one before up to it.
+    for (std::size_t k = 1; k < starts.size(); ++k) {
+      EXPECT_GE(starts[k] - starts[k - 1], PieceLength(k - 1, bytes));
+      EXPECT_EQ(PieceLength(k, bytes), k < 4 ? std::max<std::size_t>(bytes >> (4 - k), 1) : bytes);
+    }
   }
   EXPECT_EQ(PieceStartsOf("", 4), std::vector<std::size_t>{0});
 }
