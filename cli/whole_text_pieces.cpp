@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/parallel_pieces.h"
 #include "engine/shift_jis.h"
 
 namespace grinmark {
-
-std::size_t PieceLength(std::size_t k, std::size_t pieceBytes) {
-  constexpr std::size_t kShorterPieces = 4;
-  const std::size_t shift = kShorterPieces - std::min(k, kShorterPieces);
-  return std::max<std::size_t>(pieceBytes >> shift, 1);
-}
 
 std::vector<std::size_t> PieceStartsOf(std::string_view text, std::size_t pieceBytes) {
   std::vector<std::size_t> starts{0};

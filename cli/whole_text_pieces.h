@@ -8,6 +8,7 @@
 
 #include "encoding/encoded_text.h"
 #include "encoding/text_pieces.h"
+#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 
@@ -16,9 +17,8 @@ namespace grinmark {
 // need not wait for a whole piece to begin: 0, then each first position at
 // least the piece's length on from the one before where the byte before
 // cannot be a lead byte; none at the text's end.
+// (PieceLength gives each length.)
 std::vector<std::size_t> PieceStartsOf(std::string_view text, std::size_t pieceBytes);
-// The length that piece k of PieceStartsOf is at least (but for the last).
-std::size_t PieceLength(std::size_t k, std::size_t pieceBytes);
 
 class CWholeTextPieces final : public CTextPieces {
  public:

@@ -35,14 +35,14 @@ bool IsUtf8Cut(std::string_view body, std::size_t at) {
 
 bool IsCp932Cut(std::string_view body, std::size_t at) { return IsSureCharStart(body, at); }
 
-// The ascending starts of pieces of about pieceBytes bytes of body where
-// isCut holds, then body.size(): at least one piece, none empty but the one
-// of an empty body.
+// The ascending starts of pieces of body of PieceLength(k, pieceBytes) bytes
+// at least where isCut holds, then body.size(): at least one piece, none
+// empty but the one of an empty body.
 std::vector<std::size_t> CutsOf(std::string_view body, std::size_t pieceBytes,
                                 bool (*isCut)(std::string_view, std::size_t)) {
-  pieceBytes = std::max<std::size_t>(pieceBytes, 1);
   std::vector<std::size_t> cuts{0};
-  for (std::size_t at = pieceBytes; at < body.size(); at += pieceBytes) {
+  for (std::size_t at = PieceLength(0, pieceBytes); at < body.size();
+       at = cuts.back() + PieceLength(cuts.size() - 1, pieceBytes)) {
     while (at < body.size() && !isCut(body, at)) ++at;
     if (at == body.size()) break;
     cuts.push_back(at);

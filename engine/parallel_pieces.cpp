@@ -204,6 +204,12 @@ std::size_t UnevenPieceCount(std::size_t bytes) {
   return threads > 1 ? threads * kPiecesPerThread : 1;
 }
 
+std::size_t PieceLength(std::size_t k, std::size_t pieceBytes) {
+  constexpr std::size_t kShorterPieces = 4;
+  const std::size_t shift = kShorterPieces - std::min(k, kShorterPieces);
+  return std::max<std::size_t>(pieceBytes >> shift, 1);
+}
+
 std::size_t OutputPieceCount(std::size_t bytes) {
   return (bytes + kOutputPieceBytes - 1) / kOutputPieceBytes;
 }

@@ -24,6 +24,12 @@ std::size_t PieceCount(std::size_t bytes, std::size_t minPiece = std::size_t(1) 
 // thread, so that threads that start late or run slowly take fewer.
 std::size_t UnevenPieceCount(std::size_t bytes);
 
+// The length that piece k of a text cut into pieces of about pieceBytes for
+// a pass that starts on the first ones is at least (but for the last): the
+// first ones shorter, from a sixteenth of pieceBytes doubling, so that the
+// pass need not wait for a whole piece to begin; at least 1.
+std::size_t PieceLength(std::size_t k, std::size_t pieceBytes);
+
 // How many pieces an output of bytes bytes is handed over in: a few hundred
 // KiB each, so that a few buffers of that size serve the whole output.
 std::size_t OutputPieceCount(std::size_t bytes);
