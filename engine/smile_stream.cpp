@@ -80,14 +80,23 @@ class CStretchCutter {
   // with their room for the walk to use again.
   void Take(std::vector<SReplacement>& replacements, std::vector<SSmiledPlace>& places) {
     std::vector<SSmiledStretch::SEdit>& edits = m_gathered.edits;
-    if (edits.capacity() - edits.size() < replacements.size())
-      edits.reserve(
-          std::max({edits.size() + replacements.size(), 2 * edits.capacity(), m_nExpected}));
+    const std::size_t count = replacements.size();
+    const std::size_t first = edits.size();
+    if (edits.capacity() - first < count)
+      edits.reserve(std::max({first + count, 2 * edits.capacity(), m_nExpected}));
+    edits.resize(first + count);
+    // Through plain pointers and locals, which the writes to the edits cannot
+    // alias, so that the loop keeps its state in registers.
+    SSmiledStretch::SEdit* out = edits.data() + first;
+    const SReplacement* listed = replacements.data();
+    const SSmiledPlace* at = places.data();
+    const std::string_view* texts = m_replacements.data();
     std::size_t shift = m_nShift;
-    for (std::size_t j = 0; j < replacements.size(); ++j) {
-      const std::string_view replacement = m_replacements[replacements[j].slot];
-      edits.push_back({places[j].start - shift, replacements[j].matched, replacement});
-      shift += replacement.size() - replacements[j].matched;
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::string_view replacement = texts[listed[j].slot];
+      const std::size_t matched = listed[j].matched;
+      out[j] = {at[j].start - shift, matched, replacement};
+      shift += replacement.size() - matched;
     }
     m_nShift = shift;
     replacements.clear();
