@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "filewrite/temporary_files.h"
+
 namespace grinmark {
 
 namespace {
@@ -19,7 +21,10 @@ struct sigaction g_previous;
 void OnBusError(int, siginfo_t* info, void*) {
   const auto* at = static_cast<const char*>(info->si_addr);
   if (at >= g_begin.load() && at < g_end.load()) {
-    // Only async-signal-safe calls here.
+    // Only async-signal-safe calls here. What the run has written so far is
+    // taken back first: a named temporary file goes, an output written
+    // directly is cut back to where it began.
+    CTemporaryFiles::RemoveAll();
     const ssize_t written = ::write(STDERR_FILENO, g_message.load(), g_messageLength.load());
     (void)written;
     ::_exit(1);

@@ -10,8 +10,9 @@ namespace grinmark {
 
 class CReadGuard {
  public:
-  // Until destroyed, a bus error while reading bytes writes message (as it
-  // is) to standard error and ends the program with status 1. A bus error
+  // Until destroyed, a bus error while reading bytes takes back what the
+  // run's writers have written (CTemporaryFiles::RemoveAll), writes message
+  // (as it is) to standard error and ends the program with status 1. A bus error
   // elsewhere keeps the system's handling. One guard at a time.
   CReadGuard(std::string_view bytes, std::string message);
   // Restores the handling there was before.

@@ -239,7 +239,10 @@ void CFileWriter::Duplicate(int fd) {
   if (::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode)) return;
   const int flags = ::fcntl(m_nFd, F_GETFL);
   const off_t start = flags >= 0 && (flags & O_APPEND) ? st.st_size : ::lseek(m_nFd, 0, SEEK_CUR);
-  if (flags >= 0 && start >= 0) m_nCutBackTo = start;
+  if (flags < 0 || start < 0) return;
+  m_nCutBackTo = start;
+  // So that a run ended by a signal or a read fault takes its bytes back too.
+  m_nCutSlot = CTemporaryFiles::NoteCutBack(m_nFd, start);
 }
 
 int CFileWriter::OpenTemporary(const std::string& folder) {
@@ -317,6 +320,7 @@ void CFileWriter::Commit() {
 }
 
 void CFileWriter::Close() {
+  ForgetCutBack();
   const int fd = m_nFd;
   m_nFd = -1;
   if (fd >= 0 && ::close(fd) != 0) Fail(errno);
@@ -378,6 +382,7 @@ void CFileWriter::Release() {
     // left to report if that fails too: the write's own failure is.
     if (::ftruncate(m_nFd, m_nCutBackTo) == 0) ::lseek(m_nFd, m_nCutBackTo, SEEK_SET);
   }
+  ForgetCutBack();
   if (m_nFd >= 0) ::close(m_nFd);
   m_nFd = -1;
   if (!m_strTemporary.empty()) ::unlinkat(m_nFolderFd, m_strTemporary.c_str(), 0);
@@ -391,6 +396,11 @@ void CFileWriter::ForgetTemporary() {
   m_strTemporary.clear();
   CTemporaryFiles::Forget(m_nSlot);
   m_nSlot = -1;
+}
+
+void CFileWriter::ForgetCutBack() {
+  CTemporaryFiles::Forget(m_nCutSlot);
+  m_nCutSlot = -1;
 }
 
 void CFileWriter::Fail(int error) {

@@ -45,7 +45,9 @@ class CInPlaceWrite;
 //   written through a duplicate of it, so its offset and append mode are kept
 //   (`-o /dev/stdout >> log` appends). A regular file written so is cut
 //   back to where the writer began (its end when it is open for appending)
-//   unless Commit succeeds; a pipe or a device cannot take bytes back.
+//   unless Commit succeeds, also when the process ends before on a signal or
+//   a read fault (CTemporaryFiles::RemoveAll); a pipe or a device cannot take
+//   bytes back.
 //
 // On failure CFileWriteError names the path as given and the reason. A file
 // being replaced or written in place is then as it was and the temporary file
@@ -125,6 +127,8 @@ class CFileWriter {
   void Release();
   // Lets go of the temporary file's name without removing it.
   void ForgetTemporary();
+  // Takes the cut back out of CTemporaryFiles (where it was noted).
+  void ForgetCutBack();
   // Release, then throws CFileWriteError for error.
   [[noreturn]] void Fail(int error);
 
@@ -140,6 +144,7 @@ class CFileWriter {
   uid_t m_nOwner = 0;          // kReplace: the old file's owner and group
   gid_t m_nGroup = 0;
   off_t m_nCutBackTo = -1;                    // kDirect to a regular file: where it began
+  int m_nCutSlot = -1;                        // its slot in CTemporaryFiles
   std::string m_strPending;                   // kInPlace: the result so far
   std::unique_ptr<CInPlaceWrite> m_pInPlace;  // kInPlace: the target, locked
 };

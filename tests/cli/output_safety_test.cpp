@@ -1,9 +1,11 @@
 // grinmark-cli's outputs where data is at stake: a signal while a file is
-// being replaced, a reader that goes away, outputs naming inputs or each other,
-// and -o /dev/stdout appending.
+// being replaced, a run ended while it writes, a reader that goes away,
+// outputs naming inputs or each other, and -o /dev/stdout appending.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "tests/cli/cli_fixture.h"
@@ -154,6 +157,126 @@ TEST_F(CliOutputTest, AHangUpIgnoredAtTheStartStaysIgnored) {
   EXPECT_FALSE(placesRead.empty());
   EXPECT_NE(ReadFile("out.txt"), "old");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"out.txt", "places"}));
+}
+
+// --- A run ended while it writes
+
+// How a run is ended once its first bytes are written.
+enum class EEnding { kInputShortened, kTerminated };
+
+// A watch on a file for writes and the closing of a writer.
+class CFileWatch {
+ public:
+  explicit CFileWatch(const std::string& path)
+      : m_nFd(::inotify_init1(IN_CLOEXEC)), m_strPath(path) {
+    if (m_nFd >= 0) ::inotify_add_watch(m_nFd, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+  }
+  ~CFileWatch() {
+    if (m_nFd >= 0) ::close(m_nFd);
+  }
+  CFileWatch(const CFileWatch&) = delete;
+  CFileWatch& operator=(const CFileWatch&) = delete;
+
+  // Waits until the file is longer than length: true, or false once a writer
+  // closed it, or nothing happened for a minute, before.
+  bool WaitUntilLongerThan(std::uintmax_t length) const {
+    alignas(struct inotify_event) char events[4096];
+    pollfd watch{m_nFd, POLLIN, 0};
+    while (m_nFd >= 0 && ::poll(&watch, 1, 60000) == 1) {
+      const ssize_t n = ::read(m_nFd, events, sizeof events);
+      if (std::filesystem::file_size(m_strPath) > length) return true;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+        if (event->mask & IN_CLOSE_WRITE) return false;
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  int m_nFd;
+  std::string m_strPath;
+};
+
+class CliEndedRunTest : public CliOutputTest {
+ protected:
+  // Smiles in.txt, of about size bytes, to standard output: out.txt, holding
+  // old and opened with outFlags. The run is stopped once its first bytes are
+  // in out.txt, ended as ending says and let go on. Its wait status; none
+  // when it was done with its input before it could be ended.
+  std::optional<int> EndWhileWriting(EEnding ending, int outFlags, const std::string& old,
+                                     std::size_t size) const {
+    Input("");
+    WriteInput(size);
+    WriteFile("out.txt", old);
+    const CFileWatch watch(Path("out.txt"));
+    const pid_t pid = Start({"smile", "--encoding", "utf-8", "--frequency", "50", "in.txt"}, m_dir,
+                            Io("stdin"), Path("out.txt"), outFlags, Io("stderr"));
+    if (pid < 0) return std::nullopt;
+    const bool writing = watch.WaitUntilLongerThan(old.size());
+    int status = 0;
+    ::kill(pid, SIGSTOP);
+    ::waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return std::nullopt;
+    if (!writing) {
+      ::kill(pid, SIGKILL);
+      ::kill(pid, SIGCONT);
+      WaitFor(pid);
+      return std::nullopt;
+    }
+    if (ending == EEnding::kInputShortened) {
+      std::filesystem::resize_file(Path("in.txt"), 0);
+    } else {
+      ::kill(pid, SIGTERM);
+    }
+    ::kill(pid, SIGCONT);
+    status = WaitFor(pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+    return status;
+  }
+
+ private:
+  void WriteInput(std::size_t size) const {
+    const std::string line = "晴れ。雨。\n";
+    std::string block;
+    while (block.size() < (1u << 20)) block += line;
+    std::ofstream in(Path("in.txt"), std::ios::binary);
+    for (std::size_t written = 0; written < size; written += block.size()) in << block;
+  }
+};
+
+TEST_F(CliEndedRunTest, ARunEndedWhileItWritesTakesBackWhatItWrote) {
+  struct SCase {
+    EEnding ending;
+    int outFlags;
+    std::string old;
+  };
+  const SCase cases[] = {
+      {EEnding::kInputShortened, O_TRUNC, ""},
+      {EEnding::kInputShortened, O_APPEND, "old\n"},
+      {EEnding::kTerminated, O_APPEND, "old\n"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.outFlags == O_APPEND ? ">> out" : "> out");
+    // A run that gets through its input before it is ended is tried again
+    // on a larger one.
+    std::optional<int> status;
+    for (std::size_t size = 8u << 20; !status && size <= (128u << 20); size *= 4) {
+      status = EndWhileWriting(c.ending, c.outFlags, c.old, size);
+    }
+    ASSERT_TRUE(status.has_value()) << "no run could be ended while it wrote";
+    if (c.ending == EEnding::kInputShortened) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+      EXPECT_EQ(Slurp(Io("stderr")),
+                "grinmark-cli: in.txt: the file was shortened while it was read\n");
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
+    }
+    const std::string out = ReadFile("out.txt");
+    EXPECT_TRUE(out == c.old) << out.size() << " bytes left in place of " << c.old.size();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+  }
 }
 
 // --- Two outputs
