@@ -16,11 +16,17 @@ std::atomic<const char*> g_begin{nullptr};
 std::atomic<const char*> g_end{nullptr};
 std::atomic<const char*> g_message{nullptr};
 std::atomic<std::size_t> g_messageLength{0};
+std::atomic<bool> g_ending{false};  // a thread is ending the program
 struct sigaction g_previous;
 
 void OnBusError(int, siginfo_t* info, void*) {
   const auto* at = static_cast<const char*>(info->si_addr);
   if (at >= g_begin.load() && at < g_end.load()) {
+    // Threads reading the bytes fault together: one of them ends the
+    // program, the others wait for it, so that the message comes once.
+    if (g_ending.exchange(true)) {
+      for (;;) ::pause();
+    }
     // Only async-signal-safe calls here. What the run has written so far is
     // taken back first: a named temporary file goes, an output written
     // directly is cut back to where it began.
