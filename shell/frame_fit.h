@@ -33,8 +33,7 @@ class CFrameFit {
   };
 
   // Reads AutoResize. view and look are not owned and must outlive the fit.
-  CFrameFit(CSettingsStore& store, QPlainTextEdit& view, const CViewLook& look,
-            SViewText text);
+  CFrameFit(CSettingsStore& store, QPlainTextEdit& view, const CViewLook& look, SViewText text);
   // Writes AutoResize.
   void Save(CSettingsStore& store) const;
   // Not copyable: a waiting fit refers to this one.

@@ -62,9 +62,9 @@ class CViewLook {
   const std::vector<SSmiledPlace>& Places() const { return m_places; }
   // The marks to draw over document, whose text has textSize bytes; posOf
   // gives the position shown of a byte offset. None while highlighting is off.
-  QList<QTextEdit::ExtraSelection> Marks(
-      QTextDocument& document, std::size_t textSize,
-      const std::function<std::size_t(std::size_t)>& posOf, const QPalette& shown) const;
+  QList<QTextEdit::ExtraSelection> Marks(QTextDocument& document, std::size_t textSize,
+                                         const std::function<std::size_t(std::size_t)>& posOf,
+                                         const QPalette& shown) const;
 
   // The background of the smiled places: the background tinted amber, as far as
   // the text stays about as readable on it as on the background.

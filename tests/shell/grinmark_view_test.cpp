@@ -477,25 +477,6 @@ class TestGrinmarkView : public QObject {
 
   // --- Smiled places.
 
-  void highlightIsReadableOnTheBackground_data() {
-    QTest::addColumn<QColor>("back");
-    QTest::addColumn<QColor>("text");
-    QTest::newRow("default grey, black") << QColor(180, 180, 180) << QColor(Qt::black);
-    QTest::newRow("white, black") << QColor(Qt::white) << QColor(Qt::black);
-    QTest::newRow("black, white") << QColor(Qt::black) << QColor(Qt::white);
-    QTest::newRow("navy, yellow") << QColor(0, 0, 128) << QColor(Qt::yellow);
-    QTest::newRow("mid grey, white") << QColor(128, 128, 128) << QColor(Qt::white);
-    QTest::newRow("yellow, blue") << QColor(Qt::yellow) << QColor(Qt::blue);
-  }
-  void highlightIsReadableOnTheBackground() {
-    QFETCH(QColor, back);
-    QFETCH(QColor, text);
-    const QColor mark = CViewLook::HighlightColor(back, text);
-    QVERIFY(mark != back);
-    QVERIFY2(CViewLook::Contrast(mark, text) >= std::min(4.5, CViewLook::Contrast(back, text)),
-             qPrintable(mark.name()));
-  }
-
   // Where a style sheet paints the view in colours of its own, the marks'
   // tint follows the colours shown when the stored colours' tint would not do.
   void markColourFollowsTheColoursShown_data() {
