@@ -234,7 +234,6 @@ SCommandOutput CFileCommand::SmileOver(const std::string& name, CTextPieces& sou
   CFileMessages messages(name, m_messages);
   m_mode.SetMessageSink(&messages);
   m_mode.ClearPlaces();
-  random.SeedFromClock();
   progress.SetCaption(texts::kCaptionSmile);
   SCommandOutput output;
   output.places = grinmark::SmileInPieces(source, m_mode, random, write, !m_settings.places.empty(),

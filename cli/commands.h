@@ -34,7 +34,8 @@ class CFileCommand {
   CFileCommand& operator=(const CFileCommand&) = delete;
 
   // Runs the subcommand on input, read from the file name names in messages
-  // (changing its text, which then holds the result), drawing from random.
+  // (changing its text, which then holds the result), drawing from random as
+  // the caller seeded it.
   // Messages of the engine go to messages, naming the file; the captions of
   // its steps to progress. Throws CCliError for a result past its capacity
   // and a range that does not fit the input.

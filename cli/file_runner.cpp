@@ -279,8 +279,7 @@ int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileComman
     m_sink.ShowMessage(cli_texts::FileSeed(name, seed));
   int code = static_cast<int>(EExitCode::kSuccess);
   try {
-    CRandomSource random;
-    random.SetClock([seed] { return seed; });
+    CRandomSource random(seed);
     CNullProgressSink noSteps;
     CProgressSink& steps =
         lone && m_pProgress != nullptr ? static_cast<CProgressSink&>(*m_pProgress) : noSteps;

@@ -19,7 +19,8 @@
 
 namespace grinmark {
 
-CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host) : m_host(host) {
+CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host, SeedClock clock)
+    : m_host(host), m_clock(std::move(clock)) {
   m_smileMode.SetMessageSink(&m_host.MessageBox());
   m_smileMode.SetTextCodec(&CCp932Codec::Instance());
   m_undoMode.SetMessageSink(&m_host.MessageBox());
@@ -222,8 +223,9 @@ bool CGrinmarkDoc::SmileText(CSmileMode& mode, std::string* unshown) {
   // A text not shown yet is shown as read (the undo text) when the run stops.
   ESmileResult result = ESmileResult::kSmiled;
   try {
+    CRandomSource random = SeededSource();
     result = FilterAndSmile(mode, InputFiltersOf(m_smileMode), text, view->GetLimitText(), progress,
-                            m_random);
+                            random);
   } catch (...) {
     if (unshown != nullptr) ShowAsRead(m_strUndoText);
     throw;

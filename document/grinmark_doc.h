@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,13 @@ namespace grinmark {
 
 class CGrinmarkDoc {
  public:
+  // The clock that seeds each smile pass and selection effect: the current
+  // time in whole seconds in the desktop program, a fixed one in tests.
+  using SeedClock = std::function<std::uint32_t()>;
+
   // Makes the stored start-up directory current and reads the smile-mode
   // settings (loading the stored smile-mode file). host must outlive the document.
-  explicit CGrinmarkDoc(CDocumentHost& host);
+  CGrinmarkDoc(CDocumentHost& host, SeedClock clock);
   // Writes the smile-mode settings to the settings store.
   virtual ~CGrinmarkDoc();
   CGrinmarkDoc(const CGrinmarkDoc&) = delete;
@@ -97,9 +102,6 @@ class CGrinmarkDoc {
   const CSmileMode& SmileMode() const { return m_smileMode; }
   // The text that Undo puts back.
   const std::string& UndoText() const { return m_strUndoText; }
-  // The random source of the smile pass and the effects, seeded from its clock
-  // before each of them.
-  CRandomSource& RandomSource() { return m_random; }
 
  private:
   // Marks the document busy for its lifetime.
@@ -143,13 +145,15 @@ class CGrinmarkDoc {
   bool WriteInForm(const CEncodedText& form, const std::string& path, std::string_view text);
   // One of the selection effects, applied to the selected piece of text.
   void RunSelectionEffect(const std::function<void(std::string&)>& effect);
+  // A random source for one smile pass or effect, seeded from the clock now.
+  CRandomSource SeededSource() const { return CRandomSource(m_clock()); }
 
   CDocumentHost& m_host;
+  SeedClock m_clock;
   bool m_bViewReady = false;
   CSmileMode m_smileMode;
   std::string m_strUndoText;
   CSmileMode m_undoMode;
-  CRandomSource m_random;
   std::string m_strPathName;
   bool m_bModified = false;
   bool m_bCanUndo = false;

@@ -57,14 +57,19 @@ void CGrinmarkDoc::RunSelectionEffect(const std::function<void(std::string&)>& e
 // Masks of the wrong length are repaired in the active mode, which keeps them.
 void CGrinmarkDoc::OnMask() {
   if (!KeepStandInsApart(m_smileMode)) return;
-  RunSelectionEffect([this](std::string& piece) { MaskWith(m_smileMode, piece, m_random); });
+  RunSelectionEffect([this](std::string& piece) {
+    CRandomSource random = SeededSource();
+    MaskWith(m_smileMode, piece, random);
+  });
 }
 void CGrinmarkDoc::OnReverse() {
   RunSelectionEffect([](std::string& piece) { Reverse(piece); });
 }
 void CGrinmarkDoc::OnRandomDelete() {
-  RunSelectionEffect(
-      [this](std::string& piece) { RandomDeleteWith(m_smileMode, piece, m_random); });
+  RunSelectionEffect([this](std::string& piece) {
+    CRandomSource random = SeededSource();
+    RandomDeleteWith(m_smileMode, piece, random);
+  });
 }
 
 bool CGrinmarkDoc::OnUpdateSelectionEffect() const {

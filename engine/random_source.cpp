@@ -1,7 +1,5 @@
 #include "engine/random_source.h"
 
-#include <ctime>
-
 namespace grinmark {
 
 void CRandomSource::SkipLong(std::uint32_t& state, std::size_t count) {
@@ -13,10 +11,6 @@ void CRandomSource::SkipLong(std::uint32_t& state, std::size_t count) {
     c = c * (a + 1);
     a = a * a;
   }
-}
-
-void CRandomSource::SeedFromClock() {
-  Seed(m_clock ? m_clock() : static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 }  // namespace grinmark

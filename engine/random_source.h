@@ -1,12 +1,12 @@
 // A seedable pseudo-random source: a linear congruential generator (state *
 // 214013 + 2531011 mod 2^32, each draw bits 16..30 of the new state, 0..32767),
-// so that a seed reproduces a run on every platform. Each run owns its source.
+// so that a seed reproduces a run on every platform. Each run is handed its
+// source by its caller, already seeded; the source itself reads no clock.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace grinmark {
 
@@ -28,13 +28,9 @@ inline constexpr std::array<SJump, 256> kShortJumps = [] {
 
 class CRandomSource {
  public:
+  explicit CRandomSource(std::uint32_t seed) : m_nState(seed) {}
+  // Starts the sequence of seed again.
   void Seed(std::uint32_t seed) { m_nState = seed; }
-  // Seeds with the clock: the current time in whole seconds, unless a clock
-  // was installed with SetClock.
-  void SeedFromClock();
-  // Installs the clock that SeedFromClock reads; an empty function restores the
-  // system clock. Used by the batch front end (--seed) and by tests.
-  void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
 
   int Draw() { return Step(m_nState); }
 
@@ -96,8 +92,7 @@ class CRandomSource {
  private:
   static void SkipLong(std::uint32_t& state, std::size_t count);
 
-  std::uint32_t m_nState = 1;
-  std::function<std::uint32_t()> m_clock;
+  std::uint32_t m_nState;
 };
 
 }  // namespace grinmark

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QSettings>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "document/grinmark_doc.h"
 #include "engine/settings_keys.h"
@@ -21,6 +23,9 @@ namespace grinmark {
 namespace {
 
 using EShellCommand = SCommandLineInfo::EShellCommand;
+
+// The document's seed for each smile pass and effect: the time in whole seconds.
+std::uint32_t SecondsNow() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 // The switch word of an argument, or an empty string when it is none.
 QString SwitchWord(const QString& arg) {
@@ -109,7 +114,7 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
   // constructor may already show the smile-mode loader's messages.
   m_pFrame = std::make_unique<CMainFrame>(*m_pStore, *m_pRecentFiles,
                                           m_makeMessageBox ? m_makeMessageBox() : nullptr);
-  m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame);
+  m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame, SecondsNow);
   m_pFrame->CreateView(*m_pDoc);
   m_pFrame->View()->Printing().SetPreviewPages(
       m_pStore->GetProfileInt(keys::kSettings, keys::kPreviewPages, 0));

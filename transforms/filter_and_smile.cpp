@@ -20,7 +20,6 @@ void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_
 
 ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
                             std::size_t limit, CProgressSink& progress, CRandomSource& random) {
-  random.SeedFromClock();
   RunInputFilters(filters, text, limit, progress);
   try {
     return mode.Smile(text, limit / 2, progress, random) ? ESmileResult::kSmiled

@@ -32,8 +32,8 @@ enum class ESmileResult {
 void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_t limit,
                      CProgressSink& progress);
 
-// Seeds random from its clock, runs the filters on text
-// (each within limit), then mode's smile pass with limit / 2 as its capacity.
+// Runs the filters on text (each within limit), then mode's smile pass with
+// limit / 2 as its capacity, drawing from random as the caller seeded it.
 // Captions and positions go to progress. A filter that runs out of memory
 // throws std::bad_alloc; on kPastCapacity and kOutOfMemory text holds what
 // the filters and the pass left in it.

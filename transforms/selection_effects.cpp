@@ -27,7 +27,6 @@ bool Mask(std::string& text, std::string_view zenkaku, std::string_view hankakuM
           CRandomSource& random) {
   if (zenkaku.size() != 2 || hankakuMask.size() != 1) return false;
   const char hankaku = hankakuMask[0];
-  random.SeedFromClock();
   for (std::size_t p = 0; p < text.size();) {
     if (IsPassedOver(text[p])) {
       ++p;
@@ -50,7 +49,6 @@ bool Mask(std::string& text, std::string_view zenkaku, std::string_view hankakuM
 }
 
 bool RandomDelete(std::string& text, int frequency, CRandomSource& random) {
-  random.SeedFromClock();
   // Kept characters are compacted towards the start: o is where the next one goes.
   std::size_t o = 0;
   for (std::size_t p = 0; p < text.size();) {

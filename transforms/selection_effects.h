@@ -12,7 +12,7 @@
 
 namespace grinmark {
 
-// Seeds random from its clock, then draws a number (0..32767) for each other
+// Draws a number (0..32767) from random, as the caller seeded it, for each other
 // character and masks it when the number modulo 100 is at most frequency: a
 // double-byte character by zenkaku (two bytes; the full-width space is spared
 // but still draws), any other by hankaku (one byte). False, with text unchanged
@@ -21,8 +21,8 @@ namespace grinmark {
 bool Mask(std::string& text, std::string_view zenkaku, std::string_view hankaku, int frequency,
           CRandomSource& random);
 
-// Seeds random from its clock, then deletes each other character whose drawn
-// number modulo 100 is at most frequency. Always true.
+// Deletes each other character whose number drawn from random modulo 100 is
+// at most frequency. Always true.
 bool RandomDelete(std::string& text, int frequency, CRandomSource& random);
 
 // Reverses the order of the characters, keeping CR LF line ends in their

@@ -26,7 +26,7 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
   mode.SetDefaultRules();
   mode.SetFrequency(static_cast<int>(state.range(1)));
   grinmark::CNullProgressSink sink;
-  grinmark::CRandomSource random;
+  grinmark::CRandomSource random(1);
   for (auto _ : state) {
     state.PauseTiming();
     std::string text = prose;

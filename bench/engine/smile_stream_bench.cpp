@@ -39,7 +39,7 @@ void BM_SmileStream(benchmark::State& state, std::size_t threads) {
   mode.SetDefaultRules();
   mode.SetFrequency(static_cast<int>(state.range(1)));
   std::string text(prose.size(), '\0');
-  grinmark::CRandomSource random;
+  grinmark::CRandomSource random(1);
   std::size_t resultBytes = 0;
   for (auto _ : state) {
     random.Seed(1);

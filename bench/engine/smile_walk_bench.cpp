@@ -26,7 +26,7 @@ void BM_SmileWalk(benchmark::State& state) {
   grinmark::CNullProgressSink sink;
   std::vector<grinmark::SReplacement> replacements;
   std::vector<grinmark::SSmiledPlace> places;
-  grinmark::CRandomSource random;
+  grinmark::CRandomSource random(1);
   for (auto _ : state) {
     state.PauseTiming();
     replacements.clear();

@@ -149,7 +149,7 @@ void CheckRange(SRunSettings options, std::string_view file) {
                          boundary[options.range->end]);
   CSilentMessages messages;
   grinmark::SCommandOutput output;
-  grinmark::CRandomSource random;
+  grinmark::CRandomSource random(static_cast<std::uint32_t>(file.size()));
   grinmark::CNullProgressSink progress;
   try {
     grinmark::CFileCommand command(options, messages, false);
@@ -180,7 +180,7 @@ void CheckSmileOrHtml(SRunSettings options, std::string_view file) {
   if (!input) return;
   CSilentMessages messages;
   grinmark::SCommandOutput output;
-  grinmark::CRandomSource random;
+  grinmark::CRandomSource random(static_cast<std::uint32_t>(file.size()));
   grinmark::CNullProgressSink progress;
   try {
     grinmark::CFileCommand command(options, messages, false);

@@ -89,8 +89,7 @@ class CSession {
       if (start > end) std::swap(start, end);
     };
     m_host.m_fileDialogs.m_savePath = CScratchFolder::File("page.html");
-    m_doc = std::make_unique<CGrinmarkDoc>(m_host);
-    m_doc->RandomSource().SetClock([clock] { return clock; });
+    m_doc = std::make_unique<CGrinmarkDoc>(m_host, [clock] { return clock; });
     m_doc->SetViewReady();
     m_doc->SmileMode().SetFrequency(static_cast<int>(clock % 101));
     m_doc->SmileMode().SetHTMLCut(flags & 4);

@@ -52,8 +52,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   mode.SetScanPieceSize((slack & 7) * 3);
   const std::size_t capacity = text.size() + slack * 4;
 
-  grinmark::CRandomSource random;
-  random.Seed(static_cast<std::uint32_t>(size));
+  grinmark::CRandomSource random(static_cast<std::uint32_t>(size));
   const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
   const std::uint32_t expectedState = random.State();
 

@@ -127,8 +127,7 @@ void CheckEffects(const std::string& input, int frequency) {
   CSmileMode mode;
   mode.SetFrequency(frequency);
   const std::uint32_t second = static_cast<std::uint32_t>(input.size() * 2654435761u);
-  CRandomSource random;
-  random.SetClock([second] { return second; });
+  CRandomSource random(second);
 
   std::string masked = input, expectedMask = input;
   mode.SetZenkaku(frequency % 2 ? "\x81\x9C" : "?");
@@ -141,12 +140,14 @@ void CheckEffects(const std::string& input, int frequency) {
     Check(masked == input && random.State() == state);
     mode.RepairMasks();
   }
+  random.Seed(second);
   Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, random));
   ReferenceMask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
   Check(masked == expectedMask);
   Check(masked.size() == input.size());
 
   std::string deleted = input, expectedDelete = input;
+  random.Seed(second);
   Check(RandomDelete(deleted, frequency, random));
   ReferenceRandomDelete(expectedDelete, frequency, second);
   Check(deleted == expectedDelete);

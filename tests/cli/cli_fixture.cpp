@@ -136,8 +136,7 @@ std::string EngineSmile(const std::string& bytes, const CFileEncoding* choice,
   CSmileMode mode;
   mode.SetDefaultRules();
   mode.SetFrequency(settings.frequency);
-  CRandomSource random;
-  random.Seed(settings.seed);
+  CRandomSource random(settings.seed);
   std::string& text = encoded.Text();
   CNullProgressSink progress;
   if (settings.htmlCut) CutHTML(text, settings.limit, progress);

@@ -582,8 +582,7 @@ TEST_F(CliTest, RandomEffectsFollowTheSeed) {
     CEncodedText encoded = CEncodedText::FromFile(input, nullptr);
     CSmileMode mode;
     mode.SetFrequency(50);
-    CRandomSource random;
-    random.SetClock([] { return 9u; });
+    CRandomSource random(9);
     mode.RepairMasks();
     if (command == "mask")
       Mask(encoded.Text(), mode.Zenkaku(), mode.Hankaku(), mode.Frequency(), random);

@@ -77,8 +77,7 @@ SOutcome WholeText(const SRunSettings& settings, const std::string& bytes, std::
   CDiscard messages;
   CFileCommand command(settings, messages, false);
   CEncodedText input = Decoded(bytes, settings);
-  CRandomSource random;
-  random.SetClock([seed] { return seed; });
+  CRandomSource random(seed);
   CNullProgressSink progress;
   SOutcome outcome;
   outcome.places = command.Run("in", input, random, progress).places;
@@ -92,8 +91,7 @@ SOutcome Pipelined(const SRunSettings& settings, const std::string& bytes, std::
   CFileCommand command(settings, messages, false);
   CEncodedText input = Decoded(bytes, settings);
   EXPECT_TRUE(command.TakesInPieces(input));
-  CRandomSource random;
-  random.SetClock([seed] { return seed; });
+  CRandomSource random(seed);
   CNullProgressSink progress;
   SOutcome outcome;
   outcome.places = command
@@ -112,8 +110,7 @@ SOutcome DecodedAhead(const SRunSettings& settings, const std::string& bytes, st
   const std::unique_ptr<CTextPieces> source = command.SourceAhead(bytes, "in", sizes);
   EXPECT_TRUE(source);
   if (!source) return {};
-  CRandomSource random;
-  random.SetClock([seed] { return seed; });
+  CRandomSource random(seed);
   CNullProgressSink progress;
   SOutcome outcome;
   outcome.places = command
@@ -280,8 +277,7 @@ TEST_F(SmilePipelineTest, FailuresEndTheRunAndSayWhere) {
     for (const std::size_t stretch : {7u, 65536u}) {
       SCOPED_TRACE(std::to_string(threads) + " threads, stretches " + std::to_string(stretch));
       CNullProgressSink progress;
-      CRandomSource random;
-      random.Seed(1);
+      CRandomSource random(1);
       // A few MiB, so that the second write comes while the walk goes on.
       CWholeTextPieces failing(CEncodedText::FromFile(big, Named("utf-8")), 4096);
       std::size_t calls = 0;

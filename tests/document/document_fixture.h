@@ -1,5 +1,6 @@
 // A document over fake host parts, in a temporary folder of its own, with the
-// random source's clock fixed; helper verbs for the tests of the commands.
+// clock that seeds its random sources fixed; helper verbs for the tests of the
+// commands.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +12,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
-#include "engine/random_source.h"
 #include "engine/settings_keys.h"
 #include "tests/document/document_fakes.h"
 
@@ -58,9 +59,8 @@ class DocumentTest : public ::testing::Test {
   }
 
   // Makes the document over the host as it stands (store included).
-  CGrinmarkDoc& MakeDoc() {
-    m_doc = std::make_unique<CGrinmarkDoc>(m_host);
-    m_doc->RandomSource().SetClock([] { return kClock; });
+  CGrinmarkDoc& MakeDoc(CGrinmarkDoc::SeedClock clock = [] { return kClock; }) {
+    m_doc = std::make_unique<CGrinmarkDoc>(m_host, std::move(clock));
     return *m_doc;
   }
   // A document that is past start-up: view ready, nothing shown.

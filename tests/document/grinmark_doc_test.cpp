@@ -3,16 +3,21 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "document/document_texts.h"
 #include "encoding/encoded_text.h"
+#include "engine/random_source.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
 #include "tests/encoding/named_encoding.h"
 #include "tests/expect_throw_message.h"
+#include "transforms/filter_and_smile.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark::testing {
 namespace {
@@ -335,6 +340,64 @@ TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   EXPECT_NE(results[0], text);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_EQ(places[0], places[1]);
+}
+
+// The smile pass and the two random effects each read the clock once as they
+// start and draw from a source seeded with what it read; reversal reads nothing.
+TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
+  std::uint32_t now = 500;
+  int reads = 0;
+  MakeDoc([&] {
+    ++reads;
+    return now++;
+  }).SetViewReady();
+  UseRules("r a b\n", 50);
+  CSmileMode reference;
+  ASSERT_TRUE(reference.LoadModeFile(Path("active.sml")));
+  reference.SetFrequency(50);
+  const auto smile = [&](std::string& text, CRandomSource& random) {
+    CNullProgressSink progress;
+    FilterAndSmile(reference, InputFiltersOf(reference), text, m_host.m_view.m_nLimit, progress,
+                   random);
+  };
+  const auto mask = [&](std::string& text, CRandomSource& random) {
+    MaskWith(reference, text, random);
+  };
+  const auto erase = [&](std::string& text, CRandomSource& random) {
+    RandomDeleteWith(reference, text, random);
+  };
+  struct SStep {
+    const char* name;
+    std::function<void()> command;
+    std::function<void(std::string&, CRandomSource&)> expected;
+    bool onSelection;  // else on the whole text
+  };
+  const SStep steps[] = {
+      {"smile", [&] { m_doc->DoSmile(m_doc->SmileMode()); }, smile, false},
+      {"mask", [&] { m_doc->OnMask(); }, mask, true},
+      {"delete", [&] { m_doc->OnRandomDelete(); }, erase, true},
+  };
+  Show(std::string(400, 'a'));
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int readsBefore = reads;
+    CRandomSource random(now);
+    std::string expected = Shown();
+    if (step.onSelection) {
+      Select(100, 300);
+      std::string piece = expected.substr(100, 200);
+      step.expected(piece, random);
+      expected.replace(100, 200, piece);
+    } else {
+      step.expected(expected, random);
+    }
+    step.command();
+    EXPECT_EQ(reads, readsBefore + 1);
+    EXPECT_EQ(Shown(), expected);
+  }
+  Select(0, 10);
+  m_doc->OnReverse();
+  EXPECT_EQ(reads, 3);
 }
 
 TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {

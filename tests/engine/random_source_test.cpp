@@ -6,8 +6,7 @@ namespace grinmark::testing {
 namespace {
 
 TEST(RandomSourceTest, FollowsTheLinearCongruentialSequence) {
-  CRandomSource source;
-  source.Seed(1);
+  CRandomSource source(1);
   // state = state * 214013 + 2531011, draw = bits 16..30.
   std::uint32_t state = 1;
   for (int i = 0; i < 1000; ++i) {
@@ -19,26 +18,20 @@ TEST(RandomSourceTest, FollowsTheLinearCongruentialSequence) {
   EXPECT_EQ(source.Draw(), 18467);
 }
 
-TEST(RandomSourceTest, InstalledClockSeedsReproducibly) {
-  CRandomSource source;
-  source.SetClock([] { return 1234u; });
-  source.SeedFromClock();
-  const int first = source.Draw();
-  source.SeedFromClock();
-  EXPECT_EQ(source.Draw(), first);
-  EXPECT_EQ(source.State(), 1234u * 214013u + 2531011u);
+// A source made from a seed and one seeded again with it draw alike.
+TEST(RandomSourceTest, ASeedStartsItsSequenceAgain) {
+  CRandomSource made(1234);
+  EXPECT_EQ(made.State(), 1234u);
+  const int first = made.Draw();
+  EXPECT_EQ(made.State(), 1234u * 214013u + 2531011u);
+  made.Draw();
+  made.Seed(1234);
+  EXPECT_EQ(made.Draw(), first);
 }
-
-}  // namespace
-}  // namespace grinmark::testing
-
-namespace grinmark::testing {
-namespace {
 
 TEST(RandomSourceTest, SkipEqualsThatManyDraws) {
   for (std::size_t count : {0u, 1u, 2u, 3u, 7u, 64u, 1000u, 123457u}) {
-    CRandomSource stepped;
-    stepped.Seed(99);
+    CRandomSource stepped(99);
     for (std::size_t i = 0; i < count; ++i) stepped.Draw();
     std::uint32_t state = 99;
     CRandomSource::Skip(state, count);

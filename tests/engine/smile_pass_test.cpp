@@ -17,10 +17,7 @@ namespace {
 
 class SmilePassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    mode.SetMessageSink(&messages);
-    random.Seed(1);
-  }
+  void SetUp() override { mode.SetMessageSink(&messages); }
 
   bool Smile(std::string& text, std::size_t capacity = 524287) {
     return mode.Smile(text, capacity, progress, random);
@@ -29,7 +26,7 @@ class SmilePassTest : public ::testing::Test {
   CSmileMode mode;
   CRecordingMessages messages;
   CRecordingProgressSink progress;
-  CRandomSource random;
+  CRandomSource random{1};
 };
 
 // --- Worked examples.
@@ -138,8 +135,7 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   EXPECT_EQ(text, "ab");
   EXPECT_TRUE(mode.Places().empty());
   // Draws: one per visited position (0, 1, 2) and one for the matching rule at the end.
-  CRandomSource expected;
-  expected.Seed(7);
+  CRandomSource expected(7);
   for (int i = 0; i < 4; ++i) expected.Draw();
   EXPECT_EQ(random.State(), expected.State());
 }
@@ -221,8 +217,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     const std::size_t capacity = gen() % 2 ? 2 * text.size() + 1000 : text.size() + gen() % 12;
     const std::uint32_t seed = gen();
 
-    CRandomSource random;
-    random.Seed(seed);
+    CRandomSource random(seed);
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     const std::uint32_t expectedState = random.State();
 
@@ -263,8 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
 std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
                                        std::size_t capacity) {
   mode.ClearPlaces();
-  CRandomSource random;
-  random.Seed(42);
+  CRandomSource random(42);
   const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
   const std::uint32_t expectedState = random.State();
   auto expectSame = [&](CProgressSink& sink) {
@@ -372,7 +366,7 @@ TEST(SmilePassManyRulesTest, RulesDeepInABigGroupReplaceWithTheirOwnText) {
   mode.SetFrequency(100);
   std::string text = "b69999; c b65536;";
   CNullProgressSink progress;
-  CRandomSource random;
+  CRandomSource random(1);
   ASSERT_TRUE(mode.Smile(text, 1000, progress, random));
   EXPECT_EQ(text, "69999 Q 65536");
 }

@@ -77,8 +77,7 @@ inline SStreamResult RunStream(const CSmileMode& mode, const std::string& text, 
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::shuffle(order.begin(), order.end(), std::mt19937(orderSeed));
 
-  CRandomSource random;
-  random.Seed(seed);
+  CRandomSource random(seed);
   SStreamResult result;
   {
     CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);

@@ -32,8 +32,7 @@ struct SWholeResult {
 
 SWholeResult SmileWhole(CSmileMode& mode, const std::string& text, std::uint32_t seed) {
   mode.ClearPlaces();
-  CRandomSource random;
-  random.Seed(seed);
+  CRandomSource random(seed);
   SWholeResult result{text, {}, 0};
   CNullProgressSink sink;
   EXPECT_TRUE(mode.Smile(result.text, std::numeric_limits<std::size_t>::max(), sink, random));
@@ -204,8 +203,7 @@ TEST(SmileStreamTest, EmptyPiecesGiveSmilesResult) {
   for (const std::vector<std::size_t>& starts :
        {std::vector<std::size_t>{0, text.size()}, {0, 2, 2, 6}, {0, 0, 4, text.size()}}) {
     std::string buffer(text.size(), '\0');
-    CRandomSource random;
-    random.Seed(3);
+    CRandomSource random(3);
     CSmileStream stream(mode, buffer, starts, random);
     std::vector<std::size_t> order(starts.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = order.size() - 1 - k;
@@ -266,7 +264,7 @@ TEST(SmileStreamTest, StretchesComeWhileThePiecesAreMade) {
   mode.SetDefaultRules();
   mode.SetFrequency(100);
   CPiecedText pieced(text, 1000);
-  CRandomSource random;
+  CRandomSource random(1);
   CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
   std::size_t made = 0;
   std::vector<std::size_t> madeAtTake;
@@ -289,7 +287,7 @@ TEST(SmileStreamTest, FailMakesTheWalkThrowTheError) {
     CSmileMode mode;
     mode.SetDefaultRules();
     CPiecedText pieced(kMa + kSu + kMaru + kMa + kSu + kMaru, 2);
-    CRandomSource random;
+    CRandomSource random(1);
     CSmileStream stream(mode, pieced.Text(), pieced.Starts(), random);
     pieced.Make(0);
     stream.PieceReady(0);

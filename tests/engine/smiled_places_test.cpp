@@ -18,7 +18,7 @@ class SmiledPlacesTest : public ::testing::Test {
     for (const auto& [pattern, replacement] : rules) mode.AddRule(pattern, replacement);
     mode.SetFrequency(100);
     CRecordingProgressSink progress;
-    CRandomSource random;
+    CRandomSource random(1);
     ASSERT_TRUE(mode.Smile(text, 1 << 20, progress, random));
   }
 

@@ -81,7 +81,7 @@ class TestAccessibility : public QObject {
     m_pRecent = std::make_unique<CRecentFileList>(8);
     m_pFrame = std::make_unique<CMainFrame>(*m_pStore, *m_pRecent,
                                             std::make_unique<CRecordingMessageBox>(m_messages));
-    m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame);
+    m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame, [] { return 1u; });
     m_pFrame->CreateView(*m_pDoc);
     m_pFrame->View()->OnInitialUpdate();
     m_pFrame->View()->SetText("abc");

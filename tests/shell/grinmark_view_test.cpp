@@ -53,7 +53,7 @@ std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
 // A document whose opens are recorded instead of read from disk.
 class CRecordingDoc final : public CGrinmarkDoc {
  public:
-  explicit CRecordingDoc(CFakeHost& host) : CGrinmarkDoc(host) {}
+  explicit CRecordingDoc(CFakeHost& host) : CGrinmarkDoc(host, [] { return 1u; }) {}
   bool OnOpenDocument(const std::string& path) override {
     m_opened.push_back(path);
     if (m_onOpen) m_onOpen();

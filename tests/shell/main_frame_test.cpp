@@ -131,7 +131,7 @@ class TestMainFrame : public QObject {
       fileDialogs = dialogs.get();
       frame = std::make_unique<CMainFrame>(
           store, recent, std::make_unique<CRecordingMessageBox>(messages), std::move(dialogs));
-      doc = std::make_unique<CGrinmarkDoc>(*frame);
+      doc = std::make_unique<CGrinmarkDoc>(*frame, [] { return 1u; });
       frame->CreateView(*doc);
       frame->View()->OnInitialUpdate();
     }

@@ -12,15 +12,9 @@
 namespace grinmark::testing {
 namespace {
 
-// The tests' random source reads a fixed clock.
 class FilterAndSmileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_random.SetClock([this] { return m_nSeed; });
-  }
-
-  std::uint32_t m_nSeed = 7;
-  CRandomSource m_random;
+  CRandomSource m_random{7};
 };
 
 struct SFilterCase {
@@ -104,23 +98,29 @@ TEST_F(FilterAndSmileTest, ThePassHasHalfTheLimitAsItsRoom) {
   }
 }
 
-// Each run starts from the clock's seed, whatever was drawn before it.
-TEST_F(FilterAndSmileTest, EachRunSeedsItsSourceFromTheClock) {
+// The run draws on from the source as its caller seeded it: after a few
+// draws it smiles as a source seeded with the state then does, and another
+// seed smiles otherwise.
+TEST_F(FilterAndSmileTest, TheRunDrawsOnFromTheSourceAsGiven) {
   const std::string input(4000, 'a');
-  auto smiledText = [this, &input] {
+  auto smiledText = [&input](CRandomSource& random) {
     CSmileMode mode;
     mode.AddRule("a", "b");
     mode.SetFrequency(50);
     std::string text = input;
     CNullProgressSink progress;
-    EXPECT_EQ(FilterAndSmile(mode, {}, text, 100000, progress, m_random), ESmileResult::kSmiled);
+    EXPECT_EQ(FilterAndSmile(mode, {}, text, 100000, progress, random), ESmileResult::kSmiled);
     return text;
   };
-  const std::string first = smiledText();
+  CRandomSource seeded(7);
+  const std::string first = smiledText(seeded);
   for (int i = 0; i < 5; ++i) m_random.Draw();
-  EXPECT_EQ(smiledText(), first);
-  m_nSeed = 8;
-  EXPECT_NE(smiledText(), first);
+  CRandomSource fresh(m_random.State());
+  const std::string drawnOn = smiledText(m_random);
+  EXPECT_EQ(smiledText(fresh), drawnOn);
+  EXPECT_NE(drawnOn, first);
+  seeded.Seed(7);
+  EXPECT_EQ(smiledText(seeded), first);
 }
 
 }  // namespace

@@ -221,12 +221,6 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
 
 class RandomEffectCompareTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_random.SetClock([this] { return m_nSeed; });
-  }
-
-  std::uint32_t m_nSeed = 0;
-  CRandomSource m_random;
   CSmileMode m_mode;
 };
 
@@ -235,19 +229,20 @@ TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
   const int frequencies[] = {0, 5, 50, 99, 100};
   for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
     const std::string input = generator.Next();
-    m_nSeed = static_cast<std::uint32_t>(k * 7919);
+    const auto seed = static_cast<std::uint32_t>(k * 7919);
     m_mode.SetFrequency(frequencies[k % 5]);
     m_mode.SetZenkaku(k % 2 ? "ab" : "\x81\x9C");
     m_mode.SetHankaku(k % 3 ? "#" : "*");
     std::string expected = input;
     const std::uint32_t state =
-        ReferenceMask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), m_nSeed);
+        ReferenceMask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), seed);
     std::string text = input;
     m_mode.RepairMasks();
-    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(), m_random));
+    CRandomSource random(seed);
+    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(), random));
     SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(m_random.State(), state);
+    EXPECT_EQ(random.State(), state);
   }
 }
 
@@ -256,15 +251,16 @@ TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
   const int frequencies[] = {0, 5, 50, 99, 100};
   for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
     const std::string input = generator.Next();
-    m_nSeed = static_cast<std::uint32_t>(k * 104729);
+    const auto seed = static_cast<std::uint32_t>(k * 104729);
     m_mode.SetFrequency(frequencies[k % 5]);
     std::string expected = input;
-    const std::uint32_t state = ReferenceRandomDelete(expected, m_mode.Frequency(), m_nSeed);
+    const std::uint32_t state = ReferenceRandomDelete(expected, m_mode.Frequency(), seed);
     std::string text = input;
-    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), m_random));
+    CRandomSource random(seed);
+    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), random));
     SCOPED_TRACE(::testing::PrintToString(input));
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(m_random.State(), state);
+    EXPECT_EQ(random.State(), state);
   }
 }
 

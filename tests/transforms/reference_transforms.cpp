@@ -130,8 +130,7 @@ bool ReferenceConvertToHTML(std::string& text, std::size_t capacity, CProgressSi
 
 std::uint32_t ReferenceMask(std::string& text, int frequency, const std::string& zenkaku,
                             const std::string& hankaku, std::uint32_t seed) {
-  CRandomSource random;
-  random.Seed(seed);
+  CRandomSource random(seed);
   for (std::size_t p = 0; p < text.size();) {
     const char c = text[p];
     if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
@@ -150,8 +149,7 @@ std::uint32_t ReferenceMask(std::string& text, int frequency, const std::string&
 }
 
 std::uint32_t ReferenceRandomDelete(std::string& text, int frequency, std::uint32_t seed) {
-  CRandomSource random;
-  random.Seed(seed);
+  CRandomSource random(seed);
   for (std::size_t p = 0; p < text.size();) {
     const char c = text[p];
     const std::size_t length = IsLeadByte(c) && p + 1 < text.size() ? 2 : 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,20 +24,19 @@ std::vector<std::string> Characters(const std::string& text) {
   return characters;
 }
 
-// The effects with a mode's masks at a given frequency, seeded with a fixed
-// second; masking repairs the mode's masks first, as the callers do.
+// The effects with a mode's masks at a given frequency, each from a source
+// seeded with a fixed seed; masking repairs the mode's masks first, as the
+// callers do.
 class SelectionEffectsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_random.SetClock([this] { return m_nSecond; });
-  }
-
   std::string Masked(std::string text, int frequency) {
     m_mode.RepairMasks();
+    m_random.Seed(m_nSeed);
     EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), frequency, m_random));
     return text;
   }
   std::string Deleted(std::string text, int frequency) {
+    m_random.Seed(m_nSeed);
     EXPECT_TRUE(RandomDelete(text, frequency, m_random));
     return text;
   }
@@ -45,8 +45,8 @@ class SelectionEffectsTest : public ::testing::Test {
     return text;
   }
 
-  std::uint32_t m_nSecond = 12345;
-  CRandomSource m_random;
+  std::uint32_t m_nSeed = 12345;
+  CRandomSource m_random{m_nSeed};
   CSmileMode m_mode;
 };
 
@@ -126,11 +126,35 @@ TEST_F(SelectionEffectsTest, MaskKeepsLengthAndMasksWholeCharacters) {
   EXPECT_NE(masked, kProse);
 }
 
-TEST_F(SelectionEffectsTest, MaskRepeatsItselfWithinOneSecondOnly) {
+TEST_F(SelectionEffectsTest, MaskRepeatsItselfForTheSameSeedOnly) {
   const std::string first = Masked(kProse, 50);
   EXPECT_EQ(Masked(kProse, 50), first);
-  m_nSecond += 1;
+  m_nSeed += 1;
   EXPECT_NE(Masked(kProse, 50), first);
+}
+
+// The effects go on from the source's state and do not seed it again: after
+// a few draws they give what a source seeded with the state then gives.
+TEST_F(SelectionEffectsTest, EffectsDrawOnFromTheSourceAsGiven) {
+  m_mode.RepairMasks();
+  const std::function<void(std::string&, CRandomSource&)> effects[] = {
+      [this](std::string& text, CRandomSource& random) {
+        Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), 50, random);
+      },
+      [](std::string& text, CRandomSource& random) { RandomDelete(text, 50, random); }};
+  for (const auto& effect : effects) {
+    CRandomSource drawn(m_nSeed);
+    for (int i = 0; i < 5; ++i) drawn.Draw();
+    CRandomSource fresh(drawn.State());
+    std::string fromDrawn = kProse, fromFresh = kProse, fromSeed = kProse;
+    effect(fromDrawn, drawn);
+    effect(fromFresh, fresh);
+    CRandomSource seeded(m_nSeed);
+    effect(fromSeed, seeded);
+    EXPECT_EQ(fromDrawn, fromFresh);
+    EXPECT_NE(fromDrawn, fromSeed);
+    EXPECT_EQ(drawn.State(), fresh.State());
+  }
 }
 
 // --- RandomDelete
