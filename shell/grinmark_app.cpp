@@ -111,7 +111,7 @@ bool CGrinmarkApp::InitInstance(const QStringList& args) {
                                           m_makeMessageBox ? m_makeMessageBox() : nullptr);
   m_pDoc = std::make_unique<CGrinmarkDoc>(*m_pFrame);
   m_pFrame->CreateView(*m_pDoc);
-  m_pFrame->View()->SetPreviewPages(
+  m_pFrame->View()->Printing().SetPreviewPages(
       m_pStore->GetProfileInt(keys::kSettings, keys::kPreviewPages, 0));
   m_pFrame->resize(m_pFrame->sizeHint().expandedTo(QSize(640, 480)));
   LayOut(*m_pFrame);
@@ -145,11 +145,12 @@ bool CGrinmarkApp::ProcessShellCommand(const SCommandLineInfo& info) {
     // "pt" names the printer; the driver and port have no meaning here.
     const bool named =
         info.shellCommand == EShellCommand::kFilePrintTo && !info.printerName.isEmpty();
-    const QString printer = named ? info.printerName : view->PrinterName();
-    const bool printed = (!named || view->SelectPrinter(printer)) && view->PrintNow();
+    const QString printer = named ? info.printerName : view->Printing().PrinterName();
+    const bool printed =
+        (!named || view->Printing().SelectPrinter(printer)) && view->Printing().PrintNow();
     // No window is shown: a failure goes to the error output and the exit code.
     if (!printed) {
-      const std::string message = CGrinmarkView::PrintFailedMessage(printer);
+      const std::string message = CViewPrinting::PrintFailedMessage(printer);
       std::fprintf(stderr, "%s\n", message.c_str());
       m_nExitCode = 1;
     }
@@ -176,7 +177,7 @@ int CGrinmarkApp::ExitInstance() {
   int previewPages = 0;
   if (m_pFrame) {
     m_pFrame->hide();
-    if (m_pFrame->View() != nullptr) previewPages = m_pFrame->View()->PreviewPages();
+    if (m_pFrame->View() != nullptr) previewPages = m_pFrame->View()->Printing().PreviewPages();
     m_pFrame->DestroyView();
   }
   m_pDoc.reset();

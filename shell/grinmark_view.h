@@ -1,8 +1,8 @@
 // The text view: a read-only, word-wrapping edit window that holds the
 // document's text as code page 932 bytes and shows their decoding, with the
-// selection mapped to byte offsets both ways. Owns its font and colours and the
-// auto-resize switch, read from the settings store at construction and written
-// back at destruction; fits the main frame to the text; takes dropped files.
+// selection mapped to byte offsets both ways. Holds its look, the fit of the
+// main frame to its text and its printing, and runs the view's commands;
+// takes dropped files.
 #pragma once
 
 #include <memory>
@@ -11,13 +11,10 @@
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,9 +23,9 @@
 #include "document/text_view.h"
 #include "engine/settings_store.h"
 #include "engine/text_limit.h"
-#include "shell/normal_window_wait.h"
-
-class QPagedPaintDevice;
+#include "shell/frame_fit.h"
+#include "shell/view_look.h"
+#include "shell/view_printing.h"
 
 namespace grinmark {
 
@@ -40,8 +37,6 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   Q_OBJECT
 
  public:
-  static constexpr int kMinFitWidth = 350;
-
   // Reads Font, FontSize, BackColor, TextColor, AutoResize, HighlightPlaces and TextLimit.
   // store is not owned and must outlive the view.
   CGrinmarkView(CSettingsStore& store, QWidget* parent);
@@ -64,10 +59,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // Where the printer that printer setup configures comes from, asked on the
   // view's first print (the printer is not owned and must outlive the view);
   // without it the view prints through a printer of its own.
-  void SetPrinter(std::function<QPrinter&()> printer) {
-    m_printerSource = std::move(printer);
-    m_pPrinter = nullptr;
-  }
+  void SetPrinter(std::function<QPrinter&()> printer) { m_printing.SetPrinter(std::move(printer)); }
 
   // After each open or new through the frame: the first time, marks the
   // document's view as ready and opens its file again so that it is smiled.
@@ -101,75 +93,21 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // off. Places beyond the text are left out.
   void MarkPlaces(const std::vector<SSmiledPlace>& places) override;
   // The places marked now.
-  const std::vector<SSmiledPlace>& MarkedPlaces() const { return m_places; }
+  const std::vector<SSmiledPlace>& MarkedPlaces() const { return m_look.Places(); }
 
-  // The text width that FitFrameToText makes room for: the text cut into the
-  // lines the view shows, widths[i] the width of line i (with its line end
-  // when it has one), m = fontSize / 10, W = m + max(widest line followed by
-  // a line end, last line + m).
-  static double FitTextWidth(const std::vector<double>& widths, int fontSize);
-  // The view width that shows a text width without wrapping: text plus the
-  // document margins, the frame, the vertical scroll bar and the cursor, whole
-  // pixels, at least kMinFitWidth.
-  int FitViewWidth(double textWidth) const;
-  // The widths of the lines shown, each with its line end (measured as one
-  // space a character) when it has one; tabs as the view expands them. Stops
-  // after the first line wider than stopAbove.
-  std::vector<double> ShownLineWidths(
-      double stopAbove = std::numeric_limits<double>::infinity()) const;
-  struct SFrameFit {
-    QRect frame;    // the frame's new rectangle
-    bool maximize;  // wider than the screen: maximise instead
-  };
-  // The frame grows by the differences that make the view width wide and
-  // width / 2 high and keeps its left and top, as far as it stays within
-  // available (the screen less its panels): no higher than that, and moved
-  // into it. Wider than available: maximise instead.
-  static SFrameFit FitFrame(const QRect& frame, const QSize& view, int width,
-                            const QRect& available);
-  // frame moved into available, cut to its width and height where larger.
-  static QRect KeepWithin(QRect frame, const QRect& available);
-
-  // Prints on the printer set up, without a dialog; false when it could not
-  // print (no such printer, or the printer refused the job).
-  bool PrintNow();
-  // The message for a failed print on a printer (empty name: the default one).
-  static std::string PrintFailedMessage(const QString& printerName);
-  QString PrinterName() { return Printer().printerName(); }
-  // Makes the printer of that name the one printed on; false when there is none.
-  bool SelectPrinter(const QString& printerName);
+  // The rooms the view holds.
+  const CViewLook& Look() const { return m_look; }
+  const CFrameFit& Fit() const { return m_fit; }
+  CViewPrinting& Printing() { return m_printing; }
 
   // Opens the first path here and each further one in a new process.
   void OpenDroppedFiles(const QStringList& paths);
 
-  bool IsAutoResize() const { return m_bAutoResize; }
-  bool IsHighlightPlaces() const { return m_bHighlightPlaces; }
-  // The background of the smiled places: the background tinted amber, as far as
-  // the text stays about as readable on it as on the background.
-  static QColor HighlightColor(const QColor& background, const QColor& text);
-  // WCAG contrast ratio of two colours, 1 to 21.
-  static double Contrast(const QColor& a, const QColor& b);
-  // The background of the smiled places as drawn: the tint of the stored
-  // colours, unless the view is painted in colours of its style's (a style
-  // sheet) and that tint would be too close to the background shown or make
-  // the text shown hard to read; then the tint of the colours shown.
-  QColor MarkColor() const;
-  // Whether two colours differ by less than kMinMarkStep in every channel.
-  static bool IsTooClose(const QColor& a, const QColor& b);
-  static constexpr int kMinMarkStep = 24;
-  // The contrast of text on a mark that counts as readable (WCAG AA).
-  static constexpr double kReadableContrast = 4.5;
-  // Pages side by side in print preview (1 or 2); 0 for not set.
-  int PreviewPages() const { return m_nPreviewPages; }
-  void SetPreviewPages(int pages) { m_nPreviewPages = pages; }
-  // The size that is stored; the font shown is clamped to what can be drawn.
-  int FontSize() const { return m_nFontSize; }
-  static constexpr int kMinDrawnSize = 10;     // tenths of a point
-  static constexpr int kMaxDrawnSize = 10000;  // tenths of a point
-  // The face that was asked for; the font shown falls back to a Japanese one.
-  const QString& FontFace() const { return m_strFontFace; }
-  QColor BackColor() const;
-  QColor TextColor() const;
+  bool IsAutoResize() const { return m_fit.IsAutoResize(); }
+  bool IsHighlightPlaces() const { return m_look.IsHighlightPlaces(); }
+  // The background of the smiled places as drawn, in the colours the view
+  // is painted in.
+  QColor MarkColor() const { return m_look.MarkColor(palette()); }
   // The font as the font dialog returns it: face, style and point size.
   void ApplyFont(const QFont& chosen);
   void SetBackColor(const QColor& color);
@@ -202,8 +140,6 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Moves the frame into the available part of its screen, cut to its size.
-  void KeepFrameOnScreen();
   void ApplyLook();
   void ApplyColors();
   void ApplyHighlights();
@@ -212,8 +148,6 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // the marks of the lines now in view, if they differ from those it last
   // asked for.
   void AskForMarks(bool always);
-  // The font as it is drawn: the face found for the stored one, clamped size.
-  QFont ShownFont() const;
   // Decodes m_strText into m_strShown and the offset maps and shows it.
   void ShowText();
   // ShowText for a text that SetText only kept.
@@ -222,35 +156,19 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
   std::size_t PosToByte(std::size_t pos) const;
-  void PrintTo(QPagedPaintDevice* printer);
-  // False, with nothing printed, when the printer cannot be painted on.
-  bool PrintOn(QPrinter& printer);
-  QPrinter& Printer();
   void OnFindNext(const QString& text, bool matchCase, bool down);
   void ShowMessage(const std::string& text);
 
   CSettingsStore& m_store;
   CGrinmarkDoc* m_pDoc = nullptr;
   CMessageBox* m_pMessageBox = nullptr;
-  std::function<QPrinter&()> m_printerSource;
-  QPrinter* m_pPrinter = nullptr;           // from m_printerSource or m_pOwnPrinter, once asked
-  std::unique_ptr<QPrinter> m_pOwnPrinter;  // made on first use when none was set
   std::function<bool(QWidget*)> m_openHelp;
   std::function<bool(const QString&, const QStringList&)> m_startProcess;
 
-  std::uint32_t m_nBackColor;  // 0x00BBGGRR
-  std::uint32_t m_nTextColor;
-  bool m_bAutoResize;
-  bool m_bHighlightPlaces;
   std::size_t m_nTextLimit = kTextLimit;
-  int m_nPreviewPages = 0;
-  std::vector<SSmiledPlace> m_places;                       // the marks, as the document gave them
   std::pair<std::size_t, std::size_t> m_lastVisible{0, 0};  // the range last asked for
   bool m_bAskingForMarks = false;
   bool m_bPainted = false;  // the text has been painted once; before, nothing is in view
-  QString m_strFontFace;
-  int m_nFontSize;  // tenths of a point
-  QFont m_font;
 
   std::string m_strText;
   bool m_bTextPending = false;  // m_strText not decoded and shown yet
@@ -263,7 +181,9 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   std::size_t m_nShownRoom = 0;
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use
-  CNormalWindowWait m_normalWait;        // a fit that waits for the window manager
+  CViewLook m_look;
+  CFrameFit m_fit;  // refers to m_look
+  CViewPrinting m_printing;
 };
 
 }  // namespace grinmark

@@ -102,10 +102,10 @@ class TestFixedTexts : public QObject {
     Row("about caption") << Text(texts::kAboutCaption)
                          << QByteArray("version info of ぐりんまーく");
     Row("about version") << Text(texts::kAboutVersion) << QByteArray("Grinmark Version 4.11");
-    Row("print failed") << Text(CGrinmarkView::PrintFailedMessage(QStringLiteral("lp")))
+    Row("print failed") << Text(CViewPrinting::PrintFailedMessage(QStringLiteral("lp")))
                         << QByteArray("「lp」で印刷できませんでした。");
     Row("print failed, default printer")
-        << Text(CGrinmarkView::PrintFailedMessage(QString()))
+        << Text(CViewPrinting::PrintFailedMessage(QString()))
         << QByteArray("「既定のプリンタ」で印刷できませんでした。");
     Row("command failed, no memory")
         << CGuardedApplication::FailureMessage(nullptr).toUtf8()

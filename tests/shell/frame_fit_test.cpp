@@ -54,7 +54,7 @@ class TestFrameFit : public QObject {
     QFETCH(QList<double>, widths);
     QFETCH(int, fontSize);
     QFETCH(double, width);
-    QCOMPARE(CGrinmarkView::FitTextWidth({widths.begin(), widths.end()}, fontSize), width);
+    QCOMPARE(CFrameFit::FitTextWidth({widths.begin(), widths.end()}, fontSize), width);
   }
 
   // The lines the view shows are measured: a lone CR or LF ends a line as a
@@ -64,7 +64,7 @@ class TestFrameFit : public QObject {
     const double space = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char(' '));
     const double abc = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("abc"));
     view->SetText("abc\r\nabc\nabc\rabc");
-    const std::vector<double> widths = view->ShownLineWidths();
+    const std::vector<double> widths = view->Fit().ShownLineWidths();
     QCOMPARE(widths.size(), std::size_t{4});
     QCOMPARE(widths[0], abc + 2 * space);
     QCOMPARE(widths[1], abc + space);
@@ -106,7 +106,7 @@ class TestFrameFit : public QObject {
     view->SetText(Bytes(text));
     view->FitFrameToText();
     const int width =
-        view->FitViewWidth(CGrinmarkView::FitTextWidth(view->ShownLineWidths(), fontSize));
+        view->Fit().FitViewWidth(CFrameFit::FitTextWidth(view->Fit().ShownLineWidths(), fontSize));
     QVERIFY2(width < frame.screen()->geometry().width(), "the sample must fit the screen");
     QTRY_COMPARE(view->width(), width);
     QVERIFY(!frame.isMaximized());
@@ -158,7 +158,7 @@ class TestFrameFit : public QObject {
     QFETCH(QRect, available);
     QFETCH(QRect, fitted);
     QFETCH(bool, maximize);
-    const CGrinmarkView::SFrameFit fit = CGrinmarkView::FitFrame(frame, view, width, available);
+    const CFrameFit::SFrameFit fit = CFrameFit::FitFrame(frame, view, width, available);
     QCOMPARE(fit.frame, fitted);
     QCOMPARE(fit.maximize, maximize);
   }

@@ -433,8 +433,8 @@ class TestGrinmarkApp : public QObject {
     Store()->setValue(QStringLiteral("Settings/PreviewPages"), 2);
     auto app = MakeApp();
     QVERIFY(app->InitInstance({}));
-    QCOMPARE(app->MainFrame()->View()->PreviewPages(), 2);
-    app->MainFrame()->View()->SetPreviewPages(1);
+    QCOMPARE(app->MainFrame()->View()->Printing().PreviewPages(), 2);
+    app->MainFrame()->View()->Printing().SetPreviewPages(1);
     app->ExitInstance();
     QCOMPARE(Store()->value(QStringLiteral("Settings/PreviewPages")).toString(),
              QStringLiteral("1"));

@@ -336,7 +336,8 @@ class TestGrinmarkView : public QObject {
       m_pStore->m_values[{keys::kSettings, keys::kAutoResize}] = 2;
     }
     auto view = MakeView();
-    QCOMPARE(view->TextColor(), QColor(textColor & 0xFF, (textColor >> 8) & 0xFF, textColor >> 16));
+    QCOMPARE(view->Look().TextColor(),
+             QColor(textColor & 0xFF, (textColor >> 8) & 0xFF, textColor >> 16));
     QCOMPARE(view->palette().color(QPalette::Base),
              QColor(backColor & 0xFF, (backColor >> 8) & 0xFF, backColor >> 16));
     // The stored face is missing here; Japanese still shows.
@@ -405,9 +406,9 @@ class TestGrinmarkView : public QObject {
   void sizeThatCannotBeDrawnIsClampedAndKept_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<double>("drawn");
-    QTest::newRow("largest int") << 2147483647 << CGrinmarkView::kMaxDrawnSize / 10.0;
-    QTest::newRow("negative") << -5 << CGrinmarkView::kMinDrawnSize / 10.0;
-    QTest::newRow("zero") << 0 << CGrinmarkView::kMinDrawnSize / 10.0;
+    QTest::newRow("largest int") << 2147483647 << CViewLook::kMaxDrawnSize / 10.0;
+    QTest::newRow("negative") << -5 << CViewLook::kMinDrawnSize / 10.0;
+    QTest::newRow("zero") << 0 << CViewLook::kMinDrawnSize / 10.0;
     QTest::newRow("ordinary") << 105 << 10.5;
   }
   void sizeThatCannotBeDrawnIsClampedAndKept() {
@@ -416,7 +417,7 @@ class TestGrinmarkView : public QObject {
     m_pStore->m_values[{keys::kSettings, keys::kFontSize}] = stored;
     auto view = MakeView();
     QCOMPARE(view->font().pointSizeF(), drawn);
-    QCOMPARE(view->FontSize(), stored);
+    QCOMPARE(view->Look().FontSize(), stored);
     // The glyph of a Japanese character has an outline at that size.
     const QFont font = view->font();
     QPainterPath path;
@@ -476,26 +477,6 @@ class TestGrinmarkView : public QObject {
 
   // --- Smiled places.
 
-  void highlightIsReadableOnTheBackground_data() {
-    QTest::addColumn<QColor>("back");
-    QTest::addColumn<QColor>("text");
-    QTest::newRow("default grey, black") << QColor(180, 180, 180) << QColor(Qt::black);
-    QTest::newRow("white, black") << QColor(Qt::white) << QColor(Qt::black);
-    QTest::newRow("black, white") << QColor(Qt::black) << QColor(Qt::white);
-    QTest::newRow("navy, yellow") << QColor(0, 0, 128) << QColor(Qt::yellow);
-    QTest::newRow("mid grey, white") << QColor(128, 128, 128) << QColor(Qt::white);
-    QTest::newRow("yellow, blue") << QColor(Qt::yellow) << QColor(Qt::blue);
-  }
-  void highlightIsReadableOnTheBackground() {
-    QFETCH(QColor, back);
-    QFETCH(QColor, text);
-    const QColor mark = CGrinmarkView::HighlightColor(back, text);
-    QVERIFY(mark != back);
-    QVERIFY2(
-        CGrinmarkView::Contrast(mark, text) >= std::min(4.5, CGrinmarkView::Contrast(back, text)),
-        qPrintable(mark.name()));
-  }
-
   // Where a style sheet paints the view in colours of its own, the marks'
   // tint follows the colours shown when the stored colours' tint would not do.
   void markColourFollowsTheColoursShown_data() {
@@ -513,17 +494,18 @@ class TestGrinmarkView : public QObject {
     QFETCH(QString, sheet);
     QFETCH(bool, stored);
     auto view = MakeView();  // grey 180 on black, as stored by default
-    const QColor storedTint = CGrinmarkView::HighlightColor(view->BackColor(), view->TextColor());
+    const QColor storedTint =
+        CViewLook::HighlightColor(view->Look().BackColor(), view->Look().TextColor());
     view->setStyleSheet(sheet.arg(storedTint.name()));
     view->ensurePolished();
     const QColor back = view->palette().color(QPalette::Base);
     const QColor text = view->palette().color(QPalette::Text);
-    QCOMPARE(back == view->BackColor(), sheet.isEmpty());
+    QCOMPARE(back == view->Look().BackColor(), sheet.isEmpty());
     const QColor mark = view->MarkColor();
     QCOMPARE(mark == storedTint, stored);
-    QVERIFY(!CGrinmarkView::IsTooClose(mark, back));
-    QVERIFY2(CGrinmarkView::Contrast(mark, text) >=
-                 std::min(CGrinmarkView::kReadableContrast, CGrinmarkView::Contrast(back, text)),
+    QVERIFY(!CViewLook::IsTooClose(mark, back));
+    QVERIFY2(CViewLook::Contrast(mark, text) >=
+                 std::min(CViewLook::kReadableContrast, CViewLook::Contrast(back, text)),
              qPrintable(mark.name()));
     // The marks are drawn in it.
     view->SetText("abc");
@@ -538,7 +520,7 @@ class TestGrinmarkView : public QObject {
       QList<std::pair<int, int>> ranges;
       for (const QTextEdit::ExtraSelection& mark : view->extraSelections()) {
         if (mark.format.background().color() !=
-            CGrinmarkView::HighlightColor(view->BackColor(), view->TextColor())) {
+            CViewLook::HighlightColor(view->Look().BackColor(), view->Look().TextColor())) {
           return QList<std::pair<int, int>>{{-1, -1}};
         }
         ranges.append({mark.cursor.selectionStart(), mark.cursor.selectionEnd()});
@@ -604,7 +586,7 @@ class TestGrinmarkView : public QObject {
   void previewRemembersOneOrTwoPages() {
     auto view = MakeView();
     view->SetText("abc");
-    view->SetPreviewPages(2);
+    view->Printing().SetPreviewPages(2);
     QPrintPreviewWidget::ViewMode opened = QPrintPreviewWidget::AllPagesView;
     QTimer::singleShot(0, this, [&] {
       auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -616,7 +598,7 @@ class TestGrinmarkView : public QObject {
     });
     view->OnFilePrintPreview();
     QCOMPARE(opened, QPrintPreviewWidget::FacingPagesView);
-    QCOMPARE(view->PreviewPages(), 1);
+    QCOMPARE(view->Printing().PreviewPages(), 1);
   }
 
   // The preview opens with its pages as wide as the window, and the window
@@ -662,7 +644,7 @@ class TestGrinmarkView : public QObject {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("emoji.pdf")));
     view->SetPrinter([&printer]() -> QPrinter& { return printer; });
-    QVERIFY(view->PrintNow());
+    QVERIFY(view->Printing().PrintNow());
     QFile pdf(printer.outputFileName());
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
@@ -680,8 +662,8 @@ class TestGrinmarkView : public QObject {
     view->OnFilePrintDirect();
     QCOMPARE(messages.m_messages,
              std::vector<std::string>{"「既定のプリンタ」で印刷できませんでした。"});
-    QVERIFY(!view->SelectPrinter(QStringLiteral("grinmark-no-such-printer")));
-    QCOMPARE(CGrinmarkView::PrintFailedMessage(QStringLiteral("lp2")),
+    QVERIFY(!view->Printing().SelectPrinter(QStringLiteral("grinmark-no-such-printer")));
+    QCOMPARE(CViewPrinting::PrintFailedMessage(QStringLiteral("lp2")),
              std::string("「lp2」で印刷できませんでした。"));
   }
 
