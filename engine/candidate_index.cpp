@@ -10,8 +10,7 @@
 
 namespace grinmark {
 
-CCandidateIndex::CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& groups)
-    : m_filters(256, kNone) {
+CCandidateIndex::CCandidateIndex(const CRuleSet::RuleGroups& groups) : m_filters(256, kNone) {
   std::array<std::size_t, 256> rowOf{};
   for (int first = 0; first < 256; ++first) {
     if (groups[first].empty()) continue;
@@ -25,7 +24,7 @@ CCandidateIndex::CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& g
   for (int first = 0; first < 256; ++first) m_rows[first] = m_filters.data() + rowOf[first];
 }
 
-void CCandidateIndex::NumberRules(int first, const CSmileMode::RuleGroup& rules) {
+void CCandidateIndex::NumberRules(int first, const CRuleSet::RuleGroup& rules) {
   // A replacement keeps its slot and the length it matched (at most its
   // pattern's) in 32 bits each; rules beyond that cannot be held.
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -79,7 +78,7 @@ std::uint32_t CCandidateIndex::Filter(const SThirds& candidates) {
 }
 
 std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(
-    const CSmileMode::RuleGroup& rules, std::uint32_t* filters) {
+    const CRuleSet::RuleGroup& rules, std::uint32_t* filters) {
   // The rules that name a second byte, sorted by it (group order within a
   // byte), and those that take any second byte.
   std::vector<const CSmileRule*> any;

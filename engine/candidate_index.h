@@ -1,4 +1,4 @@
-// The rules of a smile mode that may match where the text holds given bytes,
+// The rules of a rule set that may match where the text holds given bytes,
 // and a filter on the first four bytes of a position for the smile pass.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/smile_mode.h"
+#include "engine/rule_set.h"
 
 namespace grinmark {
 
@@ -41,7 +41,7 @@ class CCandidateIndex {
   // Every first byte without rules shares one row of kNone, so that the
   // filter stays small enough for the first-level cache. The index points
   // into groups: they must outlive it and keep their rules unchanged.
-  explicit CCandidateIndex(const std::array<CSmileMode::RuleGroup, 256>& groups);
+  explicit CCandidateIndex(const CRuleSet::RuleGroups& groups);
 
   // False when no rule can match where the text holds first, second, then the
   // two bytes of third (third byte in the low half; 0 past the text's end).
@@ -168,10 +168,10 @@ class CCandidateIndex {
   static void Describe(SGroup& group);
 
   // Gives the rules under first their slots.
-  void NumberRules(int first, const CSmileMode::RuleGroup& rules);
+  void NumberRules(int first, const CRuleSet::RuleGroup& rules);
 
   // Builds the group's lists and its row of filters.
-  static std::unique_ptr<SGroup> BuildGroup(const CSmileMode::RuleGroup& rules,
+  static std::unique_ptr<SGroup> BuildGroup(const CRuleSet::RuleGroup& rules,
                                             std::uint32_t* filters);
 
   std::array<std::unique_ptr<SGroup>, 256> m_groups;

@@ -101,21 +101,21 @@ CModeLoadResult ReadModeFile(const std::string& path, std::size_t maxBytes, std:
 }  // namespace
 
 CModeLoadResult CModeFileLoader::Load(const std::string& path) {
-  m_mode.ClearRules();
-  m_mode.m_strModeName.assign(texts::kUnnamedModeName);
+  m_rules.ClearRules();
+  m_rules.SetModeName(texts::kUnnamedModeName);
   m_strSeparator.assign(1, ' ');
   if (path == keys::kBuiltInModePath) {
-    m_mode.SetDefaultRules();
+    m_rules.SetDefaultRules();
     return CModeLoadResult::Loaded();
   }
 
   std::string content;
   if (CModeLoadResult read = ReadModeFile(path, kMaxModeFileBytes, content); !read) return read;
-  m_mode.m_strModeFilePath = path;
+  m_rules.SetModeFilePath(path);
 
   // A UTF-8 file is converted line by line; a line that code page 932 cannot
   // hold is that line's load error.
-  const CTextCodec* codec = m_mode.m_pCodec;
+  const CTextCodec* codec = m_pCodec;
   const bool isUtf8 = codec && codec->IsUtf8(content);
   std::string_view body = content;
   if (isUtf8 && body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
@@ -132,8 +132,8 @@ CModeLoadResult CModeFileLoader::Load(const std::string& path) {
       accepted = ParseLine(line);
     }
     if (!accepted) {
-      m_mode.MessageSink().ShowMessage(LineErrorMessage(lineNumber));
-      m_mode.SetDefaultRules();
+      m_sink.ShowMessage(LineErrorMessage(lineNumber));
+      m_rules.SetDefaultRules();
       return CModeLoadResult::BadLine(lineNumber);
     }
   }
@@ -157,26 +157,26 @@ bool CModeFileLoader::ParseLine(std::string_view line) {
 
   switch (line.front()) {
     case 'a':
-      m_mode.AddRule(field1, std::string(field1) + std::string(field2));
+      m_rules.AddRule(field1, std::string(field1) + std::string(field2));
       return true;
     case 'b':
-      m_mode.AddRule(field1, std::string(field2) + std::string(field1));
+      m_rules.AddRule(field1, std::string(field2) + std::string(field1));
       return true;
     case 'd':
-      m_mode.AddRule(field1, {});
+      m_rules.AddRule(field1, {});
       return true;
     case 'n':
-      m_mode.m_strModeName = field1;
+      m_rules.SetModeName(field1);
       return true;
     case 'r':
-      m_mode.AddRule(field1, field2);
+      m_rules.AddRule(field1, field2);
       return true;
     case 's':
       m_strSeparator = field1;
       return true;
     case 'w':
-      m_mode.AddRule(field2, field1);
-      m_mode.AddRule(field1, field2);
+      m_rules.AddRule(field2, field1);
+      m_rules.AddRule(field1, field2);
       return true;
     default:
       return false;

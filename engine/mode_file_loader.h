@@ -1,4 +1,4 @@
-// Reads a smile-mode file into a smile mode: one command per line, fields split
+// Reads a smile-mode file into a rule set: one command per line, fields split
 // by the separator that the file may change, in code page 932 or UTF-8.
 #pragma once
 
@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/message_sink.h"
 #include "engine/mode_load_result.h"
-#include "engine/smile_mode.h"
+#include "engine/rule_set.h"
+#include "engine/text_codec.h"
 
 namespace grinmark {
 
@@ -18,11 +20,13 @@ class CModeFileLoader {
   // image, a log) from filling memory.
   static constexpr std::size_t kMaxModeFileBytes = std::size_t(64) << 20;
 
-  // Loads into mode, which must outlive the loader.
-  explicit CModeFileLoader(CSmileMode& mode) : m_mode(mode) {}
+  // Loads into rules, shows line errors on sink and converts UTF-8 files with
+  // codec (null: code page 932 only); all three must outlive the loader.
+  CModeFileLoader(CRuleSet& rules, CMessageSink& sink, const CTextCodec* codec)
+      : m_rules(rules), m_sink(sink), m_pCodec(codec) {}
 
-  // Replaces the mode's rules by those of the file at path ("????": the
-  // built-in set), names the mode and starts from a one-space separator.
+  // Replaces the set's rules by those of the file at path ("????": the
+  // built-in set), names the set and starts from a one-space separator.
   // Fails (converting to false) when the file cannot be opened or read, or
   // when the path names no regular file or one of more than kMaxModeFileBytes,
   // all without a message, with no rules and the mode file path unchanged; or
@@ -37,7 +41,9 @@ class CModeFileLoader {
   const std::string& Separator() const { return m_strSeparator; }
 
  private:
-  CSmileMode& m_mode;
+  CRuleSet& m_rules;
+  CMessageSink& m_sink;
+  const CTextCodec* m_pCodec;
   std::string m_strSeparator = " ";
 };
 

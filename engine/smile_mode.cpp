@@ -1,65 +1,15 @@
 #include "engine/smile_mode.h"
 
+#include <new>
+
 #include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
+#include "engine/smile_pass.h"
 #include "engine/texts.h"
 
 namespace grinmark {
 
 namespace {
-
-struct SRawRule {
-  const char* pattern;
-  const char* replacement;
-};
-
-// The built-in rule set, code page 932 bytes.
-constexpr SRawRule kDefaultRules[] = {
-    {"\x82\xDC\x82\xB7\x81"
-     "B",
-     "\x82\xDC\x82\xB9\x82\xF1\x81"
-     "B"},  // ます。 → ません。
-    {"\x82\xC5\x82\xB7\x81"
-     "B",
-     "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-     "B"},  // です。 → ではありません。
-    {"\x81"
-     "B",
-     "\x82\xCB\x81H"},  // 。 → ね？
-    {"\x81"
-     "B",
-     "\x81i\x8F\xCE\x81j\x81"
-     "B"},  // 。 → （笑）。
-    {"\x81"
-     "B",
-     "\x81"
-     "A\x82\xE2\x82\xC1\x82\xD9\x81[\x81"
-     "B"},  // 。 → 、やっほー。
-    {"\x81"
-     "B",
-     "......\x81"
-     "B"},  // 。 → ......。
-    {"\x81"
-     "A",
-     "\x81i\x97\xDC\x81j\x81"
-     "A"},  // 、 → （涙）、
-    {"\x81"
-     "A",
-     "\x82\xBE\x82\xCB\x81"
-     "A"},  // 、 → だね、
-    {"\x81"
-     "A",
-     "\x81"
-     "A\x82\xC8\x82\xF1\x82\xC6"},  // 、 → 、なんと
-    {"\x81"
-     "A",
-     "(^_^;)\x81"
-     "A"},  // 、 → (^_^;)、
-    {"\x82\xC8\x82\xCC\x82\xC5\x81"
-     "A",
-     "\x82\xC6\x82\xA2\x82\xA4\x82\xCC\x82\xCD\x89R\x82\xC8\x82\xCC\x82\xC5\x81"
-     "A"},  // なので、 → というのは嘘なので、
-};
 
 CStderrMessageSink g_stderrSink;
 
@@ -86,55 +36,30 @@ void CSmileMode::RepairMasks() {
 
 // --- Rules.
 
-void CSmileMode::AddRule(std::string_view rawPattern, std::string_view rawReplacement) {
-  CSmileRule rule;
-  rule.SetRule(rawPattern, rawReplacement);
-  const unsigned char key =
-      rule.Pattern().empty() ? 0 : static_cast<unsigned char>(rule.Pattern().front());
-  m_groups[key].push_back(std::move(rule));
-}
-
-void CSmileMode::ClearRules() {
-  for (RuleGroup& group : m_groups) RuleGroup().swap(group);
-}
-
-void CSmileMode::SetDefaultRules() {
-  m_strModeName = texts::kBuiltInModeName;
-  for (const SRawRule& rule : kDefaultRules) AddRule(rule.pattern, rule.replacement);
-}
-
 void CSmileMode::CopyRulesFrom(const CSmileMode& other) {
-  if (&other == this) return;
-  m_groups = other.m_groups;
-  m_strModeName = other.m_strModeName;
-  m_strModeFilePath = other.m_strModeFilePath;
-}
-
-const CSmileMode::RuleGroup* CSmileMode::GroupOf(unsigned char byte) const {
-  const RuleGroup& group = m_groups[byte];
-  return group.empty() ? nullptr : &group;
-}
-
-std::size_t CSmileMode::RuleCount() const {
-  std::size_t count = 0;
-  for (const RuleGroup& group : m_groups) count += group.size();
-  return count;
+  if (&other != this) m_rules = other.m_rules;
 }
 
 std::vector<std::string_view> CSmileMode::RuleAndMaskTexts() const {
   std::vector<std::string_view> texts{m_strZenkaku, m_strHankaku};
   texts.reserve(2 + 2 * RuleCount());
-  for (const RuleGroup& group : m_groups) {
-    for (const CSmileRule& rule : group) {
-      texts.push_back(rule.Pattern());
-      texts.push_back(rule.Replacement());
-    }
-  }
+  m_rules.AppendRuleTexts(texts);
   return texts;
 }
 
 CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
-  return CModeFileLoader(*this).Load(path);
+  return CModeFileLoader(m_rules, MessageSink(), m_pCodec).Load(path);
+}
+
+bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink,
+                       CRandomSource& random) {
+  try {
+    return CSmilePass(m_rules, m_nFrequency, m_nScanPieceSize)
+        .Smile(text, capacity, sink, random, m_places);
+  } catch (const std::bad_alloc&) {
+    MessageSink().ShowMessage(texts::kOutOfMemory);
+    throw;
+  }
 }
 
 // --- Settings store.
@@ -154,7 +79,8 @@ std::string MaskToStore(const CTextCodec* codec, const std::string& mask) {
 
 CModeLoadResult CSmileMode::ReadSettings(CSettingsStore& store) {
   const std::string section = keys::kSettings;
-  m_strModeFilePath = store.GetProfileString(section, keys::kModeFilePath, keys::kBuiltInModePath);
+  m_rules.SetModeFilePath(
+      store.GetProfileString(section, keys::kModeFilePath, keys::kBuiltInModePath));
   m_nFrequency = store.GetProfileInt(section, keys::kFrequency, keys::kDefaultFrequency);
   m_bHTMLCut = store.GetProfileInt(section, keys::kHTMLCut, keys::kDefaultHTMLCut) != 0;
   m_bCPPCut = store.GetProfileInt(section, keys::kCPPCut, keys::kDefaultCPPCut) != 0;
@@ -165,12 +91,12 @@ CModeLoadResult CSmileMode::ReadSettings(CSettingsStore& store) {
                      ? MaskFromStore(m_pCodec, store.GetProfileString(section, keys::kZenkaku,
                                                                       keys::kDefaultZenkakuUtf8))
                      : store.GetProfileString(section, keys::kZenkaku, keys::kDefaultZenkakuCp932);
-  return LoadModeFile(m_strModeFilePath);
+  return LoadModeFile(ModeFilePath());
 }
 
 void CSmileMode::WriteSettings(CSettingsStore& store) const {
   const std::string section = keys::kSettings;
-  store.WriteProfileString(section, keys::kModeFilePath, m_strModeFilePath);
+  store.WriteProfileString(section, keys::kModeFilePath, ModeFilePath());
   store.WriteProfileInt(section, keys::kFrequency, m_nFrequency);
   store.WriteProfileInt(section, keys::kHTMLCut, m_bHTMLCut ? 1 : 0);
   store.WriteProfileInt(section, keys::kCPPCut, m_bCPPCut ? 1 : 0);

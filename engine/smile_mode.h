@@ -1,9 +1,8 @@
-// The smile mode: the rule set that the smile pass applies (filed by the first
-// byte of each pattern), the settings that steer the pass, the input filters
-// and the selection effects, and the places that the last pass smiled.
+// The smile mode: the rule set that the smile pass applies, the settings that
+// steer the pass, the input filters and the selection effects, and the places
+// that the last pass smiled. It runs the pass (CSmilePass) over its rules.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,8 +13,8 @@
 #include "engine/mode_load_result.h"
 #include "engine/progress_sink.h"
 #include "engine/random_source.h"
+#include "engine/rule_set.h"
 #include "engine/settings_store.h"
-#include "engine/smile_rule.h"
 #include "engine/smiled_place.h"
 #include "engine/text_codec.h"
 
@@ -23,7 +22,7 @@ namespace grinmark {
 
 class CSmileMode {
  public:
-  using RuleGroup = std::vector<CSmileRule>;
+  using RuleGroup = CRuleSet::RuleGroup;
 
   CSmileMode();
   virtual ~CSmileMode();
@@ -39,6 +38,7 @@ class CSmileMode {
   // store; not owned. Null (the default) reads files as code page 932 only and
   // passes stored masks through unchanged.
   void SetTextCodec(const CTextCodec* codec) { m_pCodec = codec; }
+  const CTextCodec* TextCodec() const { return m_pCodec; }
 
   // --- Settings. Texts are code page 932 bytes; the path is a native file path.
   int Frequency() const { return m_nFrequency; }
@@ -57,30 +57,27 @@ class CSmileMode {
   // zenkaku mask has two bytes, the hankaku mask one), as masking needs them.
   void RepairMasks();
   // "????" means the built-in rule set.
-  const std::string& ModeFilePath() const { return m_strModeFilePath; }
-  const std::string& ModeName() const { return m_strModeName; }
+  const std::string& ModeFilePath() const { return m_rules.ModeFilePath(); }
+  const std::string& ModeName() const { return m_rules.ModeName(); }
 
   // Reads the seven smile-mode settings, then loads the stored smile-mode file;
   // returns that load's result.
   CModeLoadResult ReadSettings(CSettingsStore& store);
   void WriteSettings(CSettingsStore& store) const;
 
-  // --- Rules.
-  // Decodes both raw texts and files the rule under the first byte of its
-  // decoded pattern (the 0 byte for an empty pattern), behind the rules there.
-  void AddRule(std::string_view rawPattern, std::string_view rawReplacement);
-  void ClearRules();
-  // Names the mode "変わらぬ笑顔" and adds the eleven built-in rules behind
-  // whatever rules the mode holds.
-  void SetDefaultRules();
+  // --- Rules (see CRuleSet).
+  const CRuleSet& Rules() const { return m_rules; }
+  CRuleSet& Rules() { return m_rules; }
+  void AddRule(std::string_view rawPattern, std::string_view rawReplacement) {
+    m_rules.AddRule(rawPattern, rawReplacement);
+  }
+  void ClearRules() { m_rules.ClearRules(); }
+  void SetDefaultRules() { m_rules.SetDefaultRules(); }
   // Makes the rules, the mode name and the mode file path exact copies of
   // other's; nothing else of either mode changes.
   void CopyRulesFrom(const CSmileMode& other);
-  // The rules filed under a byte, in the order added; null when there are none.
-  const RuleGroup* GroupOf(unsigned char byte) const;
-  // Every byte's rules, as the pass indexes them.
-  const std::array<RuleGroup, 256>& Groups() const { return m_groups; }
-  std::size_t RuleCount() const;
+  const RuleGroup* GroupOf(unsigned char byte) const { return m_rules.GroupOf(byte); }
+  std::size_t RuleCount() const { return m_rules.RuleCount(); }
   // The texts that this mode's pass and masking put into a text or look for in
   // it: both masks and every rule's pattern and replacement. Views into the
   // mode, valid until its rules or masks change.
@@ -92,11 +89,9 @@ class CSmileMode {
   CModeLoadResult LoadModeFile(const std::string& path);
 
   // --- Smile pass.
-  // Walks text once and, at positions drawn with the frequency, replaces a
-  // matching rule's place by its replacement, appending a smiled place for
-  // each. Draws from random, which is not seeded here. False when a
-  // replacement would make the text longer than capacity; the text then holds
-  // the replacements made before that point.
+  // CSmilePass::Smile with this mode's rules, frequency and scan piece size,
+  // appending to the mode's places. Out of memory shows its message, then
+  // rethrows.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink, CRandomSource& random);
   // The size of the pieces that the pass scans side by side; 0 (the default)
   // cuts a long text into a few pieces per thread, a short one not at all.
@@ -120,19 +115,14 @@ class CSmileMode {
   void MovePlacesWithEdit(std::size_t start, std::size_t end, std::size_t newLength);
 
  private:
-  // Sets the mode's name and file path as it loads a file.
-  friend class CModeFileLoader;
-
   std::string m_strZenkaku;
   std::string m_strHankaku;
-  std::string m_strModeFilePath;
   std::vector<SSmiledPlace> m_places;
-  std::string m_strModeName;
   int m_nFrequency;
   bool m_bReturnCode;
   bool m_bCPPCut;
   bool m_bHTMLCut;
-  std::array<RuleGroup, 256> m_groups;
+  CRuleSet m_rules;
   std::size_t m_nScanPieceSize = 0;
 
   CMessageSink* m_pMessageSink = nullptr;

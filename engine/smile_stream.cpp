@@ -184,12 +184,12 @@ enum class EScan : unsigned char { kWaiting, kClaimed, kDone };
 }  // namespace
 
 struct CSmileStream::SState {
-  SState(const CSmileMode& mode, std::string_view text, const std::vector<std::size_t>& starts,
-         CRandomSource& random)
-      : mode(mode),
+  SState(const CRuleSet& rules, int frequency, std::string_view text,
+         const std::vector<std::size_t>& starts, CRandomSource& random)
+      : frequency(frequency),
         text(text),
         random(random),
-        candidates(mode.Groups()),
+        candidates(rules.Groups()),
         scan(text, candidates, starts, true),
         lastRead(starts.size()),
         ready(starts.size()),
@@ -215,7 +215,7 @@ struct CSmileStream::SState {
     return true;
   }
 
-  const CSmileMode& mode;
+  const int frequency;
   const std::string_view text;
   CRandomSource& random;
   const CCandidateIndex candidates;
@@ -231,9 +231,13 @@ struct CSmileStream::SState {
   std::exception_ptr error;
 };
 
+CSmileStream::CSmileStream(const CRuleSet& rules, int frequency, std::string_view text,
+                           std::vector<std::size_t> pieceStarts, CRandomSource& random)
+    : m_pState(std::make_unique<SState>(rules, frequency, text, pieceStarts, random)) {}
+
 CSmileStream::CSmileStream(const CSmileMode& mode, std::string_view text,
                            std::vector<std::size_t> pieceStarts, CRandomSource& random)
-    : m_pState(std::make_unique<SState>(mode, text, pieceStarts, random)) {}
+    : CSmileStream(mode.Rules(), mode.Frequency(), text, std::move(pieceStarts), random) {}
 
 CSmileStream::~CSmileStream() = default;
 
@@ -286,7 +290,7 @@ void CSmileStream::Walk(const std::function<void(SSmiledStretch&&)>& take, std::
   std::vector<SReplacement> replacements;
   std::vector<SSmiledPlace> places;
   CNullProgressSink quiet;
-  CSmileWalk walk(s.text, s.candidates, s.scan, s.mode.Frequency(),
+  CSmileWalk walk(s.text, s.candidates, s.scan, s.frequency,
                   std::numeric_limits<std::size_t>::max(), quiet, s.random, replacements, places);
   CStretchCutter cutter(s.text, s.candidates, stretchBytes, take);
   // The walk pauses a little past where the stretch being gathered may end,

@@ -2,7 +2,7 @@
 // is scanned as soon as it and the bytes after it are final, the walk follows
 // on the calling thread, and every finished stretch of the result is handed on
 // while the rest is still walked. For the same rules, frequency and draws the
-// result is byte for byte CSmileMode::Smile's on the whole text, whatever the
+// result is byte for byte CSmilePass::Smile's on the whole text, whatever the
 // pieces and stretches.
 #pragma once
 
@@ -19,6 +19,7 @@
 
 namespace grinmark {
 
+class CRuleSet;
 class CSmileMode;
 
 // A finished stretch of the result: the input bytes [begin, end) of the text
@@ -51,14 +52,17 @@ struct SSmiledStretch {
 
 class CSmileStream {
  public:
-  // The pass of mode's rules at its frequency over text, whose bytes other
+  // The pass of rules at frequency over text, whose bytes other
   // threads write piece by piece: text.size() is its final length, and
   // text.data()[text.size()] must read as 0 once the last piece is final.
   // pieceStarts are the ascending starts of the pieces (the first 0), each a
   // position where the byte before cannot be a lead byte, and each piece
-  // shorter than 2 GiB (else std::length_error). mode and random must outlive
-  // the stream, and mode's rules must not change; the draws are taken from
+  // shorter than 2 GiB (else std::length_error). rules and random must outlive
+  // the stream, and the rules must not change; the draws are taken from
   // random, and random holds the state after the last draw once Walk has returned.
+  CSmileStream(const CRuleSet& rules, int frequency, std::string_view text,
+               std::vector<std::size_t> pieceStarts, CRandomSource& random);
+  // The same with mode's rules and frequency.
   CSmileStream(const CSmileMode& mode, std::string_view text, std::vector<std::size_t> pieceStarts,
                CRandomSource& random);
   ~CSmileStream();

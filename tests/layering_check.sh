@@ -3,7 +3,9 @@
 # transforms and file writing use the standard library (and POSIX) only, file
 # writing sits below the document and the batch front end, the engine includes
 # no other layer, the transforms only the engine, and the document neither the
-# desktop program nor the batch front end.
+# desktop program nor the batch front end. Inside the engine, the rule set
+# grants no friendship, and the pass and what it is built from work on a rule
+# set through its public interface, never on the smile mode.
 set -u
 root="$1"
 status=0
@@ -32,5 +34,13 @@ forbid '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' \
   "transforms/ includes an upper layer" transforms
 forbid '#include *"(\.\./)?(shell|cli)/' \
   "document/ includes the desktop program or the batch front end" document
+forbid '^[^/]*\bfriend +(class|struct) ' \
+  "an engine class grants friendship: use the rule set's public interface" engine
+forbid '#include *"engine/smile_mode\.h"' \
+  "the smile pass reaches past the rule set into the smile mode" \
+  engine/smile_pass.h engine/smile_pass.cpp engine/smile_walk.h engine/smile_walk.cpp \
+  engine/candidate_index.h engine/candidate_index.cpp engine/stop_scan.h engine/stop_scan.cpp \
+  engine/replacement_writer.h engine/replacement_writer.cpp engine/rule_set.h \
+  engine/rule_set.cpp engine/mode_file_loader.h engine/mode_file_loader.cpp
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

@@ -40,7 +40,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  grinmark::CModeFileLoader loader(mode);
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
   loader.Load(grinmark::keys::kBuiltInModePath);
   mode.ClearRules();
   for (std::size_t start = 0; start <= lines.size();) {

@@ -172,7 +172,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (form & 8) {
     CSmileMode builtIn;
     builtIn.SetDefaultRules();
-    grinmark::CModeFileLoader loader(mode);
+    grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
     Check(static_cast<bool>(loader.Load("????")));
     CheckSameRules(mode, builtIn);
     Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
@@ -186,7 +186,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
 
-  grinmark::CModeFileLoader loader(mode);
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
   const bool loaded = static_cast<bool>(loader.Load(path));
   const SExpectedLoad expected = ReadPlainly(content, used);
 

@@ -44,7 +44,7 @@ class ParseLineTest : public ::testing::TestWithParam<SLineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
-  CModeFileLoader loader(mode);
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
   ASSERT_FALSE(loader.Load("/nonexistent/file.sml"));  // leaves no rules
   EXPECT_EQ(loader.ParseLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;
-  CModeFileLoader loader(mode);
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
   loader.Load("????");  // a load sets the separator to one space
   mode.ClearRules();
   const std::string osaka = "\x91\xE5\x8D\xE3", tokyo = "\x93\x8C\x8B\x9E";  // 大阪, 東京
@@ -82,7 +82,7 @@ TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
 
 TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   CSmileMode mode;
-  CModeFileLoader loader(mode);
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
   loader.Load("????");
   mode.ClearRules();
   ASSERT_TRUE(loader.ParseLine("s ,"));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/smile_mode.h"
+#include "engine/smile_pass.h"
 #include "engine/texts.h"
 #include "tests/engine/random_smile_input.h"
 #include "tests/engine/recording_progress_sink.h"
@@ -277,6 +278,37 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   expectSame(progress);
   EXPECT_EQ(progress.Positions(), expected.positions);
   return mode.Places().size();
+}
+
+// The pass on its own, over a copy of a mode's rules: it appends behind the
+// places that the caller holds and smiles as the in-place walk does.
+TEST(SmilePassOnARuleSetTest, AppendsBehindHeldPlacesAndMatchesTheInPlaceWalk) {
+  std::mt19937 gen(25);
+  const std::vector<SSmiledPlace> held = {{0, 2}, {5, 0}};
+  for (int round = 0; round < 300; ++round) {
+    CSmileMode mode;
+    AddRandomRules(mode, gen);
+    mode.SetFrequency(static_cast<int>(gen() % 101));
+    const CRuleSet rules = mode.Rules();
+    const std::string text = RandomText(gen, gen() % 200);
+    const std::size_t capacity = text.size() + gen() % 40;
+
+    CRandomSource random;
+    random.Seed(round);
+    const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
+    mode.ClearRules();  // the pass reads its own copy
+
+    random.Seed(round);
+    std::string actual = text;
+    std::vector<SSmiledPlace> places = held;
+    CNullProgressSink sink;
+    const CSmilePass pass(rules, mode.Frequency(), 1 + gen() % 9);
+    ASSERT_EQ(pass.Smile(actual, capacity, sink, random, places), expected.succeeded) << round;
+    ASSERT_EQ(actual, expected.text) << round;
+    std::vector<SSmiledPlace> want = held;
+    want.insert(want.end(), expected.places.begin(), expected.places.end());
+    ASSERT_EQ(places, want) << round;
+  }
 }
 
 // More candidates for one character than a match set holds: the walk then
