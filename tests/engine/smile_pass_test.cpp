@@ -293,12 +293,11 @@ TEST(SmilePassOnARuleSetTest, AppendsBehindHeldPlacesAndMatchesTheInPlaceWalk) {
     const std::string text = RandomText(gen, gen() % 200);
     const std::size_t capacity = text.size() + gen() % 40;
 
-    CRandomSource random;
-    random.Seed(round);
+    CRandomSource random(static_cast<std::uint32_t>(round));
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     mode.ClearRules();  // the pass reads its own copy
 
-    random.Seed(round);
+    random.Seed(static_cast<std::uint32_t>(round));
     std::string actual = text;
     std::vector<SSmiledPlace> places = held;
     CNullProgressSink sink;
