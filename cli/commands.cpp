@@ -197,16 +197,6 @@ bool CFileCommand::TakesInPieces(CEncodedText& input) const {
   return input.WritesAnyResult();
 }
 
-namespace {
-
-// The source of a pipelined smile's text: the whole text, decoded and filtered
-// before the pass. Every source that the pipeline takes is picked here.
-std::unique_ptr<CTextPieces> SmileSource(CEncodedText&& input, const SPipelineSizes& sizes) {
-  return std::make_unique<CWholeTextPieces>(std::move(input), sizes.pieceBytes);
-}
-
-}  // namespace
-
 SCommandOutput CFileCommand::SmileInPieces(const std::string& name, CEncodedText&& input,
                                            CRandomSource& random, CProgressSink& progress,
                                            const ByteSink& write, const SPipelineSizes& sizes) {
@@ -214,8 +204,10 @@ SCommandOutput CFileCommand::SmileInPieces(const std::string& name, CEncodedText
   KeepStandInsApart(input, m_mode, name);
   RunInputFilters({m_settings.htmlCut, m_settings.cppCut, m_settings.returnCode}, input.Text(),
                   m_settings.limit, progress);
-  const std::unique_ptr<CTextPieces> source = SmileSource(std::move(input), sizes);
-  return SmileOver(name, *source, random, progress, write, sizes);
+  // The text, decoded and filtered before the pass, is the one source; a source
+  // that decodes ahead is SourceAhead's.
+  CWholeTextPieces source(std::move(input), sizes.pieceBytes);
+  return SmileOver(name, source, random, progress, write, sizes);
 }
 
 std::unique_ptr<CTextPieces> CFileCommand::SourceAhead(std::string_view bytes,

@@ -132,8 +132,7 @@ class CSmilePipeline {
       }
       ThrowIfFailed();
     }
-    // An empty text hands on no stretch, but its file still has the mark.
-    if (m_nFirst == 0) m_form.AppendFileBytes({}, true, m_gather);
+    // Even an empty text hands on one stretch, which writes the mark.
     if (!m_gather.empty()) m_write(m_gather);
   }
 
