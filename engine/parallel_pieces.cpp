@@ -45,15 +45,7 @@ class CWorkerPool {
     }
     const std::function<void(std::size_t)> work = [&help](std::size_t) { help(); };
     const std::lock_guard<std::mutex> job(m_jobLock);
-    {
-      const std::lock_guard<std::mutex> lock(m_lock);
-      AddWorkers(helpers);
-      m_pWork = &work;
-      m_nCount = helpers;
-      m_nNext = 0;
-      m_failure = nullptr;
-    }
-    m_wake.notify_all();
+    Hand(work, helpers, helpers);
     std::exception_ptr failure;
     t_bInPool = true;  // main's own jobs run on its thread: the pool is taken
     try {
@@ -64,10 +56,8 @@ class CWorkerPool {
     t_bInPool = false;
     // Helpers that have not started by now would find nothing to do.
     m_nNext = helpers;
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_done.wait(lock, [&] { return m_nBusy == 0; });
-    m_pWork = nullptr;
-    if (!failure) failure = m_failure;
+    const std::exception_ptr helped = AwaitWorkers();
+    if (!failure) failure = helped;
     if (failure) std::rethrow_exception(failure);
   }
 
@@ -80,25 +70,37 @@ class CWorkerPool {
       return;
     }
     const std::lock_guard<std::mutex> job(m_jobLock);  // one job at a time
+    Hand(work, count, std::min(count, ThreadLimit()) - 1);
+    t_bInPool = true;
+    TakePieces(work, count);
+    t_bInPool = false;
+    if (const std::exception_ptr failure = AwaitWorkers()) std::rethrow_exception(failure);
+  }
+
+ private:
+  // Requires m_jobLock. Hands the count pieces of work to the pool, grown to
+  // workers threads where it has fewer.
+  void Hand(const std::function<void(std::size_t)>& work, std::size_t count, std::size_t workers) {
     {
       const std::lock_guard<std::mutex> lock(m_lock);
-      AddWorkers(std::min(count, ThreadLimit()) - 1);
+      AddWorkers(workers);
       m_pWork = &work;
       m_nCount = count;
       m_nNext = 0;
       m_failure = nullptr;
     }
     m_wake.notify_all();
-    t_bInPool = true;
-    TakePieces(work, count);
-    t_bInPool = false;
+  }
+
+  // Requires m_jobLock. Waits until no worker is busy with the work handed
+  // and gives the first failure of its pieces, if any.
+  std::exception_ptr AwaitWorkers() {
     std::unique_lock<std::mutex> lock(m_lock);
     m_done.wait(lock, [&] { return m_nBusy == 0; });
     m_pWork = nullptr;
-    if (m_failure) std::rethrow_exception(m_failure);
+    return m_failure;
   }
 
- private:
   // Requires m_lock. A thread that cannot be started leaves its share to the others.
   void AddWorkers(std::size_t wanted) {
     while (m_threads.size() < wanted) {
