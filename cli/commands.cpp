@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "cli/cli_error.h"
 #include "cli/cli_texts.h"
 #include "cli/input_file.h"
@@ -12,7 +13,6 @@
 #include "cli/whole_text_pieces.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/file_encoding.h"
-#include "engine/shift_jis.h"
 #include "engine/texts.h"
 #include "transforms/filter_and_smile.h"
 #include "transforms/html_export.h"

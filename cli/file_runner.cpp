@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 
+#include "base/parallel_pieces.h"
 #include "cli/cli_error.h"
 #include "cli/cli_texts.h"
 #include "cli/file_seed.h"
@@ -25,7 +26,6 @@
 #include "cli/read_guard.h"
 #include "encoding/file_encoding.h"
 #include "encoding/read_pages.h"
-#include "engine/parallel_pieces.h"
 #include "engine/texts.h"
 
 namespace grinmark {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/parallel_pieces.h"
 #include "cli/cli_texts.h"
 #include "encoding/file_encoding.h"
 #include "encoding/read_pages.h"
-#include "engine/parallel_pieces.h"
 #include "engine/smile_stream.h"
 
 namespace grinmark {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/parallel_pieces.h"
-#include "engine/shift_jis.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 
 namespace grinmark {
 

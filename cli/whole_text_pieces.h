@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/parallel_pieces.h"
 #include "encoding/encoded_text.h"
 #include "encoding/text_pieces.h"
-#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/byte_words.h"
 #include "encoding/utf8.h"
-#include "engine/byte_words.h"
 
 namespace grinmark {
 

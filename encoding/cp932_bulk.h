@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "encoding/cp932_codec.h"
-#include "engine/shift_jis.h"
 
 namespace grinmark {
 

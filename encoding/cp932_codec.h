@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text_codec.h"
+#include "base/text_codec.h"
 
 namespace grinmark {
 

@@ -1,11 +1,11 @@
 #include "encoding/cp932_encoding.h"
 
+#include "base/byte_words.h"
+#include "base/parallel_pieces.h"
 #include "encoding/cp932_walk.h"
 #include "encoding/jis_maps.h"
 #include "encoding/piecewise_conversion.h"
 #include "encoding/prose_tally.h"
-#include "engine/byte_words.h"
-#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 namespace {

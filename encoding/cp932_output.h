@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
+#include "base/memory_policy.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/file_encoding.h"
-#include "engine/memory_policy.h"
 
 namespace grinmark {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_words.h"
 #include "encoding/cp932_bulk.h"
-#include "engine/byte_words.h"
 
 namespace grinmark {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/memory_policy.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/cp932_encoding.h"
 #include "encoding/encoding_table.h"
 #include "encoding/read_pages.h"
 #include "encoding/stand_in_codes.h"
 #include "encoding/utf8.h"
-#include "engine/memory_policy.h"
-#include "engine/parallel_pieces.h"
-#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/line_end_pairing.h"
 #include "encoding/encoded_text.h"
 #include "encoding/text_pieces.h"
-#include "engine/line_end_pairing.h"
 
 namespace grinmark {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/byte_words.h"
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
 #include "encoding/jis_maps.h"
 #include "encoding/prose_tally.h"
-#include "engine/byte_words.h"
 
 namespace grinmark {
 namespace {

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/memory_policy.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "encoding/read_pages.h"
 #include "encoding/utf8.h"
-#include "engine/memory_policy.h"
-#include "engine/parallel_pieces.h"
-#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

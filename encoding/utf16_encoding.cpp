@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_words.h"
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
-#include "engine/byte_words.h"
 
 namespace grinmark {
 namespace {

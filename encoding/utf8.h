@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/byte_words.h"
+#include "base/byte_words.h"
 
 namespace grinmark::utf8 {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/byte_words.h"
+#include "base/parallel_pieces.h"
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
 #include "encoding/piecewise_conversion.h"
 #include "encoding/utf8.h"
-#include "engine/byte_words.h"
-#include "engine/parallel_pieces.h"
 
 namespace grinmark {
 namespace {

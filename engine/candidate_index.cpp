@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark {
 

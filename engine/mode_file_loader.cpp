@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/shift_jis.h"
 #include "engine/settings_keys.h"
-#include "engine/shift_jis.h"
 #include "engine/texts.h"
 
 namespace grinmark {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_codec.h"
 #include "engine/message_sink.h"
 #include "engine/mode_load_result.h"
 #include "engine/rule_set.h"
-#include "engine/text_codec.h"
 
 namespace grinmark {
 

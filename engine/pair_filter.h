@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/byte_words.h"
+#include "base/byte_words.h"
 #include "engine/candidate_index.h"
 
 namespace grinmark {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
 
 namespace grinmark {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/byte_words.h"
+#include "base/byte_words.h"
 
 namespace grinmark::sjis_mask {
 

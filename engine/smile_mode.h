@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_codec.h"
 #include "engine/message_sink.h"
 #include "engine/mode_load_result.h"
 #include "engine/progress_sink.h"
@@ -16,7 +17,6 @@
 #include "engine/rule_set.h"
 #include "engine/settings_store.h"
 #include "engine/smiled_place.h"
-#include "engine/text_codec.h"
 
 namespace grinmark {
 

@@ -1,6 +1,6 @@
 #include "engine/smile_rule.h"
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark {
 

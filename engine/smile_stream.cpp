@@ -16,10 +16,10 @@
 #include <mutex>
 #include <utility>
 
+#include "base/shift_jis.h"
 #include "engine/candidate_index.h"
 #include "engine/progress_sink.h"
 #include "engine/replacement_writer.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "engine/smile_walk.h"
 #include "engine/stop_scan.h"

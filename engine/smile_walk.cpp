@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark {
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "engine/candidate_index.h"
 #include "engine/progress_meter.h"
 #include "engine/progress_sink.h"
 #include "engine/random_source.h"
 #include "engine/replacement_writer.h"
-#include "engine/shift_jis.h"
 #include "engine/small_modulo.h"
 #include "engine/smiled_place.h"
 #include "engine/stop_scan.h"

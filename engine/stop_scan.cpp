@@ -4,9 +4,9 @@
 #include <bit>
 #include <stdexcept>
 
-#include "engine/byte_words.h"
-#include "engine/parallel_pieces.h"
-#include "engine/shift_jis.h"
+#include "base/byte_words.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "engine/shift_jis_mask.h"
 
 namespace grinmark {

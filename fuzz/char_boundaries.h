@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark::testing {
 

@@ -2,7 +2,7 @@
 // that no worker of the pool is woken for them (each wake-up is a system call).
 #pragma once
 
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
 
 namespace grinmark::testing {
 

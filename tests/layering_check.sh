@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Keeps the layers apart: only the desktop program may use Qt, the engine,
-# transforms and file writing use the standard library (and POSIX) only, file
-# writing sits below the document and the batch front end, the engine includes
-# no other layer, the transforms only the engine, and the document neither the
-# desktop program nor the batch front end. Inside the engine, the rule set
-# grants no friendship, and the pass and what it is built from work on a rule
-# set through its public interface, never on the smile mode.
+# Keeps the layers apart: only the desktop program may use Qt; the basics, the
+# engine, transforms and file writing use the standard library (and POSIX)
+# only; the basics include no other layer, the engine and the encodings only
+# the basics, file writing none, the transforms only the engine, and the
+# document neither the desktop program nor the batch front end. Inside the
+# engine, the rule set grants no friendship, and the pass and what it is built
+# from work on a rule set through its public interface, never on the smile mode.
 set -u
 root="$1"
 status=0
@@ -23,13 +23,17 @@ forbid() {
   fi
 }
 
-forbid '#include *<Q' "Qt headers outside shell/" engine transforms encoding filewrite document cli
-forbid '#include *<(unicode/|Q)' "engine/, transforms/ and filewrite/ use the standard library only" \
-  engine transforms filewrite
+forbid '#include *<Q' "Qt headers outside shell/" base engine transforms encoding filewrite document cli
+forbid '#include *<(unicode/|Q)' "base/, engine/, transforms/ and filewrite/ use the standard library only" \
+  base engine transforms filewrite
 forbid '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' \
   "filewrite/ includes another layer" filewrite
+forbid '#include *"(\.\./)?(engine|transforms|document|shell|cli|encoding|filewrite)/' \
+  "base/ includes another layer" base
 forbid '#include *"(\.\./)?(transforms|document|shell|cli|encoding|filewrite)/' \
   "engine/ includes another layer" engine
+forbid '#include *"(\.\./)?(engine|transforms|document|shell|cli|filewrite)/' \
+  "encoding/ includes another layer than base/" encoding
 forbid '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' \
   "transforms/ includes an upper layer" transforms
 forbid '#include *"(\.\./)?(shell|cli)/' \

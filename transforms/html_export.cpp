@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/byte_scan.h"
+#include "base/byte_scan.h"
 #include "engine/progress_meter.h"
 #include "engine/texts.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/line_end_pairing.h"
-#include "engine/parallel_pieces.h"
+#include "base/line_end_pairing.h"
+#include "base/parallel_pieces.h"
 #include "engine/progress_meter.h"
 #include "engine/texts.h"
 #include "transforms/forward_finder.h"

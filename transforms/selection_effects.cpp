@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark {
 namespace {

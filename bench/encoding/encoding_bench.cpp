@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "encoding/decoded_pieces.h"
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
 #include "encoding/shown_text.h"
-#include "engine/parallel_pieces.h"
 #include "engine/progress_sink.h"
-#include "engine/shift_jis.h"
 #include "transforms/input_filters.h"
 
 namespace grinmark {

@@ -2,9 +2,9 @@
 // wall-clock time: on every thread the pass may use, and on one.
 #include <benchmark/benchmark.h>
 
+#include "base/parallel_pieces.h"
 #include "bench/engine/built_in_prose.h"
 #include "engine/candidate_index.h"
-#include "engine/parallel_pieces.h"
 #include "engine/random_source.h"
 #include "engine/smile_mode.h"
 #include "engine/stop_scan.h"

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "bench/engine/built_in_prose.h"
-#include "engine/parallel_pieces.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "engine/smile_stream.h"
 

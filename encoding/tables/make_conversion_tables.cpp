@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_words.h"
+#include "base/shift_jis.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/utf8.h"
-#include "engine/byte_words.h"
-#include "engine/shift_jis.h"
 
 namespace grinmark {
 namespace {

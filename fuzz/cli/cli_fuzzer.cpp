@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
@@ -18,7 +19,6 @@
 #include "encoding/encoded_text.h"
 #include "engine/random_source.h"
 #include "engine/settings_keys.h"
-#include "engine/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"

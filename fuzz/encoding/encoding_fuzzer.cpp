@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/shift_jis.h"
 #include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
-#include "engine/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 #include "tests/encoding/decoded_pieces_check.h"

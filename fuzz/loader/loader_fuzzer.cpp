@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "encoding/cp932_codec.h"
 #include "engine/mode_file_loader.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/transforms/reference_transforms.h"

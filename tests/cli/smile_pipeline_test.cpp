@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "cli/commands.h"
 #include "cli/whole_text_pieces.h"
 #include "encoding/cp932_codec.h"
-#include "engine/parallel_pieces.h"
-#include "engine/shift_jis.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/encoding/named_encoding.h"
 

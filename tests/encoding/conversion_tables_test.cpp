@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "base/shift_jis.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/jis_maps.h"
 #include "encoding/utf8.h"
-#include "engine/shift_jis.h"
 #include "tests/encoding/icu_conversion.h"
 
 namespace grinmark::testing {

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "encoding/decoded_pieces.h"
 #include "encoding/encoding_table.h"
-#include "engine/parallel_pieces.h"
 #include "engine/progress_sink.h"
-#include "engine/shift_jis.h"
 #include "transforms/input_filters.h"
 
 namespace grinmark::testing {

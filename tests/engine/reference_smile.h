@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 
 namespace grinmark::testing {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/shift_jis.h"
+#include "base/shift_jis.h"
 
 namespace grinmark::testing {
 namespace {

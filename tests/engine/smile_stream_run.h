@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "engine/smile_stream.h"
 #include "tests/engine/test_support.h"

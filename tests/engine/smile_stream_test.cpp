@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
+#include "base/shift_jis.h"
 #include "engine/progress_sink.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "tests/encoding/corpus_file.h"
 #include "tests/engine/random_smile_input.h"

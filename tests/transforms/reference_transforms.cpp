@@ -2,8 +2,8 @@
 // erase and insert, exactly in the order of the steps it imitates.
 #include "tests/transforms/reference_transforms.h"
 
+#include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/texts.h"
 
 namespace grinmark::testing {

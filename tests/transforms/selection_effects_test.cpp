@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/shift_jis.h"
 #include "engine/smile_mode.h"
 #include "transforms/selection_effects.h"
 

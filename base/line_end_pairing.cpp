@@ -1,4 +1,4 @@
-#include "engine/line_end_pairing.h"
+#include "base/line_end_pairing.h"
 
 #include <cstring>
 #include <vector>

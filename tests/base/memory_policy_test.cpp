@@ -1,4 +1,4 @@
-#include "engine/memory_policy.h"
+#include "base/memory_policy.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/byte_scan.h"
+#include "base/byte_scan.h"
 
 namespace grinmark {
 

@@ -1,4 +1,4 @@
-#include "engine/memory_policy.h"
+#include "base/memory_policy.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
 
 namespace grinmark {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/byte_words.h"
+#include "base/byte_words.h"
 
 namespace grinmark {
 namespace byte_scan {

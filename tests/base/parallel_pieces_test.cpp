@@ -1,4 +1,4 @@
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
 
 #include <gtest/gtest.h>
 #if defined(__linux__)

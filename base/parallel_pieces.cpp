@@ -1,4 +1,4 @@
-#include "engine/parallel_pieces.h"
+#include "base/parallel_pieces.h"
 
 #if defined(__linux__)
 #include <sched.h>
