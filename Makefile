@@ -9,6 +9,8 @@
 #                            program) with gcc and warnings as errors (build-werror/)
 #   make package             install, build in release mode, make the reproducible Debian
 #                            package (build-package/grinmark_VERSION_ARCH.deb), run lintian on it
+#   make web                 install what is missing (Emscripten, Chromium, the browser test's
+#                            npm packages), build the page into build-web/page, say how to open it
 #   make fuzz [SECONDS=N]    build with clang and libFuzzer (build-fuzz/), fuzz every target
 #                            N seconds (default 60) on a copy of its corpus; fails on a crash
 #   make fuzz-merge          merge the inputs the last make fuzz grew into the saved corpora
@@ -32,10 +34,12 @@ else
   TEST_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps run test bench werror package fuzz fuzz-merge fuzz-coverage clean format format-check
+.PHONY: deps web run test bench werror package fuzz fuzz-merge fuzz-coverage clean format format-check
 
+WEB_BUILD ?= $(BUILD)-web
+# With the page built, every set-up also brings what its browser test needs.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(if $(wildcard $(WEB_BUILD)/page/grinmark.wasm),--web)
 
 $(BUILD)/CMakeCache.txt:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -81,6 +85,19 @@ package:
 	cd $(BUILD)-package && umask 022 && cpack -G DEB  # the folders in the package are 0755
 	lintian --info --display-info --fail-on error,warning $(BUILD)-package/grinmark_*.deb
 
+# The page: the conversion tables come from a maker built for this machine
+# (in $(WEB_BUILD)-host), the module and the page's files from emcmake. Debian's
+# Emscripten finds its JavaScript tools among Debian's node modules.
+web:
+	@bash scripts/install-deps.sh --web
+	$(CMAKE) -S . -B $(WEB_BUILD)-host -DCMAKE_BUILD_TYPE=Release -DGRINMARK_BUILD_GUI=OFF -DGRINMARK_BUILD_TESTS=OFF
+	$(CMAKE) --build $(WEB_BUILD)-host -j $(JOBS) --target make_conversion_tables
+	emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DGRINMARK_TABLE_MAKER=$(CURDIR)/$(WEB_BUILD)-host/encoding/make_conversion_tables
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page is in $(WEB_BUILD)/page. Serve it from there and open it, for example:"
+	@echo "  python3 -m http.server -d $(WEB_BUILD)/page 8000   # then http://localhost:8000/"
+
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh run "$(FUZZ_BUILD)" "$(SECONDS)" "$(FUZZ_WORKERS)"
 
@@ -105,6 +122,6 @@ format-check:
 	echo "every tracked .h and .cpp file is formatted"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(BUILD)-ci-package \
+	rm -rf $(WEB_BUILD) $(WEB_BUILD)-host $(BUILD) $(BUILD)-sanitize $(BUILD)-release $(BUILD)-werror $(BUILD)-package $(BUILD)-ci-package \
 	  $(FUZZ_BUILD) \
 	  $(FUZZ_BUILD)-coverage

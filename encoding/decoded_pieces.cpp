@@ -5,6 +5,7 @@
 #include "base/memory_policy.h"
 #include "base/parallel_pieces.h"
 #include "base/shift_jis.h"
+#include "base/uninitialized_array.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/cp932_encoding.h"
 #include "encoding/encoding_table.h"
@@ -186,7 +187,7 @@ void CDecodedPieces::Lay(const CFileEncoding& encoding, bool marked, std::size_t
     m_text = m_body;
     return;
   }
-  m_pBuffer = std::make_unique_for_overwrite<char[]>(length + paired + 1);
+  m_pBuffer = MakeUninitializedArray<char>(length + paired + 1);
   m_pBuffer[length + paired] = 0;
   m_text = {m_pBuffer.get(), length + paired};
 }

@@ -21,6 +21,7 @@ packages+=(clang-format-14)
 packages+=(desktop-file-utils appstream bash-completion zsh man-db)
 # GNU parallel, which the test of a run spread over processes runs.
 packages+=(parallel)
+web=0
 for option in "$@"; do
   case $option in
     # For `make run` without a display: the screenshot taken under Xvfb.
@@ -29,6 +30,12 @@ for option in "$@"; do
     # strip find and shrink the programs, lintian checks the package; git gives
     # the last commit's time, appstream-compose composes the installed metadata.
     --package) packages+=(dpkg-dev file binutils lintian git appstream-compose) ;;
+    # For `make web`: Emscripten builds the WebAssembly module, Chromium runs the
+    # page's browser test (puppeteer-core from npm, below).
+    --web)
+      packages+=(emscripten chromium)
+      web=1
+      ;;
   esac
 done
 
@@ -38,11 +45,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's npm packages, as package-lock.json pins them, with npm
+# from Debian where the machine has none.
+if [ "$web" -eq 1 ]; then
+  if ! command -v npm >/dev/null; then
+    $sudo apt-get install -y -q --no-install-recommends nodejs npm
+  fi
+  tests_web="$(dirname "$0")/../tests/web"
+  # node_modules/.installed-lock is the lock file that the last npm ci installed.
+  if ! cmp -s "$tests_web/package-lock.json" "$tests_web/node_modules/.installed-lock"; then
+    echo "Installing the browser test's npm packages in tests/web"
+    (cd "$tests_web" && npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.installed-lock)
+  fi
+fi

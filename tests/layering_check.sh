@@ -3,7 +3,8 @@
 # engine, transforms and file writing use the standard library (and POSIX)
 # only; the basics include no other layer, the engine and the encodings only
 # the basics, file writing none, the transforms only the engine, and the
-# document neither the desktop program nor the batch front end. Inside the
+# document neither the desktop program nor the batch front end, the page's
+# module no more than the engine, the transforms and the encodings. Inside the
 # engine, the rule set grants no friendship, and the pass and what it is built
 # from work on a rule set through its public interface, never on the smile mode.
 set -u
@@ -23,7 +24,7 @@ forbid() {
   fi
 }
 
-forbid '#include *<Q' "Qt headers outside shell/" base engine transforms encoding filewrite document cli
+forbid '#include *<Q' "Qt headers outside shell/" base engine transforms encoding filewrite document cli web
 forbid '#include *<(unicode/|Q)' "base/, engine/, transforms/ and filewrite/ use the standard library only" \
   base engine transforms filewrite
 forbid '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' \
@@ -38,6 +39,8 @@ forbid '#include *"(\.\./)?(document|shell|cli|encoding|filewrite)/' \
   "transforms/ includes an upper layer" transforms
 forbid '#include *"(\.\./)?(shell|cli)/' \
   "document/ includes the desktop program or the batch front end" document
+forbid '#include *"(\.\./)?(document|shell|cli|filewrite)/' \
+  "web/ includes more than the engine, the transforms and the encodings" web
 forbid '^[^/]*\bfriend +(class|struct) ' \
   "an engine class grants friendship: use the rule set's public interface" engine
 forbid '#include *"engine/smile_mode\.h"' \

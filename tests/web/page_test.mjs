@@ -1,0 +1,240 @@
+// The page in headless Chromium against grinmark-cli built in the same tree:
+// the same text, seed, frequency and rules give the CLI's bytes, files come
+// back byte for byte, places are highlighted and walked, bad rules are named.
+// usage: node --test page_test.mjs   with GRINMARK_PAGE (build-web/page) and
+// GRINMARK_CLI (grinmark-cli) set; CHROMIUM names the browser (/usr/bin/chromium).
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+const pageDir = process.env.GRINMARK_PAGE;
+const cli = process.env.GRINMARK_CLI;
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grinmark-page-'));
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// A static server of the page's folder on the loopback, as a user would run one.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// grinmark-cli's result bytes for input bytes and options.
+function runCli(args, input) {
+  const inputFile = path.join(work, `cli-in-${Math.random().toString(36).slice(2)}.txt`);
+  fs.writeFileSync(inputFile, input);
+  const out = `${inputFile}.out`;
+  execFileSync(cli, [...args, '-o', out, inputFile]);
+  return fs.readFileSync(out);
+}
+
+const story =
+  '吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で' +
+  'ニャーニャー泣いていた事だけは記憶している。\n吾輩はここで始めて人間というものを見た！\n' +
+  'しかもあとで聞くとそれは書生という人間中で一番獰悪な種族であったそうだ？\n';
+const rulesFile = path.join(work, 'warai.sml');
+fs.writeFileSync(rulesFile, 'n わらいモード\nr 。 （笑）。\nr ！ ！！\n');
+
+let server;
+let browser;
+let page;
+let downloads;
+
+async function openPage(languages = ['ja-JP', 'ja']) {
+  const tab = await browser.newPage();
+  await tab.evaluateOnNewDocument((list) => {
+    Object.defineProperty(navigator, 'languages', { get: () => list });
+  }, languages);
+  const session = await tab.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
+  await tab.waitForSelector('body.ready');
+  return tab;
+}
+
+// Runs action and waits until the page has answered every request it made,
+// the text's own requests last.
+async function settled(action) {
+  const done = await page.evaluate(() => Number(document.body.dataset.done || 0));
+  await action();
+  await page.waitForFunction((count) => Number(document.body.dataset.done || 0) > count &&
+    document.getElementById('progress').hidden, {}, done);
+}
+
+async function setField(id, value) {
+  await page.$eval(`#${id}`, (element, v) => { element.value = v; }, String(value));
+}
+
+async function pasteAndSmile(text, seed, frequency) {
+  await setField('frequency', frequency);
+  await setField('seed', seed);
+  await setField('typed', text);
+  await settled(() => page.click('#open-typed'));
+}
+
+// Drops a file of bytes named name on the page, as a file manager does.
+async function drop(name, bytes) {
+  await page.evaluate((fileName, data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], fileName));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, [...bytes]);
+}
+
+// Clicks a download button and returns the bytes of the file that arrives.
+async function download(button, name) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.click(button);
+  for (let tries = 0; tries < 200 && !fs.existsSync(file); ++tries) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(fs.existsSync(file), `no download ${name}`);
+  return fs.readFileSync(file);
+}
+
+const shown = () => page.$eval('#view', (view) => view.textContent);
+const message = () => page.$eval('#message', (box) => (box.hidden ? '' : box.textContent));
+const selected = () => page.evaluate(() => String(window.getSelection()));
+
+before(async () => {
+  assert.ok(pageDir && cli, 'GRINMARK_PAGE and GRINMARK_CLI must be set');
+  downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  server = await serve(path.resolve(pageDir));
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--lang=ja-JP'] });
+  page = await openPage();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+describe('the page gives grinmark-cli\'s bytes', () => {
+  const cases = [
+    { name: 'built-in rules, seed 7, 80 %', seed: 7, frequency: 80 },
+    { name: 'built-in rules, seed 4000000000, 100 %', seed: 4000000000, frequency: 100 },
+    { name: 'a dropped .sml, seed 3, 60 %', seed: 3, frequency: 60, rules: rulesFile },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      if (c.rules) await settled(() => drop(path.basename(c.rules), fs.readFileSync(c.rules)));
+      else await settled(() => page.click('#built-in'));
+      await pasteAndSmile(story, c.seed, c.frequency);
+      const args = ['smile', '--seed', String(c.seed), '--frequency', String(c.frequency)];
+      if (c.rules) args.push('--mode', c.rules);
+      const expected = runCli(args, Buffer.from(story, 'utf8'));
+      assert.notEqual(expected.toString('utf8'), story, 'the CLI smiled nothing');
+      assert.equal(await shown(), expected.toString('utf8'));
+      assert.deepEqual(await download('#save-text', 'grinmark.txt'), expected);
+      const html = runCli(['html'], expected);
+      assert.deepEqual(await download('#save-html', 'grinmark.html'), html);
+    });
+  }
+});
+
+describe('a dropped file comes back byte for byte at frequency 0', () => {
+  const lines = story.replaceAll('\n', '\r\n');
+  const cases = [
+    { name: 'Shift_JIS, CR LF', file: 'sjis.txt', bytes: () => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'SHIFT_JIS'], { input: lines }), label: 'Shift_JIS' },
+    { name: 'UTF-16 LE with its mark, LF', file: 'utf16.txt', bytes: () => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(story, 'utf16le')]), label: 'UTF-16' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const bytes = c.bytes();
+      await setField('frequency', 0);
+      await settled(() => drop(c.file, bytes));
+      assert.deepEqual(runCli(['smile', '--seed', '1', '--frequency', '0'], bytes), bytes);
+      assert.equal(await shown(), story);
+      assert.match(await page.$eval('#encoding', (e) => e.textContent), new RegExp(c.label, 'i'));
+      assert.deepEqual(await download('#save-text', c.file), bytes);
+    });
+  }
+});
+
+test('the places are highlighted and next and previous select them in turn', async () => {
+  await settled(() => page.click('#built-in'));
+  await pasteAndSmile(story, 11, 100);
+  const placesFile = path.join(work, 'places.txt');
+  const result = runCli(['smile', '--seed', '11', '--frequency', '100', '--places', placesFile], Buffer.from(story));
+  const places = fs.readFileSync(placesFile, 'utf8').trim().split('\n').map((line) => line.split(' ').map(Number));
+  assert.ok(places.length >= 3, 'too few places to walk');
+  const texts = places.map(([start, length]) => result.subarray(start, start + length).toString('utf8'));
+  const highlighted = await page.evaluate(() => [...CSS.highlights.get('smiled')].map(String));
+  assert.deepEqual(highlighted, texts);
+  await page.evaluate(() => window.getSelection().collapse(document.getElementById('view').firstChild, 0));
+  for (const [button, index] of [['#next', 0], ['#next', 1], ['#next', 2], ['#prev', 1], ['#prev', 0]]) {
+    await page.click(button);
+    await page.waitForFunction((text) => String(window.getSelection()) === text, {}, texts[index]);
+  }
+  await page.click('#prev');
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.equal(await selected(), texts[0]);
+  assert.match(await message(), /前にはないヨ/);
+});
+
+test('an effect on a selection gives grinmark-cli\'s bytes, and undo brings the text back', async () => {
+  await pasteAndSmile(story, 5, 0);
+  const before = await shown();
+  const from = before.indexOf('どこ');
+  const to = before.indexOf('吾輩は', from);
+  await page.evaluate((a, b) => {
+    const node = document.getElementById('view').firstChild;
+    window.getSelection().setBaseAndExtent(node, a, node, b);
+  }, from, to);
+  for (const [button, command] of [['#mask', 'mask'], ['#delete', 'delete'], ['#reverse', 'reverse']]) {
+    await page.evaluate((a, b) => {
+      const node = document.getElementById('view').firstChild;
+      window.getSelection().setBaseAndExtent(node, a, node, b);
+    }, from, to);
+    await setField('seed', 9);
+    await setField('frequency', 50);
+    await settled(() => page.click(button));
+    const input = Buffer.from(before, 'utf8');
+    const range = `${Buffer.byteLength(before.slice(0, from))}:${Buffer.byteLength(before.slice(0, to))}`;
+    const drawn = command === 'reverse' ? [] : ['--seed', '9', '--frequency', '50'];
+    const expected = runCli([command, ...drawn, '--range', range], input).toString('utf8');
+    assert.notEqual(expected, before, `${command} changed nothing`);
+    assert.equal(await shown(), expected, command);
+    await settled(() => page.click('#undo'));
+    assert.equal(await shown(), before, `undo after ${command}`);
+  }
+});
+
+test('a smile-mode file with a bad line shows its message and keeps the rules', async () => {
+  const bad = path.join(work, 'bad.sml');
+  fs.writeFileSync(bad, 'n だめ\nr 。 （笑）。\ne a b\n');
+  const cliRun = spawnSync(cli, ['smile', '--mode', bad], { input: story, encoding: 'utf8' });
+  assert.equal(cliRun.status, 2);
+  const engineText = cliRun.stderr.split(': ').slice(2).join(': ').split('。')[0];
+  assert.ok(engineText.length > 0);
+  const modeBefore = await page.$eval('#mode-name', (e) => e.textContent);
+  await settled(() => drop('bad.sml', fs.readFileSync(bad)));
+  const shownMessage = await message();
+  assert.ok(shownMessage.includes('bad.sml'), shownMessage);
+  assert.ok(shownMessage.includes(engineText), `${shownMessage} lacks ${engineText}`);
+  assert.equal(await page.$eval('#mode-name', (e) => e.textContent), modeBefore);
+});
+
+test('an English browser gets the English texts, a Japanese one the program\'s', async () => {
+  const english = await openPage(['en-US']);
+  assert.equal(await english.$eval('#smile', (e) => e.textContent), 'Smile');
+  await english.close();
+  assert.equal(await page.$eval('#smile', (e) => e.textContent), 'さらにスマイル');
+});

@@ -1,0 +1,245 @@
+#include "web/web_session.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "encoding/cp932_codec.h"
+#include "encoding/encoding_table.h"
+#include "encoding/file_encoding.h"
+#include "encoding/shown_text.h"
+#include "engine/settings_keys.h"
+#include "engine/texts.h"
+#include "transforms/filter_and_smile.h"
+#include "transforms/html_export.h"
+#include "transforms/selection_effects.h"
+
+namespace grinmark {
+namespace {
+
+// No limit on the text but memory, as grinmark-cli runs without --limit.
+constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+// Where a dropped smile-mode file is put for the loader, which reads a path.
+const char kRulesFolder[] = "/rules";
+
+}  // namespace
+
+void CKeptMessages::ShowMessage(const std::string& text) {
+  if (!m_strText.empty()) m_strText += '\n';
+  m_strText += text;
+}
+
+std::string CKeptMessages::Take() {
+  std::string text;
+  text.swap(m_strText);
+  return text;
+}
+
+CWebSession::CWebSession()
+    : m_bHtmlCut(keys::kDefaultHTMLCut != 0),
+      m_bCppCut(keys::kDefaultCPPCut != 0),
+      m_bReturnCode(keys::kDefaultReturnCode != 0) {
+  for (CSmileMode* mode : {&m_mode, &m_undoMode}) {
+    mode->SetTextCodec(&CCp932Codec::Instance());
+    mode->SetMessageSink(&m_messages);
+  }
+  m_mode.SetFrequency(keys::kDefaultFrequency);
+  UseBuiltInRules();
+  Show();
+}
+
+std::string CWebSession::OpenFile(std::string_view bytes, const std::string& name) {
+  try {
+    m_text = CEncodedText::FromFile(bytes);
+  } catch (const CEncodingError& error) {
+    return error.what();
+  }
+  m_strName = name;
+  m_bOpen = true;
+  m_bCanUndo = false;
+  m_mode.ClearPlaces();
+  if (m_text.FirstBadOffset() != std::string_view::npos) {
+    m_messages.ShowMessage(BadBytesPassedMessage(m_text.Encoding(), m_text.FirstBadOffset()));
+  }
+  if (m_text.IsGuess()) m_messages.ShowMessage(NoEncodingFitsMessage());
+  Show();
+  return "";
+}
+
+std::string CWebSession::OpenTyped(std::string_view utf8) {
+  try {
+    m_text = CEncodedText::FromFile(utf8, CEncodingTable::Find("UTF-8"));
+  } catch (const CEncodingError& error) {
+    return error.what();
+  }
+  m_strName.clear();
+  m_bOpen = true;
+  m_bCanUndo = false;
+  m_mode.ClearPlaces();
+  Show();
+  return "";
+}
+
+std::string CWebSession::LoadRules(std::string_view bytes, const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::create_directories(kRulesFolder, ignored);
+  const std::string path =
+      std::string(kRulesFolder) + "/" + std::filesystem::path(name).filename().string();
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Loaded into a mode of its own, so that a file that fails leaves the rules in use.
+  CSmileMode loaded;
+  CKeptMessages lineMessages;
+  loaded.SetTextCodec(&CCp932Codec::Instance());
+  loaded.SetMessageSink(&lineMessages);
+  const CModeLoadResult result = loaded.LoadModeFile(path);
+  std::filesystem::remove(path, ignored);
+  if (!result) {
+    std::string text = lineMessages.Take();
+    if (!text.empty()) text += '\n';
+    return text + texts::kModeLoadFailed;
+  }
+  m_mode.CopyRulesFrom(loaded);
+  return "";
+}
+
+void CWebSession::UseBuiltInRules() { m_mode.LoadModeFile(keys::kBuiltInModePath); }
+
+std::string CWebSession::ModeName() const {
+  return CCp932Codec::Instance().Cp932ToUtf8(m_mode.ModeName());
+}
+
+void CWebSession::SetFilters(bool htmlCut, bool cppCut, bool returnCode) {
+  m_bHtmlCut = htmlCut;
+  m_bCppCut = cppCut;
+  m_bReturnCode = returnCode;
+}
+
+std::string CWebSession::KeepStandInsApart() {
+  try {
+    m_text.KeepStandInsApartFrom(m_mode.RuleAndMaskTexts(), {&m_text.Text(), &m_strUndoText});
+  } catch (const CEncodingError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+void CWebSession::TakeUndoSnapshot() {
+  m_strUndoText = m_text.Text();
+  m_undoMode.CopyPlacesFrom(m_mode);
+  m_bCanUndo = true;
+}
+
+std::string CWebSession::Smile(std::uint32_t seed, CProgressSink& progress) {
+  if (std::string failure = KeepStandInsApart(); !failure.empty()) return failure;
+  std::string text = m_text.Text();
+  CSmileMode places;  // the places before, kept until the pass has succeeded
+  places.CopyPlacesFrom(m_mode);
+  m_mode.ClearPlaces();
+  CRandomSource random(seed);
+  const ESmileResult result = FilterAndSmile(m_mode, {m_bHtmlCut, m_bCppCut, m_bReturnCode}, text,
+                                             kNoLimit, progress, random);
+  if (result != ESmileResult::kSmiled) {
+    m_mode.CopyPlacesFrom(places);
+    return result == ESmileResult::kPastCapacity ? texts::kCapacityExceeded : "";
+  }
+  m_strUndoText.swap(m_text.Text());
+  m_undoMode.CopyPlacesFrom(places);
+  m_bCanUndo = true;
+  m_text.Text().swap(text);
+  Show();
+  return "";
+}
+
+std::string CWebSession::ApplyEffect(EEffect effect, std::size_t from, std::size_t to,
+                                     std::uint32_t seed) {
+  if (effect == EEffect::kMask) {
+    if (std::string failure = KeepStandInsApart(); !failure.empty()) return failure;
+  }
+  const std::size_t start = ByteAt(std::min(from, to));
+  const std::size_t end = ByteAt(std::max(from, to));
+  if (start == end) return "";  // the effects work on a text of one byte or more
+  TakeUndoSnapshot();
+  std::string& text = m_text.Text();
+  std::string piece = text.substr(start, end - start);
+  CRandomSource random(seed);
+  switch (effect) {
+    case EEffect::kMask:
+      MaskWith(m_mode, piece, random);
+      break;
+    case EEffect::kDelete:
+      RandomDeleteWith(m_mode, piece, random);
+      break;
+    case EEffect::kReverse:
+      Reverse(piece);
+      break;
+  }
+  m_mode.MovePlacesWithEdit(start, end, piece.size());
+  text.replace(start, end - start, piece);
+  Show();
+  return "";
+}
+
+bool CWebSession::Undo() {
+  if (!m_bCanUndo) return false;
+  m_text.Text().swap(m_strUndoText);
+  m_mode.CopyPlacesFrom(m_undoMode);
+  m_strUndoText.clear();
+  m_bCanUndo = false;
+  Show();
+  return true;
+}
+
+void CWebSession::Show() {
+  const std::string& text = m_text.Text();
+  m_units.resize(text.size());
+  m_posByte.resize(text.size() + 1);
+  const std::size_t units =
+      CShownText::Decode(text, &m_text.StandIns(), m_units.data(), m_posByte.data());
+  m_units.resize(units);
+  m_posByte.resize(units + 1);
+}
+
+std::size_t CWebSession::ByteAt(std::size_t unit) const {
+  return m_posByte[std::min(unit, m_units.size())];
+}
+
+std::size_t CWebSession::UnitAt(std::size_t byte) const {
+  return CShownText::PosOf(m_posByte.data(), m_units.size(), byte);
+}
+
+std::vector<std::uint32_t> CWebSession::PlaceUnits() const {
+  std::vector<std::uint32_t> units;
+  units.reserve(2 * m_mode.Places().size());
+  for (const SSmiledPlace& place : m_mode.Places()) {
+    units.push_back(static_cast<std::uint32_t>(UnitAt(place.start)));
+    units.push_back(static_cast<std::uint32_t>(UnitAt(place.start + place.length)));
+  }
+  return units;
+}
+
+bool CWebSession::NextPlace(std::size_t at, bool down, std::size_t& from, std::size_t& to) {
+  const std::size_t caret = ByteAt(at);
+  const std::optional<SSmiledPlace> place =
+      down ? m_mode.FindNextPlace(caret) : m_mode.FindPrevPlace(caret);
+  if (!place) return false;
+  from = UnitAt(place->start);
+  to = UnitAt(place->start + place->length);
+  return true;
+}
+
+std::string CWebSession::FileBytes() const { return m_text.ToFile(m_text.Text()); }
+
+// The page's line ends are CR LF, as a text-mode file writes them, unless the
+// text is written with LF line ends.
+std::string CWebSession::HtmlBytes(CProgressSink& progress) const {
+  std::string page = m_text.Text();
+  ConvertToHTML(page, kNoLimit, progress, m_text.Encoding().HtmlCharset());
+  if (m_text.LineEnds() == ELineEnds::kCrLf) page = ToTextModeFile(page);
+  return m_text.ToFile(page);
+}
+
+}  // namespace grinmark

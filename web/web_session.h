@@ -1,0 +1,107 @@
+// The state of the page's one document: the text as opened (its encoding and
+// line ends kept for the download), the smile mode, the undo snapshot and the
+// shown text with its map back to byte offsets. Every operation is the one
+// grinmark-cli runs, on the same libraries, so results are its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/encoded_text.h"
+#include "engine/message_sink.h"
+#include "engine/progress_sink.h"
+#include "engine/smile_mode.h"
+
+namespace grinmark {
+
+// The selection effects of the page.
+enum class EEffect { kMask, kDelete, kReverse };
+
+// Keeps the engine's messages until the page asks for them.
+class CKeptMessages final : public CMessageSink {
+ public:
+  void ShowMessage(const std::string& text) override;
+  // The messages since the last call, one a line.
+  std::string Take();
+
+ private:
+  std::string m_strText;
+};
+
+class CWebSession {
+ public:
+  CWebSession();
+  CWebSession(const CWebSession&) = delete;
+  CWebSession& operator=(const CWebSession&) = delete;
+
+  // Opens a file's bytes in the encoding they show, as grinmark-cli reads a
+  // file without --encoding. Returns "" or the message, which names the file.
+  std::string OpenFile(std::string_view bytes, const std::string& name);
+  // Opens typed or pasted text, given as UTF-8.
+  std::string OpenTyped(std::string_view utf8);
+  bool HasText() const { return m_bOpen; }
+
+  // The rules of a smile-mode file's bytes; on failure the rules stay as they
+  // were and the message (naming the file, saying what to do) is returned.
+  std::string LoadRules(std::string_view bytes, const std::string& name);
+  void UseBuiltInRules();
+  std::string ModeName() const;
+
+  void SetFrequency(int percent) { m_mode.SetFrequency(percent); }
+  void SetFilters(bool htmlCut, bool cppCut, bool returnCode);
+
+  // Smiles the whole text, drawing from a source seeded with seed. Returns
+  // "" or the message; on failure the text and its places stay.
+  std::string Smile(std::uint32_t seed, CProgressSink& progress);
+  // An effect on the shown units [from, to); the places follow the edit.
+  std::string ApplyEffect(EEffect effect, std::size_t from, std::size_t to, std::uint32_t seed);
+  // Back to the text and places before the last smile or effect; false when
+  // there is nothing to undo.
+  bool Undo();
+
+  // The text as shown: UTF-16 units, every line break one '\n'.
+  const std::vector<char16_t>& ShownUnits() const { return m_units; }
+  // Start and end unit of each smiled place, one pair after another.
+  std::vector<std::uint32_t> PlaceUnits() const;
+  // The unit range of the first place after (or the last before) the unit
+  // at; false with the engine's message kept when there is none.
+  bool NextPlace(std::size_t at, bool down, std::size_t& from, std::size_t& to);
+
+  // The bytes of the result in the file's own encoding and line ends, or of
+  // its HTML page, as grinmark-cli smile and html write them. Throws
+  // CEncodingError for a character the encoding cannot hold.
+  std::string FileBytes() const;
+  std::string HtmlBytes(CProgressSink& progress) const;
+  std::string EncodingLabel() const { return m_text.EncodingLabel(); }
+  bool LfLineEnds() const { return m_text.LineEnds() == ELineEnds::kLf; }
+
+  std::string TakeMessages() { return m_messages.Take(); }
+
+ private:
+  // Moves stand-ins off what the rules and masks insert; "" or the message.
+  std::string KeepStandInsApart();
+  void TakeUndoSnapshot();
+  // Decodes the text for showing, after every change.
+  void Show();
+  std::size_t ByteAt(std::size_t unit) const;
+  std::size_t UnitAt(std::size_t byte) const;
+
+  CKeptMessages m_messages;
+  CEncodedText m_text;
+  CSmileMode m_mode;
+  CSmileMode m_undoMode;  // holds only the places of the undo snapshot
+  std::string m_strUndoText;
+  std::string m_strName;
+  bool m_bOpen = false;
+  bool m_bCanUndo = false;
+  bool m_bHtmlCut;
+  bool m_bCppCut;
+  bool m_bReturnCode;
+  std::vector<char16_t> m_units;
+  std::vector<std::uint32_t> m_posByte;
+};
+
+}  // namespace grinmark
