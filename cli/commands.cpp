@@ -151,18 +151,10 @@ std::pair<std::size_t, std::size_t> EngineRange(const SRunSettings& settings,
 }
 
 void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandomSource& random) {
-  if (piece.empty()) return;  // the effects work on a text of one byte or more
-  switch (command) {
-    case ECommand::kMask:
-      MaskWith(mode, piece, random);
-      break;
-    case ECommand::kDelete:
-      RandomDeleteWith(mode, piece, random);
-      break;
-    default:
-      Reverse(piece);
-      break;
-  }
+  const ESelectionEffect effect = command == ECommand::kMask     ? ESelectionEffect::kMask
+                                  : command == ECommand::kDelete ? ESelectionEffect::kRandomDelete
+                                                                 : ESelectionEffect::kReverse;
+  ApplySelectionEffect(effect, mode, piece, random);
 }
 
 }  // namespace

@@ -94,4 +94,20 @@ bool RandomDeleteWith(const CSmileMode& mode, std::string& text, CRandomSource& 
   return RandomDelete(text, mode.Frequency(), random);
 }
 
+void ApplySelectionEffect(ESelectionEffect effect, CSmileMode& mode, std::string& text,
+                          CRandomSource& random) {
+  if (text.empty()) return;
+  switch (effect) {
+    case ESelectionEffect::kMask:
+      MaskWith(mode, text, random);
+      break;
+    case ESelectionEffect::kRandomDelete:
+      RandomDeleteWith(mode, text, random);
+      break;
+    case ESelectionEffect::kReverse:
+      Reverse(text);
+      break;
+  }
+}
+
 }  // namespace grinmark

@@ -34,4 +34,12 @@ bool Reverse(std::string& text);
 bool MaskWith(CSmileMode& mode, std::string& text, CRandomSource& random);
 bool RandomDeleteWith(const CSmileMode& mode, std::string& text, CRandomSource& random);
 
+enum class ESelectionEffect { kMask, kRandomDelete, kReverse };
+
+// Applies effect to text as the front ends run it on a selection or a range:
+// nothing on an empty text, which the effects do not take; mask and random
+// deletion with mode's masks and frequency, drawing from random.
+void ApplySelectionEffect(ESelectionEffect effect, CSmileMode& mode, std::string& text,
+                          CRandomSource& random);
+
 }  // namespace grinmark

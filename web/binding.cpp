@@ -75,7 +75,7 @@ class CWebBinding {
     return m_session.Smile(seed, progress);
   }
   std::string Effect(int effect, std::size_t from, std::size_t to, std::uint32_t seed) {
-    return m_session.ApplyEffect(static_cast<EEffect>(effect), from, to, seed);
+    return m_session.ApplyEffect(static_cast<ESelectionEffect>(effect), from, to, seed);
   }
   bool Undo() { return m_session.Undo(); }
   // A copy of the shown text's UTF-16 units.

@@ -154,29 +154,19 @@ std::string CWebSession::Smile(std::uint32_t seed, CProgressSink& progress) {
   return "";
 }
 
-std::string CWebSession::ApplyEffect(EEffect effect, std::size_t from, std::size_t to,
+std::string CWebSession::ApplyEffect(ESelectionEffect effect, std::size_t from, std::size_t to,
                                      std::uint32_t seed) {
-  if (effect == EEffect::kMask) {
+  if (effect == ESelectionEffect::kMask) {
     if (std::string failure = KeepStandInsApart(); !failure.empty()) return failure;
   }
   const std::size_t start = ByteAt(std::min(from, to));
   const std::size_t end = ByteAt(std::max(from, to));
-  if (start == end) return "";  // the effects work on a text of one byte or more
+  if (start == end) return "";
   TakeUndoSnapshot();
   std::string& text = m_text.Text();
   std::string piece = text.substr(start, end - start);
   CRandomSource random(seed);
-  switch (effect) {
-    case EEffect::kMask:
-      MaskWith(m_mode, piece, random);
-      break;
-    case EEffect::kDelete:
-      RandomDeleteWith(m_mode, piece, random);
-      break;
-    case EEffect::kReverse:
-      Reverse(piece);
-      break;
-  }
+  ApplySelectionEffect(effect, m_mode, piece, random);
   m_mode.MovePlacesWithEdit(start, end, piece.size());
   text.replace(start, end - start, piece);
   Show();

@@ -14,11 +14,9 @@
 #include "engine/message_sink.h"
 #include "engine/progress_sink.h"
 #include "engine/smile_mode.h"
+#include "transforms/selection_effects.h"
 
 namespace grinmark {
-
-// The selection effects of the page.
-enum class EEffect { kMask, kDelete, kReverse };
 
 // Keeps the engine's messages until the page asks for them.
 class CKeptMessages final : public CMessageSink {
@@ -57,7 +55,8 @@ class CWebSession {
   // "" or the message; on failure the text and its places stay.
   std::string Smile(std::uint32_t seed, CProgressSink& progress);
   // An effect on the shown units [from, to); the places follow the edit.
-  std::string ApplyEffect(EEffect effect, std::size_t from, std::size_t to, std::uint32_t seed);
+  std::string ApplyEffect(ESelectionEffect effect, std::size_t from, std::size_t to,
+                          std::uint32_t seed);
   // Back to the text and places before the last smile or effect; false when
   // there is nothing to undo.
   bool Undo();

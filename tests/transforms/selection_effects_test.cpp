@@ -217,5 +217,32 @@ TEST_F(SelectionEffectsTest, ReverseDrawsNothing) {
   EXPECT_EQ(m_random.State(), 777u);
 }
 
+// --- ApplySelectionEffect
+
+// Each effect as the front ends apply it: the effect itself with the mode's
+// masks and frequency, and nothing drawn or changed on an empty text.
+TEST_F(SelectionEffectsTest, ApplySelectionEffectRunsTheEffectWithTheModesSettings) {
+  m_mode.SetFrequency(50);
+  m_mode.RepairMasks();
+  const struct {
+    ESelectionEffect effect;
+    std::string expected;
+  } cases[] = {{ESelectionEffect::kMask, Masked(kProse, 50)},
+               {ESelectionEffect::kRandomDelete, Deleted(kProse, 50)},
+               {ESelectionEffect::kReverse, Reversed(kProse)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.effect));
+    std::string text = kProse;
+    CRandomSource random(m_nSeed);
+    ApplySelectionEffect(c.effect, m_mode, text, random);
+    EXPECT_EQ(text, c.expected);
+    std::string empty;
+    CRandomSource untouched(m_nSeed);
+    ApplySelectionEffect(c.effect, m_mode, empty, untouched);
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(untouched.State(), CRandomSource(m_nSeed).State());
+  }
+}
+
 }  // namespace
 }  // namespace grinmark::testing
