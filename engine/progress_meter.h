@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "engine/progress_sink.h"
@@ -39,15 +40,20 @@ class CProgressMeter {
  private:
   static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
+  // Worked out in 64 bits: a hundred times the length of a text of some tens
+  // of MB passes a 32-bit size_t.
   void Recompute(std::size_t pos, std::size_t length) {
-    const int percent = length == 0 ? 100 : static_cast<int>(100 * pos / length);
+    const std::uint64_t wide = length;
+    const int percent = length == 0 ? 100 : static_cast<int>(100 * std::uint64_t{pos} / wide);
     if (percent != m_nLast) {
       m_sink.SetPos(percent);
       m_nLast = percent;
     }
     m_nLength = length;
     // The first position at which the percentage exceeds this one.
-    m_nNext = length == 0 ? kNever : ((static_cast<std::size_t>(percent) + 1) * length + 99) / 100;
+    m_nNext = length == 0 ? kNever
+                          : static_cast<std::size_t>(
+                                ((static_cast<std::uint64_t>(percent) + 1) * wide + 99) / 100);
   }
 
   CProgressSink& m_sink;
