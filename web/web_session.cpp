@@ -46,7 +46,7 @@ CWebSession::CWebSession()
   }
   m_mode.SetFrequency(keys::kDefaultFrequency);
   UseBuiltInRules();
-  Show();
+  ForgetShown();
 }
 
 std::string CWebSession::OpenFile(std::string_view bytes, const std::string& name) {
@@ -63,7 +63,7 @@ std::string CWebSession::OpenFile(std::string_view bytes, const std::string& nam
     m_messages.ShowMessage(BadBytesPassedMessage(m_text.Encoding(), m_text.FirstBadOffset()));
   }
   if (m_text.IsGuess()) m_messages.ShowMessage(NoEncodingFitsMessage());
-  Show();
+  ForgetShown();
   return "";
 }
 
@@ -77,7 +77,7 @@ std::string CWebSession::OpenTyped(std::string_view utf8) {
   m_bOpen = true;
   m_bCanUndo = false;
   m_mode.ClearPlaces();
-  Show();
+  ForgetShown();
   return "";
 }
 
@@ -150,7 +150,7 @@ std::string CWebSession::Smile(std::uint32_t seed, CProgressSink& progress) {
   m_undoMode.CopyPlacesFrom(places);
   m_bCanUndo = true;
   m_text.Text().swap(text);
-  Show();
+  ForgetShown();
   return "";
 }
 
@@ -169,7 +169,7 @@ std::string CWebSession::ApplyEffect(ESelectionEffect effect, std::size_t from, 
   ApplySelectionEffect(effect, m_mode, piece, random);
   m_mode.MovePlacesWithEdit(start, end, piece.size());
   text.replace(start, end - start, piece);
-  Show();
+  ForgetShown();
   return "";
 }
 
@@ -179,11 +179,15 @@ bool CWebSession::Undo() {
   m_mode.CopyPlacesFrom(m_undoMode);
   m_strUndoText.clear();
   m_bCanUndo = false;
-  Show();
+  ForgetShown();
   return true;
 }
 
-void CWebSession::Show() {
+void CWebSession::ForgetShown() { m_bShown = false; }
+
+void CWebSession::DecodeShown() const {
+  if (m_bShown) return;
+  m_bShown = true;
   const std::string& text = m_text.Text();
   m_units.resize(text.size());
   m_posByte.resize(text.size() + 1);
@@ -193,11 +197,18 @@ void CWebSession::Show() {
   m_posByte.resize(units + 1);
 }
 
+const std::vector<char16_t>& CWebSession::ShownUnits() const {
+  DecodeShown();
+  return m_units;
+}
+
 std::size_t CWebSession::ByteAt(std::size_t unit) const {
+  DecodeShown();
   return m_posByte[std::min(unit, m_units.size())];
 }
 
 std::size_t CWebSession::UnitAt(std::size_t byte) const {
+  DecodeShown();
   return CShownText::PosOf(m_posByte.data(), m_units.size(), byte);
 }
 

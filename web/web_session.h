@@ -62,7 +62,7 @@ class CWebSession {
   bool Undo();
 
   // The text as shown: UTF-16 units, every line break one '\n'.
-  const std::vector<char16_t>& ShownUnits() const { return m_units; }
+  const std::vector<char16_t>& ShownUnits() const;
   // Start and end unit of each smiled place, one pair after another.
   std::vector<std::uint32_t> PlaceUnits() const;
   // The unit range of the first place after (or the last before) the unit
@@ -83,8 +83,10 @@ class CWebSession {
   // Moves stand-ins off what the rules and masks insert; "" or the message.
   std::string KeepStandInsApart();
   void TakeUndoSnapshot();
-  // Decodes the text for showing, after every change.
-  void Show();
+  // Marks the shown text out of date after a change; DecodeShown decodes it
+  // when it is next asked for.
+  void ForgetShown();
+  void DecodeShown() const;
   std::size_t ByteAt(std::size_t unit) const;
   std::size_t UnitAt(std::size_t byte) const;
 
@@ -99,8 +101,9 @@ class CWebSession {
   bool m_bHtmlCut;
   bool m_bCppCut;
   bool m_bReturnCode;
-  std::vector<char16_t> m_units;
-  std::vector<std::uint32_t> m_posByte;
+  mutable bool m_bShown = false;
+  mutable std::vector<char16_t> m_units;
+  mutable std::vector<std::uint32_t> m_posByte;
 };
 
 }  // namespace grinmark

@@ -1,6 +1,7 @@
 // Times the page's WebAssembly module on one file as the page runs it: open
-// (decode and show), smile (the pass and show) and the download's bytes, in
-// node, on the one thread the module has. Writes the result to OUT so that it
+// (decode), smile (the filters and the pass) and the download's bytes, in
+// node, on the one thread the module has, and then what only the page does:
+// the shown text with its places. Writes the result to OUT so that it
 // can be compared with grinmark-cli's.
 // usage: node module_smile.mjs PAGE-DIR FILE SEED OUT
 import fs from 'node:fs';
@@ -32,5 +33,7 @@ if (smiled) throw new Error(smiled);
 const result = timed('write', () => session.fileBytes());
 if (typeof result === 'string') throw new Error(result);
 fs.writeFileSync(out, result);
+// What the page does beyond grinmark-cli: the shown text and its places.
+timed('show', () => session.placeUnits().length + session.shownUnits().length);
 const total = times.open + times.smile + times.write;
-console.log(`${total.toFixed(3)} ${times.open.toFixed(3)} ${times.smile.toFixed(3)} ${times.write.toFixed(3)}`);
+console.log([total, times.open, times.smile, times.write, times.show].map((t) => t.toFixed(3)).join(' '));

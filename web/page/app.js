@@ -91,58 +91,96 @@ function updateCommands() {
   for (const [id, on] of Object.entries(enable)) $(id).disabled = busy || !on;
 }
 
-// --- The shown text and its places.
+// --- The shown text and its places. A long text is shown a part at a time
+// (kPart units from base), so that the page lays out only what can be read;
+// offsets outside this section are those of the whole text.
+
+const kPart = 1 << 19;
+let wholeText = '';
+let base = 0;
 
 function textNodeOfView() {
   if (!view.firstChild) view.appendChild(document.createTextNode(''));
   return view.firstChild;
 }
 
-function showText(units) {
-  view.textContent = new TextDecoder('utf-16le').decode(units);
+function isTrail(unit) {
+  const code = wholeText.charCodeAt(unit);
+  return code >= 0xdc00 && code <= 0xdfff;
+}
+
+// Shows the part from about start (never inside a surrogate pair).
+function showPart(start) {
+  let from = Math.max(0, Math.min(start, wholeText.length - kPart));
+  if (from > 0 && isTrail(from)) --from;
+  let to = Math.min(wholeText.length, from + kPart);
+  if (to < wholeText.length && isTrail(to)) --to;
+  base = from;
+  view.textContent = wholeText.slice(from, to);
   textNodeOfView();
+  const parted = wholeText.length > kPart;
+  $('parts').hidden = !parted;
+  if (parted) $('part-range').textContent = t.part(from, to, wholeText.length);
+  $('prev-part').disabled = from === 0;
+  $('next-part').disabled = to === wholeText.length;
+  markPlaces();
+}
+
+function showText(units) {
+  wholeText = new TextDecoder('utf-16le').decode(units);
+  showPart(base);
 }
 
 function showPlaces(units) {
   places = units;
-  const count = places.length / 2;
-  $('place-count').textContent = t.places(count);
+  $('place-count').textContent = t.places(places.length / 2);
+  markPlaces();
+}
+
+// Highlights the places of the part shown.
+function markPlaces() {
   if (!window.CSS || !CSS.highlights) return;
   const node = textNodeOfView();
+  const end = base + node.length;
   const ranges = [];
-  for (let i = 0; i < Math.min(count, kMostMarks); ++i) {
+  for (let i = 0; i < places.length && ranges.length < kMostMarks; i += 2) {
+    if (places[i] < base || places[i + 1] > end) continue;
     const range = new Range();
-    range.setStart(node, places[2 * i]);
-    range.setEnd(node, places[2 * i + 1]);
+    range.setStart(node, places[i] - base);
+    range.setEnd(node, places[i + 1] - base);
     ranges.push(range);
   }
   CSS.highlights.set('smiled', new Highlight(...ranges));
 }
 
-// The selection in the view as unit offsets [from, to); the caret when collapsed.
+// The selection in the view as offsets [from, to) of the whole text; the caret when collapsed.
 function selection() {
   const chosen = window.getSelection();
-  if (!chosen || chosen.rangeCount === 0) return [0, 0];
+  if (!chosen || chosen.rangeCount === 0) return [base, base];
   const range = chosen.getRangeAt(0);
   const node = view.firstChild;
   const offsetOf = (container, offset) => {
     if (container === node) return offset;
-    if (!view.contains(container)) return container.compareDocumentPosition(view) & Node.DOCUMENT_POSITION_FOLLOWING ? 0 : node ? node.length : 0;
+    if (!view.contains(container)) {
+      const after = container.compareDocumentPosition(view) & Node.DOCUMENT_POSITION_PRECEDING;
+      return after && node ? node.length : 0;
+    }
     const before = document.createRange();
     before.setStart(view, 0);
     before.setEnd(container, offset);
     return before.toString().length;
   };
-  const from = offsetOf(range.startContainer, range.startOffset);
-  const to = offsetOf(range.endContainer, range.endOffset);
+  const from = base + offsetOf(range.startContainer, range.startOffset);
+  const to = base + offsetOf(range.endContainer, range.endOffset);
   return [Math.min(from, to), Math.max(from, to)];
 }
 
 function select(from, to) {
+  if (from < base || to > base + textNodeOfView().length) showPart(from - kPart / 4);
   const node = textNodeOfView();
   const range = new Range();
-  range.setStart(node, from);
-  range.setEnd(node, to);
+  range.setStart(node, from - base);
+  range.setEnd(node, to - base);
   const chosen = window.getSelection();
   chosen.removeAllRanges();
   chosen.addRange(range);
@@ -196,6 +234,7 @@ async function opened(result, name) {
   hasText = true;
   canUndo = !result.failure;
   fileName = name;
+  base = 0;
   takeState(result);
   window.getSelection().removeAllRanges();
   updateCommands();
@@ -310,6 +349,8 @@ function wire() {
   for (const name of Object.keys(kEffects)) $(name).addEventListener('click', () => effect(name));
   $('save-text').addEventListener('click', () => save(false));
   $('save-html').addEventListener('click', () => save(true));
+  $('prev-part').addEventListener('click', () => showPart(base - kPart / 2));
+  $('next-part').addEventListener('click', () => showPart(base + kPart / 2));
   // The effect buttons follow the selection; a button press keeps it.
   document.addEventListener('selectionchange', updateCommands);
   for (const button of document.querySelectorAll('.commands button')) {
