@@ -20,12 +20,18 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grinmark-page-'));
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm' };
 
-// A static server of the page's folder on the loopback, as a user would run one.
+// A static server of the page's folder on the loopback, as a user would run
+// one; /files/NAME is NAME of the test's own folder, for the page to fetch.
 function serve(root) {
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root) || !fs.existsSync(file)) {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    let folder = root;
+    if (name.startsWith('/files/')) {
+      folder = work;
+      name = name.slice('/files'.length);
+    }
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
@@ -230,6 +236,32 @@ test('a smile-mode file with a bad line shows its message and keeps the rules', 
   assert.ok(shownMessage.includes('bad.sml'), shownMessage);
   assert.ok(shownMessage.includes(engineText), `${shownMessage} lacks ${engineText}`);
   assert.equal(await page.$eval('#mode-name', (e) => e.textContent), modeBefore);
+});
+
+test('a text of 64 MiB is smiled in the worker while the page shows its progress', async () => {
+  const big = path.join(work, 'big.txt');
+  const copy = Buffer.from(story.repeat(1000));
+  fs.writeFileSync(big, Buffer.concat(Array(Math.ceil((64 << 20) / copy.length)).fill(copy)));
+  const expected = runCli(['smile', '--seed', '21', '--frequency', '80'], fs.readFileSync(big));
+  await settled(() => page.click('#built-in'));
+  await setField('frequency', 80);
+  await setField('seed', 21);
+  const done = await page.evaluate(() => Number(document.body.dataset.done || 0));
+  await page.evaluate(async () => {
+    const blob = await (await fetch('/files/big.txt')).blob();
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([blob], 'big.txt'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  // The page's own thread answers while the worker is halfway.
+  await page.waitForFunction(() => {
+    const bar = document.getElementById('progress');
+    return !bar.hidden && bar.value > 0 && bar.value < 100;
+  }, { polling: 20, timeout: 120000 });
+  await page.waitForFunction((count) => Number(document.body.dataset.done || 0) > count, { timeout: 120000 }, done);
+  assert.equal(await page.$eval('#parts', (e) => e.hidden), false);
+  assert.deepEqual(await download('#save-text', 'big.txt'), expected);
+  fs.rmSync(big);
 });
 
 test('an English browser gets the English texts, a Japanese one the program\'s', async () => {
