@@ -62,8 +62,12 @@ let browser;
 let page;
 let downloads;
 
+// Every address that the pages asked for, to see that they ask only for their own files.
+const asked = [];
+
 async function openPage(languages = ['ja-JP', 'ja']) {
   const tab = await browser.newPage();
+  tab.on('request', (request) => asked.push(request.url()));
   await tab.evaluateOnNewDocument((list) => {
     Object.defineProperty(navigator, 'languages', { get: () => list });
   }, languages);
@@ -267,6 +271,13 @@ test('a text of 64 MiB is smiled in the worker while the page shows its progress
 test('an English browser gets the English texts, a Japanese one the program\'s', async () => {
   const english = await openPage(['en-US']);
   assert.equal(await english.$eval('#smile', (e) => e.textContent), 'Smile');
+  assert.equal(await english.$eval('#no-script', (e) => e.hidden), true);
   await english.close();
   assert.equal(await page.$eval('#smile', (e) => e.textContent), 'さらにスマイル');
+});
+
+test('the pages asked for nothing but their own files', () => {
+  const origin = `http://127.0.0.1:${server.address().port}/`;
+  assert.ok(asked.length > 0);
+  assert.deepEqual(asked.filter((url) => !url.startsWith(origin) && !url.startsWith('blob:')), []);
 });

@@ -1,6 +1,6 @@
 // The page's script: the controls, the shown text with its smiled places, and
 // the requests to the worker that runs the WebAssembly module.
-import { pickTexts, plain } from './texts.js';
+import { pickTexts, plain, say } from './texts.js';
 
 const t = pickTexts(navigator.languages || [navigator.language]);
 const $ = (id) => document.getElementById(id);
@@ -33,7 +33,7 @@ function applyTexts() {
 
 function showMessage(text) {
   const box = $('message');
-  box.textContent = text || '';
+  box.textContent = say(t, text) || '';
   box.hidden = !text;
 }
 
@@ -366,6 +366,7 @@ function wire() {
 }
 
 applyTexts();
+$('no-script').hidden = true;
 newSeed();
 startWorker();
 wire();

@@ -78,12 +78,25 @@ const en = {
   readFailed: (name, text) => `${name} cannot be read.\n${text}`,
   writeFailed: (text) => `Cannot download the text.\n${text}\nTry a file in an encoding that holds every character (UTF-8).`,
   workerFailed: 'The WebAssembly module did not load. Open the page from a local server (python3 -m http.server).',
+  // The engine's own messages that come often, in English; others stay as they are.
+  engine: {
+    'もうここより後ろにはないヨ。': 'No smiled place after this one.',
+    'もうここより前にはないヨ。': 'No smiled place before this one.',
+    '設定ファイルのロードに失敗しました。': 'The smile-mode file did not load.',
+    '文字列の長さが限界を超えました。この変換は無効です。': 'The text would grow past its limit; nothing was changed.',
+  },
 };
 
 // Japanese when the browser prefers it, else English.
 export function pickTexts(languages) {
   const first = (languages && languages[0]) || '';
   return first.toLowerCase().startsWith('ja') ? ja : en;
+}
+
+// A message of the engine in the page's language, line by line.
+export function say(texts, message) {
+  if (!message || !texts.engine) return message;
+  return message.split('\n').map((line) => texts.engine[line] || line).join('\n');
 }
 
 // A menu text without its access key and its ellipsis.
