@@ -57,13 +57,9 @@ class CWebBinding {
  public:
   CWebBinding() { SetThreadLimit(1); }  // the module runs on the one thread it has
 
-  std::string OpenFile(const val& bytes, const std::string& name) {
-    return m_session.OpenFile(BytesOf(bytes), name);
-  }
+  std::string OpenFile(const val& bytes) { return m_session.OpenFile(BytesOf(bytes)); }
   std::string OpenTyped(const std::string& utf8) { return m_session.OpenTyped(utf8); }
-  std::string LoadRules(const val& bytes, const std::string& name) {
-    return m_session.LoadRules(BytesOf(bytes), name);
-  }
+  std::string LoadRules(const val& bytes) { return m_session.LoadRules(BytesOf(bytes)); }
   void UseBuiltInRules() { m_session.UseBuiltInRules(); }
   std::string ModeName() const { return m_session.ModeName(); }
   void SetFrequency(int percent) { m_session.SetFrequency(percent); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "encoding/cp932_codec.h"
 #include "encoding/encoding_table.h"
@@ -22,6 +23,7 @@ constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
 // Where a dropped smile-mode file is put for the loader, which reads a path.
 const char kRulesFolder[] = "/rules";
+const char kRulesFile[] = "dropped.sml";
 
 }  // namespace
 
@@ -49,43 +51,40 @@ CWebSession::CWebSession()
   ForgetShown();
 }
 
-std::string CWebSession::OpenFile(std::string_view bytes, const std::string& name) {
+std::string CWebSession::OpenFile(std::string_view bytes) {
   try {
-    m_text = CEncodedText::FromFile(bytes);
+    Take(CEncodedText::FromFile(bytes));
   } catch (const CEncodingError& error) {
     return error.what();
   }
-  m_strName = name;
-  m_bOpen = true;
-  m_bCanUndo = false;
-  m_mode.ClearPlaces();
   if (m_text.FirstBadOffset() != std::string_view::npos) {
     m_messages.ShowMessage(BadBytesPassedMessage(m_text.Encoding(), m_text.FirstBadOffset()));
   }
   if (m_text.IsGuess()) m_messages.ShowMessage(NoEncodingFitsMessage());
-  ForgetShown();
   return "";
 }
 
 std::string CWebSession::OpenTyped(std::string_view utf8) {
   try {
-    m_text = CEncodedText::FromFile(utf8, CEncodingTable::Find("UTF-8"));
+    Take(CEncodedText::FromFile(utf8, CEncodingTable::Find("UTF-8")));
   } catch (const CEncodingError& error) {
     return error.what();
   }
-  m_strName.clear();
-  m_bOpen = true;
-  m_bCanUndo = false;
-  m_mode.ClearPlaces();
-  ForgetShown();
   return "";
 }
 
-std::string CWebSession::LoadRules(std::string_view bytes, const std::string& name) {
+void CWebSession::Take(CEncodedText&& text) {
+  m_text = std::move(text);
+  m_strUndoText.clear();
+  m_bCanUndo = false;
+  m_mode.ClearPlaces();
+  ForgetShown();
+}
+
+std::string CWebSession::LoadRules(std::string_view bytes) {
   std::error_code ignored;
   std::filesystem::create_directories(kRulesFolder, ignored);
-  const std::string path =
-      std::string(kRulesFolder) + "/" + std::filesystem::path(name).filename().string();
+  const std::string path = std::string(kRulesFolder) + "/" + kRulesFile;
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -100,7 +99,10 @@ std::string CWebSession::LoadRules(std::string_view bytes, const std::string& na
   if (!result) {
     std::string text = lineMessages.Take();
     if (!text.empty()) text += '\n';
-    return text + texts::kModeLoadFailed;
+    text += texts::kModeLoadFailed;
+    // The system's reason where no line is to blame (a file that cannot be stored here).
+    if (result.BadLineNumber() == 0) text += "\n" + result.Reason();
+    return text;
   }
   m_mode.CopyRulesFrom(loaded);
   return "";

@@ -36,15 +36,15 @@ class CWebSession {
   CWebSession& operator=(const CWebSession&) = delete;
 
   // Opens a file's bytes in the encoding they show, as grinmark-cli reads a
-  // file without --encoding. Returns "" or the message, which names the file.
-  std::string OpenFile(std::string_view bytes, const std::string& name);
+  // file without --encoding. Returns "" or the reason it cannot be read; what
+  // the reading let through is kept as a message.
+  std::string OpenFile(std::string_view bytes);
   // Opens typed or pasted text, given as UTF-8.
   std::string OpenTyped(std::string_view utf8);
-  bool HasText() const { return m_bOpen; }
 
   // The rules of a smile-mode file's bytes; on failure the rules stay as they
-  // were and the message (naming the file, saying what to do) is returned.
-  std::string LoadRules(std::string_view bytes, const std::string& name);
+  // were and the engine's message is returned (the page names the file).
+  std::string LoadRules(std::string_view bytes);
   void UseBuiltInRules();
   std::string ModeName() const;
 
@@ -80,6 +80,8 @@ class CWebSession {
   std::string TakeMessages() { return m_messages.Take(); }
 
  private:
+  // Makes text the one shown, with nothing to undo and no places.
+  void Take(CEncodedText&& text);
   // Moves stand-ins off what the rules and masks insert; "" or the message.
   std::string KeepStandInsApart();
   void TakeUndoSnapshot();
@@ -95,8 +97,6 @@ class CWebSession {
   CSmileMode m_mode;
   CSmileMode m_undoMode;  // holds only the places of the undo snapshot
   std::string m_strUndoText;
-  std::string m_strName;
-  bool m_bOpen = false;
   bool m_bCanUndo = false;
   bool m_bHtmlCut;
   bool m_bCppCut;

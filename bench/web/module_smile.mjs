@@ -26,7 +26,7 @@ const timed = (name, work) => {
   times[name] = (performance.now() - start) / 1000;
   return result;
 };
-const failure = timed('open', () => session.openFile(bytes, path.basename(file)));
+const failure = timed('open', () => session.openFile(bytes));
 if (failure) throw new Error(failure);
 const smiled = timed('smile', () => session.smile(Number(seed), undefined));
 if (smiled) throw new Error(smiled);

@@ -244,7 +244,7 @@ async function openFile(file) {
   if (/\.sml$/i.test(file.name)) return loadRules(file);
   const bytes = new Uint8Array(await file.arrayBuffer());
   await sendSettings();
-  await opened(await run('openFile', { bytes, name: file.name, seed: seed() }, [bytes.buffer]), file.name);
+  await opened(await run('openFile', { bytes, seed: seed() }, [bytes.buffer]), file.name);
 }
 
 async function openTyped(text) {
@@ -254,7 +254,7 @@ async function openTyped(text) {
 
 async function loadRules(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const result = await run('loadRules', { bytes, name: file.name }, [bytes.buffer]);
+  const result = await run('loadRules', { bytes }, [bytes.buffer]);
   if (!result) return;
   takeState({ ...result, failure: result.failure ? t.modeFailed(file.name, result.failure) : '' });
 }

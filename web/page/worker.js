@@ -28,9 +28,9 @@ function state(session, withText) {
 }
 
 const operations = {
-  openFile: (s, { bytes, name, seed }) => afterOpen(s, s.openFile(bytes, name), seed),
+  openFile: (s, { bytes, seed }) => afterOpen(s, s.openFile(bytes), seed),
   openTyped: (s, { text, seed }) => afterOpen(s, s.openTyped(text), seed),
-  loadRules: (s, { bytes, name }) => ({ failure: s.loadRules(bytes, name), ...state(s, false) }),
+  loadRules: (s, { bytes }) => ({ failure: s.loadRules(bytes), ...state(s, false) }),
   useBuiltInRules: (s) => {
     s.useBuiltInRules();
     return state(s, false);
