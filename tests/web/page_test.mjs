@@ -155,6 +155,8 @@ describe('the page gives grinmark-cli\'s bytes', () => {
       assert.deepEqual(await download('#save-text', 'grinmark.txt'), expected);
       const html = runCli(['html'], expected);
       assert.deepEqual(await download('#save-html', 'grinmark.html'), html);
+      await settled(() => page.click('#undo'));
+      assert.equal(await shown(), story);
     });
   }
 });
@@ -168,12 +170,21 @@ describe('a dropped file comes back byte for byte at frequency 0', () => {
   for (const c of cases) {
     test(c.name, async () => {
       const bytes = c.bytes();
+      await settled(() => page.click('#built-in'));
       await setField('frequency', 0);
       await settled(() => drop(c.file, bytes));
       assert.deepEqual(runCli(['smile', '--seed', '1', '--frequency', '0'], bytes), bytes);
       assert.equal(await shown(), story);
       assert.match(await page.$eval('#encoding', (e) => e.textContent), new RegExp(c.label, 'i'));
       assert.deepEqual(await download('#save-text', c.file), bytes);
+      // Smiled, the text and its page are written back as grinmark-cli writes them.
+      await setField('frequency', 80);
+      await setField('seed', 5);
+      await settled(() => page.click('#smile'));
+      const smiled = runCli(['smile', '--seed', '5', '--frequency', '80'], bytes);
+      assert.deepEqual(await download('#save-text', c.file), smiled);
+      const html = `${path.parse(c.file).name}.html`;
+      assert.deepEqual(await download('#save-html', html), runCli(['html'], smiled));
     });
   }
 });
@@ -274,6 +285,19 @@ test('an English browser gets the English texts, a Japanese one the program\'s',
   assert.equal(await english.$eval('#no-script', (e) => e.hidden), true);
   await english.close();
   assert.equal(await page.$eval('#smile', (e) => e.textContent), 'さらにスマイル');
+});
+
+test('on a phone-sized screen nothing reaches past the width', async () => {
+  const phone = await openPage();
+  await phone.setViewport({ width: 360, height: 740 });
+  await phone.$eval('#typed', (e, text) => { e.value = text; }, story.repeat(20));
+  await phone.click('#open-typed');
+  await phone.waitForFunction(() => document.getElementById('view').textContent.length > 0);
+  const widths = await phone.evaluate(() => ({ page: document.documentElement.scrollWidth, screen: innerWidth,
+    view: document.getElementById('view').getBoundingClientRect().right }));
+  await phone.close();
+  assert.ok(widths.page <= widths.screen, JSON.stringify(widths));
+  assert.ok(widths.view <= widths.screen, JSON.stringify(widths));
 });
 
 test('the pages asked for nothing but their own files', () => {
