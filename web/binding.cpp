@@ -4,10 +4,12 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "base/parallel_pieces.h"
 #include "encoding/encoded_text.h"
+#include "engine/texts.h"
 #include "web/web_session.h"
 
 namespace grinmark {
@@ -94,7 +96,8 @@ class CWebBinding {
     range.call<void>("push", from, to);
     return range;
   }
-  // The file's bytes, or the message as a string when the encoding cannot hold the text.
+  // The file's bytes, or the message as a string when the encoding cannot
+  // hold the text or memory runs out.
   val FileBytes() const {
     return Written([this] { return m_session.FileBytes(); });
   }
@@ -115,6 +118,8 @@ class CWebBinding {
       return ArrayOf(make());
     } catch (const CEncodingError& error) {
       return val(std::string(error.what()));
+    } catch (const std::bad_alloc&) {
+      return val(std::string(texts::kOutOfMemory));
     }
   }
 

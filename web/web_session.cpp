@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <utility>
 
 #include "encoding/cp932_codec.h"
@@ -56,6 +57,8 @@ std::string CWebSession::OpenFile(std::string_view bytes) {
     Take(CEncodedText::FromFile(bytes));
   } catch (const CEncodingError& error) {
     return error.what();
+  } catch (const std::bad_alloc&) {
+    return texts::kOutOfMemory;
   }
   if (m_text.FirstBadOffset() != std::string_view::npos) {
     m_messages.ShowMessage(BadBytesPassedMessage(m_text.Encoding(), m_text.FirstBadOffset()));
@@ -69,6 +72,8 @@ std::string CWebSession::OpenTyped(std::string_view utf8) {
     Take(CEncodedText::FromFile(utf8, CEncodingTable::Find("UTF-8")));
   } catch (const CEncodingError& error) {
     return error.what();
+  } catch (const std::bad_alloc&) {
+    return texts::kOutOfMemory;
   }
   return "";
 }
@@ -137,13 +142,19 @@ void CWebSession::TakeUndoSnapshot() {
 
 std::string CWebSession::Smile(std::uint32_t seed, CProgressSink& progress) {
   if (std::string failure = KeepStandInsApart(); !failure.empty()) return failure;
-  std::string text = m_text.Text();
   CSmileMode places;  // the places before, kept until the pass has succeeded
   places.CopyPlacesFrom(m_mode);
   m_mode.ClearPlaces();
-  CRandomSource random(seed);
-  const ESmileResult result = FilterAndSmile(m_mode, {m_bHtmlCut, m_bCppCut, m_bReturnCode}, text,
-                                             kNoLimit, progress, random);
+  std::string text;
+  ESmileResult result = ESmileResult::kOutOfMemory;
+  try {
+    text = m_text.Text();
+    CRandomSource random(seed);
+    result = FilterAndSmile(m_mode, {m_bHtmlCut, m_bCppCut, m_bReturnCode}, text, kNoLimit,
+                            progress, random);
+  } catch (const std::bad_alloc&) {
+    m_messages.ShowMessage(texts::kOutOfMemory);  // as the pass shows it
+  }
   if (result != ESmileResult::kSmiled) {
     m_mode.CopyPlacesFrom(places);
     return result == ESmileResult::kPastCapacity ? texts::kCapacityExceeded : "";
@@ -164,13 +175,17 @@ std::string CWebSession::ApplyEffect(ESelectionEffect effect, std::size_t from, 
   const std::size_t start = ByteAt(std::min(from, to));
   const std::size_t end = ByteAt(std::max(from, to));
   if (start == end) return "";
-  TakeUndoSnapshot();
-  std::string& text = m_text.Text();
-  std::string piece = text.substr(start, end - start);
-  CRandomSource random(seed);
-  ApplySelectionEffect(effect, m_mode, piece, random);
-  m_mode.MovePlacesWithEdit(start, end, piece.size());
-  text.replace(start, end - start, piece);
+  try {
+    std::string& text = m_text.Text();
+    std::string piece = text.substr(start, end - start);
+    CRandomSource random(seed);
+    ApplySelectionEffect(effect, m_mode, piece, random);
+    TakeUndoSnapshot();
+    text.replace(start, end - start, piece);
+    m_mode.MovePlacesWithEdit(start, end, piece.size());
+  } catch (const std::bad_alloc&) {
+    return texts::kOutOfMemory;  // the text is as it was
+  }
   ForgetShown();
   return "";
 }

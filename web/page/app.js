@@ -58,10 +58,29 @@ function startWorker() {
     if (data.progress) return setProgress(data.progress);
     const call = waiting.get(data.id);
     waiting.delete(data.id);
+    if (data.fatal) return restartWorker(call);
     if (data.error) call.reject(new Error(data.error));
     else call.resolve(data.result);
   };
-  worker.onerror = () => showMessage(t.workerFailed);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    showMessage(t.workerFailed);
+  };
+}
+
+// A module that aborted is replaced by a fresh one, which holds no text.
+function restartWorker(call) {
+  worker.terminate();
+  for (const pending of waiting.values()) pending.reject(new Error(t.workerLost));
+  waiting.clear();
+  hasText = false;
+  canUndo = false;
+  wholeText = '';
+  places = new Uint32Array(0);
+  showPart(0);
+  startWorker();
+  call.reject(new Error(t.workerLost));
+  request('useBuiltInRules').then(takeState);
 }
 
 // Runs one request with the controls off and the progress shown.

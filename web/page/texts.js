@@ -37,6 +37,7 @@ const ja = {
   modeFailed: (name, text) => `「${name}」\n${text}\n組み込みのルールか前のルールのままです。行を直すか、別のファイルを選んでください。`,
   readFailed: (name, text) => `「${name}」を読み込めませんでした。\n${text}`,
   writeFailed: (text) => `保存できませんでした。\n${text}\n文字をすべて表せる形式 (UTF-8 など) の元のファイルで試してください。`,
+  workerLost: '処理中にメモリが足りなくなりました。文章をもう一度開いてください。',
   workerFailed: 'WebAssembly を読み込めませんでした。ページをローカルのサーバー (python3 -m http.server など) から開いてください。',
 };
 
@@ -77,6 +78,7 @@ const en = {
   modeFailed: (name, text) => `${name}\n${text}\nThe rules in use stay. Fix that line or choose another file.`,
   readFailed: (name, text) => `${name} cannot be read.\n${text}`,
   writeFailed: (text) => `Cannot download the text.\n${text}\nTry a file in an encoding that holds every character (UTF-8).`,
+  workerLost: 'The page ran out of memory during that step. Open the text again.',
   workerFailed: 'The WebAssembly module did not load. Open the page from a local server (python3 -m http.server).',
   // The engine's own messages that come often, in English; others stay as they are.
   engine: {

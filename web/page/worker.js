@@ -63,6 +63,9 @@ onmessage = async ({ data: { id, op, args } }) => {
       .map((key) => result[key].buffer);
     postMessage({ id, result }, transfer);
   } catch (error) {
-    postMessage({ id, error: String(error && error.message ? error.message : error) });
+    // A module that aborted (out of memory past the most it may grow to) cannot go on.
+    const fatal = error instanceof WebAssembly.RuntimeError;
+    postMessage({ id, error: String(error && error.message ? error.message : error), fatal });
+    if (fatal) close();
   }
 };
