@@ -68,6 +68,9 @@ class CWebBinding {
   void SetFilters(bool htmlCut, bool cppCut, bool returnCode) {
     m_session.SetFilters(htmlCut, cppCut, returnCode);
   }
+  bool SetMasks(const std::string& zenkaku, const std::string& hankaku) {
+    return m_session.SetMasks(zenkaku, hankaku);
+  }
   std::string Smile(std::uint32_t seed, val report) {
     CScriptProgress progress(std::move(report));
     return m_session.Smile(seed, progress);
@@ -140,6 +143,7 @@ EMSCRIPTEN_BINDINGS(grinmark) {
       .function("modeName", &CWebBinding::ModeName)
       .function("setFrequency", &CWebBinding::SetFrequency)
       .function("setFilters", &CWebBinding::SetFilters)
+      .function("setMasks", &CWebBinding::SetMasks)
       .function("smile", &CWebBinding::Smile)
       .function("effect", &CWebBinding::Effect)
       .function("undo", &CWebBinding::Undo)

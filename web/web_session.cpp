@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "encoding/cp932_codec.h"
@@ -123,6 +124,18 @@ void CWebSession::SetFilters(bool htmlCut, bool cppCut, bool returnCode) {
   m_bHtmlCut = htmlCut;
   m_bCppCut = cppCut;
   m_bReturnCode = returnCode;
+}
+
+bool CWebSession::SetMasks(std::string_view zenkaku, std::string_view hankaku) {
+  const CCp932Codec& codec = CCp932Codec::Instance();
+  const std::optional<std::string> full =
+      zenkaku.empty() ? keys::kDefaultZenkakuCp932 : codec.Utf8ToCp932(zenkaku);
+  const std::optional<std::string> half =
+      hankaku.empty() ? keys::kDefaultHankaku : codec.Utf8ToCp932(hankaku);
+  if (!full || !half) return false;
+  m_mode.SetZenkaku(*full);
+  m_mode.SetHankaku(*half);
+  return true;
 }
 
 std::string CWebSession::KeepStandInsApart() {

@@ -50,6 +50,10 @@ class CWebSession {
 
   void SetFrequency(int percent) { m_mode.SetFrequency(percent); }
   void SetFilters(bool htmlCut, bool cppCut, bool returnCode);
+  // The masks, given as UTF-8 (empty: the default one); false, with the
+  // masks as they were, when one has no code page 932 form. A mask of the
+  // wrong length is replaced by the default when masking, as grinmark-cli does.
+  bool SetMasks(std::string_view zenkaku, std::string_view hankaku);
 
   // Smiles the whole text, drawing from a source seeded with seed. Returns
   // "" or the message; on failure the text and its places stay.

@@ -226,16 +226,30 @@ test('an effect on a selection gives grinmark-cli\'s bytes, and undo brings the 
     }, from, to);
     await setField('seed', 9);
     await setField('frequency', 50);
+    await setField('zenkaku', '×');
+    await setField('hankaku', '-');
     await settled(() => page.click(button));
     const input = Buffer.from(before, 'utf8');
     const range = `${Buffer.byteLength(before.slice(0, from))}:${Buffer.byteLength(before.slice(0, to))}`;
     const drawn = command === 'reverse' ? [] : ['--seed', '9', '--frequency', '50'];
+    if (command === 'mask') drawn.push('--zenkaku', '×', '--hankaku', '-');
     const expected = runCli([command, ...drawn, '--range', range], input).toString('utf8');
     assert.notEqual(expected, before, `${command} changed nothing`);
     assert.equal(await shown(), expected, command);
     await settled(() => page.click('#undo'));
     assert.equal(await shown(), before, `undo after ${command}`);
   }
+  // A mask that Shift_JIS cannot hold is said so, and the masks in use stay.
+  await setField('zenkaku', '😀');
+  await page.evaluate((a, b) => {
+    const node = document.getElementById('view').firstChild;
+    window.getSelection().setBaseAndExtent(node, a, node, b);
+  }, from, to);
+  await settled(() => page.click('#mask'));
+  assert.match(await message(), /😀/);
+  assert.match(await shown(), /×/);
+  await setField('zenkaku', '●');
+  await setField('hankaku', '*');
 });
 
 test('a smile-mode file with a bad line shows its message and keeps the rules', async () => {

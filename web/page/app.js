@@ -20,6 +20,7 @@ let hasText = false;
 let canUndo = false;
 let places = new Uint32Array(0);
 let fileName = '';
+let settingsNote = '';  // what is wrong with the settings, said beside every result
 
 function applyTexts() {
   document.documentElement.lang = t === pickTexts(['ja']) ? 'ja' : 'en';
@@ -219,7 +220,7 @@ function takeState(result) {
   if (result.places) showPlaces(result.places);
   if (result.encoding !== undefined) $('encoding').textContent = t.encoding(result.encoding, result.lf);
   if (result.mode !== undefined) $('mode-name').textContent = result.mode;
-  showMessage([result.failure, result.messages].filter(Boolean).join('\n'));
+  showMessage([settingsNote, result.failure, result.messages].filter(Boolean).join('\n'));
   updateCommands();
 }
 
@@ -234,12 +235,18 @@ function newSeed() {
   $('seed').value = crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
+// Hands the settings to the module; a mask without a Shift_JIS form is said
+// so, and the masks in use stay.
 async function sendSettings() {
   const frequency = Math.max(0, Math.min(100, Math.round(Number($('frequency').value) || 0)));
-  await request('settings', {
+  const masks = { zenkaku: $('zenkaku').value, hankaku: $('hankaku').value };
+  const { masksTaken } = await request('settings', {
     frequency,
     filters: { htmlCut: $('html-cut').checked, cppCut: $('cpp-cut').checked, returnCode: $('return-code').checked },
+    masks,
   });
+  settingsNote = masksTaken ? '' : t.badMask(masks.zenkaku, masks.hankaku);
+  showMessage(settingsNote);
 }
 
 // --- Commands.

@@ -35,10 +35,10 @@ const operations = {
     s.useBuiltInRules();
     return state(s, false);
   },
-  settings: (s, { frequency, filters }) => {
+  settings: (s, { frequency, filters, masks }) => {
     s.setFrequency(frequency);
     s.setFilters(filters.htmlCut, filters.cppCut, filters.returnCode);
-    return {};
+    return { masksTaken: s.setMasks(masks.zenkaku, masks.hankaku) };
   },
   smile: (s, { seed }) => ({ failure: s.smile(seed, report), ...state(s, true) }),
   effect: (s, { effect, from, to, seed }) => ({ failure: s.effect(effect, from, to, seed), ...state(s, true) }),
