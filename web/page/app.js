@@ -39,7 +39,7 @@ function showMessage(text) {
 }
 
 function setProgress({ caption, percent }) {
-  $('status').textContent = caption;
+  $('status').textContent = `${caption} ${percent}%`;
   const bar = $('progress');
   bar.hidden = false;
   bar.value = percent;
