@@ -208,6 +208,19 @@ test('the places are highlighted and next and previous select them in turn', asy
   await page.waitForFunction(() => !document.getElementById('message').hidden);
   assert.equal(await selected(), texts[0]);
   assert.match(await message(), /前にはないヨ/);
+  // An effect that changes the length before the last places moves them
+  // with the text; the places inside the selection go.
+  const view = await shown();
+  const cut = await page.evaluate(() => [...CSS.highlights.get('smiled')][1].endOffset);
+  await page.evaluate((b) => {
+    const node = document.getElementById('view').firstChild;
+    window.getSelection().setBaseAndExtent(node, 0, node, b);
+  }, cut);
+  await setField('frequency', 100);
+  await settled(() => page.click('#delete'));
+  const after = await page.evaluate(() => [...CSS.highlights.get('smiled')].map(String));
+  assert.deepEqual(after, texts.slice(2));
+  assert.notEqual((await shown()).length, view.length);
 });
 
 test('an effect on a selection gives grinmark-cli\'s bytes, and undo brings the text back', async () => {
