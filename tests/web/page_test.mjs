@@ -161,18 +161,26 @@ describe('the page gives grinmark-cli\'s bytes', () => {
   }
 });
 
-describe('a dropped file comes back byte for byte at frequency 0', () => {
+// Opens a file of bytes named name through the open button's file chooser.
+async function choose(name, bytes) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, bytes);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-button')]);
+  await chooser.accept([file]);
+}
+
+describe('a dropped or chosen file comes back byte for byte at frequency 0', () => {
   const lines = story.replaceAll('\n', '\r\n');
   const cases = [
-    { name: 'Shift_JIS, CR LF', file: 'sjis.txt', bytes: () => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'SHIFT_JIS'], { input: lines }), label: 'Shift_JIS' },
-    { name: 'UTF-16 LE with its mark, LF', file: 'utf16.txt', bytes: () => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(story, 'utf16le')]), label: 'UTF-16' },
+    { name: 'Shift_JIS, CR LF, dropped', open: drop, file: 'sjis.txt', bytes: () => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'SHIFT_JIS'], { input: lines }), label: 'Shift_JIS' },
+    { name: 'UTF-16 LE with its mark, LF, chosen', open: choose, file: 'utf16.txt', bytes: () => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(story, 'utf16le')]), label: 'UTF-16' },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       const bytes = c.bytes();
       await settled(() => page.click('#built-in'));
       await setField('frequency', 0);
-      await settled(() => drop(c.file, bytes));
+      await settled(() => c.open(c.file, bytes));
       assert.deepEqual(runCli(['smile', '--seed', '1', '--frequency', '0'], bytes), bytes);
       assert.equal(await shown(), story);
       assert.match(await page.$eval('#encoding', (e) => e.textContent), new RegExp(c.label, 'i'));

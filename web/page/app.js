@@ -358,6 +358,8 @@ function dropTarget(element) {
 
 function wire() {
   $('open-typed').addEventListener('click', () => openTyped($('typed').value));
+  $('open-button').addEventListener('click', () => $('open-file').click());
+  $('rules-button').addEventListener('click', () => $('open-rules').click());
   $('open-file').addEventListener('change', (event) => {
     if (event.target.files[0]) openFile(event.target.files[0]);
     event.target.value = '';
