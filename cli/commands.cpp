@@ -266,11 +266,10 @@ SCommandOutput CFileCommand::RunEffect(const std::string& name, CEncodedText& in
 SCommandOutput CFileCommand::RunHtml(const std::string& name, CEncodedText& input,
                                      CProgressSink& progress) {
   TakeOutputForm(m_settings, input);
-  std::string& text = input.Text();
-  if (!ConvertToHTML(text, m_settings.limit, progress, input.Encoding().HtmlCharset())) {
+  if (!ConvertToHTMLFile(input.Text(), m_settings.limit, progress, input.Encoding().HtmlCharset(),
+                         input.LineEnds() == ELineEnds::kCrLf)) {
     throw PastCapacity(name, "three times", m_settings.limit);
   }
-  if (input.LineEnds() == ELineEnds::kCrLf) text = ToTextModeFile(text);
   return {};
 }
 

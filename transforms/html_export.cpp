@@ -94,4 +94,11 @@ std::string ToTextModeFile(std::string_view page) {
   return file;
 }
 
+bool ConvertToHTMLFile(std::string& text, std::size_t capacity, CProgressSink& sink,
+                       std::string_view charset, bool crLf) {
+  if (!ConvertToHTML(text, capacity, sink, charset)) return false;
+  if (crLf) text = ToTextModeFile(text);
+  return true;
+}
+
 }  // namespace grinmark

@@ -26,4 +26,10 @@ bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
 // The bytes a text-mode file stream writes for page: every LF as CR LF.
 std::string ToTextModeFile(std::string_view page);
 
+// Replaces text by the page as it goes into a file whose line ends are CR LF
+// (crLf: as a text-mode file stream writes it) or LF (as ConvertToHTML makes
+// it). False, with text unchanged, as ConvertToHTML.
+bool ConvertToHTMLFile(std::string& text, std::size_t capacity, CProgressSink& sink,
+                       std::string_view charset, bool crLf);
+
 }  // namespace grinmark

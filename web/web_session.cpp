@@ -268,8 +268,8 @@ std::string CWebSession::FileBytes() const { return m_text.ToFile(m_text.Text())
 // text is written with LF line ends.
 std::string CWebSession::HtmlBytes(CProgressSink& progress) const {
   std::string page = m_text.Text();
-  ConvertToHTML(page, kNoLimit, progress, m_text.Encoding().HtmlCharset());
-  if (m_text.LineEnds() == ELineEnds::kCrLf) page = ToTextModeFile(page);
+  ConvertToHTMLFile(page, kNoLimit, progress, m_text.Encoding().HtmlCharset(),
+                    m_text.LineEnds() == ELineEnds::kCrLf);
   return m_text.ToFile(page);
 }
 

@@ -135,5 +135,21 @@ TEST(ToTextModeFileTest, WritesEveryLFAsCRLF) {
             "x\r\r\n</pre>\r\n</body>\r\n</html>\r\n");
 }
 
+// The page for a file: as ConvertToHTML makes it for LF line ends, as a
+// text-mode stream writes it for CR LF; nothing past three times the capacity.
+TEST(ConvertToHTMLFileTest, GivesThePageInTheFilesLineEnds) {
+  const std::string text = "a\r\n<b>\r\n";
+  for (const bool crLf : {false, true}) {
+    SCOPED_TRACE(crLf);
+    std::string page = text;
+    CNullProgressSink sink;
+    ASSERT_TRUE(ConvertToHTMLFile(page, kViewLimit, sink, kSjisCharset, crLf));
+    EXPECT_EQ(page, crLf ? ToTextModeFile(PageOf(text)) : PageOf(text));
+    std::string tooLong = text;
+    EXPECT_FALSE(ConvertToHTMLFile(tooLong, 10, sink, kSjisCharset, crLf));
+    EXPECT_EQ(tooLong, text);
+  }
+}
+
 }  // namespace
 }  // namespace grinmark::testing
