@@ -322,6 +322,16 @@ test('an English browser gets the English texts, a Japanese one the program\'s',
   assert.equal(await page.$eval('#smile', (e) => e.textContent), 'さらにスマイル');
 });
 
+test('the seed is shown, and "new seed" draws another 32-bit one', async () => {
+  const seeds = [await page.$eval('#seed', (e) => e.value)];
+  for (let i = 0; i < 3; ++i) {
+    await page.click('#new-seed');
+    seeds.push(await page.$eval('#seed', (e) => e.value));
+  }
+  for (const seed of seeds) assert.ok(/^\d+$/.test(seed) && Number(seed) <= 0xffffffff, seed);
+  assert.ok(new Set(seeds).size > 1, seeds.join(' '));
+});
+
 test('on a phone-sized screen nothing reaches past the width', async () => {
   const phone = await openPage();
   await phone.setViewport({ width: 360, height: 740 });
