@@ -169,7 +169,7 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandom
 
 CFileCommand::CFileCommand(const SRunSettings& settings, CMessageSink& messages, bool report)
     : m_settings(settings), m_messages(messages) {
-  m_mode.SetTextCodec(&CCp932Codec::Instance());
+  m_mode.Prepare(&messages, &CCp932Codec::Instance());
   m_mode.SetFrequency(settings.frequency);
   if (!settings.zenkaku.empty()) m_mode.SetZenkaku(settings.zenkaku);
   if (!settings.hankaku.empty()) m_mode.SetHankaku(settings.hankaku);
@@ -243,8 +243,6 @@ SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& inp
       break;
     case ESmileResult::kPastCapacity:
       throw PastCapacity(name, "half of", m_settings.limit);
-    case ESmileResult::kOutOfMemory:
-      throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
   }
 
   if (m_settings.places.empty()) return {};

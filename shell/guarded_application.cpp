@@ -1,5 +1,6 @@
 #include "shell/guarded_application.h"
 
+#include "engine/texts.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_texts.h"
 
@@ -15,6 +16,9 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::bad_alloc&) {
+    // Memory ran out wherever it did (the smile pass, a filter, a command):
+    // the program's message for it, then that the command was abandoned.
+    Report(QString::fromUtf8(texts::kOutOfMemory));
     Report(FailureMessage(nullptr));
   } catch (const std::exception& error) {
     Report(FailureMessage(&error));

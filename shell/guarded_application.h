@@ -1,6 +1,7 @@
 // The Qt application object of the desktop program. A command that fails with
 // an exception (lack of memory above all) is reported and abandoned, and the
-// program goes on, instead of the exception ending the program.
+// program goes on, instead of the exception ending the program. This is the
+// one place where the desktop program catches running out of memory.
 #pragma once
 
 #include <QApplication>

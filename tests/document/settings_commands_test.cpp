@@ -8,6 +8,7 @@
 #include "encoding/encoded_text.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -320,8 +321,8 @@ TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
             "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||");
   EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].initial, m_dir.string() + "/")
       << "the dialog opens in the document's folder";
-  EXPECT_EQ(m_host.m_progress.titles.front(), texts::kCaptionGetText);
-  EXPECT_EQ(m_host.m_progress.titles.back(), texts::kCaptionToHTML);
+  EXPECT_EQ(m_host.m_progress.titles.front(), document_texts::kCaptionGetText);
+  EXPECT_EQ(m_host.m_progress.titles.back(), transforms_texts::kCaptionToHTML);
   EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Places(), places);

@@ -1,10 +1,12 @@
 // A command that throws is reported and abandoned; the program goes on.
+// This is where the desktop program shows that memory ran out.
 #include <QEvent>
 #include <QObject>
 #include <QtTest>
 #include <new>
 #include <stdexcept>
 
+#include "engine/texts.h"
 #include "shell/guarded_application.h"
 
 namespace grinmark::testing {
@@ -47,7 +49,9 @@ class TestGuardedApplication : public QObject {
     QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), true);
 
     QCOMPARE(thrower.handled, 3);
-    QCOMPARE(reported, QStringList({CGuardedApplication::FailureMessage(nullptr),
+    // Running out of memory: the program's message for it, then the stopped command.
+    QCOMPARE(reported, QStringList({QString::fromUtf8(texts::kOutOfMemory),
+                                    CGuardedApplication::FailureMessage(nullptr),
                                     QStringLiteral("この操作は中止されました。\ndisk gone")}));
     app->SetReporter(nullptr);
   }
