@@ -97,9 +97,9 @@ TEST(CliErrorTest, SmileOutOfMemoryLeavesTheCommandUntold) {
   EXPECT_THROW(command.Run("in", whole, random, progress), std::bad_alloc);
   CEncodedText pieces = CEncodedText::FromFile("\x82\xA0\x81\x42", nullptr);
   ASSERT_TRUE(command.TakesInPieces(pieces));
-  EXPECT_THROW(command.SmileInPieces("in", std::move(pieces), random, progress,
-                                     [](std::string_view) {}),
-               std::bad_alloc);
+  EXPECT_THROW(
+      command.SmileInPieces("in", std::move(pieces), random, progress, [](std::string_view) {}),
+      std::bad_alloc);
   EXPECT_TRUE(log.messages.empty());
 }
 
