@@ -536,9 +536,8 @@ TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
   EXPECT_EQ(Shown(), "aZ");
   EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 1}}));
   ASSERT_EQ(m_host.m_fileDialogs.m_openCalls.size(), 1u);
-  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, "「微笑み文書」を選んでください。");
-  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter,
-            "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, dt::kSmileFileTitle);
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter, dt::kSmileFileFilter);
   EXPECT_EQ(m_doc->SmileMode().ModeName(), "Active");
 
   m_doc->OnSmileAgain();  // the active rules again
