@@ -51,6 +51,7 @@ void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& messages
   CKeptMessages kept;
   mode.SetMessageSink(&kept);
   const CModeLoadResult loaded = mode.LoadModeFile(path);
+  mode.SetMessageSink(&messages);  // kept ends here
   if (loaded) {
     if (report && mode.RuleCount() == 0)
       messages.ShowMessage(cli_texts::FileFailure(path, cli_texts::kNoRules));
