@@ -55,6 +55,22 @@ class TestGuardedApplication : public QObject {
                                     QStringLiteral("この操作は中止されました。\ndisk gone")}));
     app->SetReporter(nullptr);
   }
+
+  // Start-up runs guarded too: the same reports, and whether it ran to its end.
+  void guardedWorkReportsAsTheLoopDoes() {
+    auto* app = static_cast<CGuardedApplication*>(QCoreApplication::instance());
+    QStringList reported;
+    app->SetReporter([&reported](const QString& message) { reported << message; });
+    QCOMPARE(app->RunGuarded([] { throw std::bad_alloc(); }), false);
+    QCOMPARE(reported, QStringList({QString::fromUtf8(texts::kOutOfMemory),
+                                    CGuardedApplication::FailureMessage(nullptr)}));
+    reported.clear();
+    int runs = 0;
+    QCOMPARE(app->RunGuarded([&runs] { ++runs; }), true);
+    QCOMPARE(runs, 1);
+    QVERIFY(reported.isEmpty());
+    app->SetReporter(nullptr);
+  }
 };
 
 }  // namespace grinmark::testing
