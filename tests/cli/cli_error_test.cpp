@@ -85,10 +85,12 @@ TEST(CliErrorTest, FailuresAreShownWithTheirExitCodes) {
   }
 }
 
-// The pass running out of memory, whole-text or pipelined, leaves the
-// command as std::bad_alloc, with nothing said through the command's sink.
+// Memory running out in a smile, in the whole-text pass or while the
+// pipelined one hands on its result, leaves the command as std::bad_alloc,
+// with nothing said through the command's sink.
 TEST(CliErrorTest, SmileOutOfMemoryLeavesTheCommandUntold) {
   SRunSettings settings;
+  settings.returnCode = false;  // no filter: the pass reports first
   CMessageLog log;
   CFileCommand command(settings, log, false);
   CExhaustedProgress progress;
@@ -97,9 +99,10 @@ TEST(CliErrorTest, SmileOutOfMemoryLeavesTheCommandUntold) {
   EXPECT_THROW(command.Run("in", whole, random, progress), std::bad_alloc);
   CEncodedText pieces = CEncodedText::FromFile("\x82\xA0\x81\x42", nullptr);
   ASSERT_TRUE(command.TakesInPieces(pieces));
-  EXPECT_THROW(
-      command.SmileInPieces("in", std::move(pieces), random, progress, [](std::string_view) {}),
-      std::bad_alloc);
+  CNullProgressSink quiet;
+  EXPECT_THROW(command.SmileInPieces("in", std::move(pieces), random, quiet,
+                                     [](std::string_view) { throw std::bad_alloc(); }),
+               std::bad_alloc);
   EXPECT_TRUE(log.messages.empty());
 }
 
