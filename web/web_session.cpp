@@ -44,10 +44,8 @@ CWebSession::CWebSession()
     : m_bHtmlCut(keys::kDefaultHTMLCut != 0),
       m_bCppCut(keys::kDefaultCPPCut != 0),
       m_bReturnCode(keys::kDefaultReturnCode != 0) {
-  for (CSmileMode* mode : {&m_mode, &m_undoMode}) {
-    mode->SetTextCodec(&CCp932Codec::Instance());
-    mode->SetMessageSink(&m_messages);
-  }
+  for (CSmileMode* mode : {&m_mode, &m_undoMode})
+    mode->Prepare(&m_messages, &CCp932Codec::Instance());
   m_mode.SetFrequency(keys::kDefaultFrequency);
   UseBuiltInRules();
   ForgetShown();
@@ -98,8 +96,7 @@ std::string CWebSession::LoadRules(std::string_view bytes) {
   // Loaded into a mode of its own, so that a file that fails leaves the rules in use.
   CSmileMode loaded;
   CKeptMessages lineMessages;
-  loaded.SetTextCodec(&CCp932Codec::Instance());
-  loaded.SetMessageSink(&lineMessages);
+  loaded.Prepare(&lineMessages, &CCp932Codec::Instance());
   const CModeLoadResult result = loaded.LoadModeFile(path);
   std::filesystem::remove(path, ignored);
   if (!result) {
@@ -159,18 +156,19 @@ std::string CWebSession::Smile(std::uint32_t seed, CProgressSink& progress) {
   places.CopyPlacesFrom(m_mode);
   m_mode.ClearPlaces();
   std::string text;
-  ESmileResult result = ESmileResult::kOutOfMemory;
+  ESmileResult result = ESmileResult::kPastCapacity;
   try {
     text = m_text.Text();
     CRandomSource random(seed);
     result = FilterAndSmile(m_mode, {m_bHtmlCut, m_bCppCut, m_bReturnCode}, text, kNoLimit,
                             progress, random);
   } catch (const std::bad_alloc&) {
-    m_messages.ShowMessage(texts::kOutOfMemory);  // as the pass shows it
+    m_mode.CopyPlacesFrom(places);
+    return texts::kOutOfMemory;
   }
   if (result != ESmileResult::kSmiled) {
     m_mode.CopyPlacesFrom(places);
-    return result == ESmileResult::kPastCapacity ? texts::kCapacityExceeded : "";
+    return texts::kCapacityExceeded;
   }
   m_strUndoText.swap(m_text.Text());
   m_undoMode.CopyPlacesFrom(places);
