@@ -56,7 +56,7 @@ const en = {
   seed: 'Seed',
   newSeed: 'New seed',
   rules: 'Smile mode',
-  builtIn: 'built in',
+  builtIn: 'Built-in rules',
   loadRules: 'Load .sml...',
   filters: 'Filters',
   htmlCut: 'HTML',
