@@ -155,7 +155,9 @@ describe('the page gives grinmark-cli\'s bytes', () => {
       assert.deepEqual(await download('#save-text', 'grinmark.txt'), expected);
       const html = runCli(['html'], expected);
       assert.deepEqual(await download('#save-html', 'grinmark.html'), html);
-      await settled(() => page.click('#undo'));
+      await page.focus('#view');
+      await settled(() => page.keyboard.down('Control').then(() => page.keyboard.press('z')));
+      await page.keyboard.up('Control');
       assert.equal(await shown(), story);
     });
   }

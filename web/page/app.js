@@ -391,6 +391,14 @@ function wire() {
     if (text) openTyped(text);
   });
   dropTarget(document.body);
+  // Ctrl+Z undoes, as in the desktop program, where no field takes it.
+  document.addEventListener('keydown', (event) => {
+    const inField = ['INPUT', 'TEXTAREA'].includes(event.target.tagName);
+    if ((event.ctrlKey || event.metaKey) && event.key === 'z' && !inField && !$('undo').disabled) {
+      event.preventDefault();
+      undo();
+    }
+  });
 }
 
 applyTexts();
