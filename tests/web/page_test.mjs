@@ -141,16 +141,18 @@ describe('the page gives grinmark-cli\'s bytes', () => {
     { name: 'built-in rules, seed 7, 80 %', seed: 7, frequency: 80 },
     { name: 'built-in rules, seed 4000000000, 100 %', seed: 4000000000, frequency: 100 },
     { name: 'a dropped .sml, seed 3, 60 %', seed: 3, frequency: 60, rules: rulesFile },
+    { name: 'characters Shift_JIS lacks, seed 8, 90 %', seed: 8, frequency: 90, text: `😀${story}𠮷の店。\n` },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       if (c.rules) await settled(() => drop(path.basename(c.rules), fs.readFileSync(c.rules)));
       else await settled(() => page.click('#built-in'));
-      await pasteAndSmile(story, c.seed, c.frequency);
+      const text = c.text || story;
+      await pasteAndSmile(text, c.seed, c.frequency);
       const args = ['smile', '--seed', String(c.seed), '--frequency', String(c.frequency)];
       if (c.rules) args.push('--mode', c.rules);
-      const expected = runCli(args, Buffer.from(story, 'utf8'));
-      assert.notEqual(expected.toString('utf8'), story, 'the CLI smiled nothing');
+      const expected = runCli(args, Buffer.from(text, 'utf8'));
+      assert.notEqual(expected.toString('utf8'), text, 'the CLI smiled nothing');
       assert.equal(await shown(), expected.toString('utf8'));
       assert.deepEqual(await download('#save-text', 'grinmark.txt'), expected);
       const html = runCli(['html'], expected);
@@ -158,7 +160,7 @@ describe('the page gives grinmark-cli\'s bytes', () => {
       await page.focus('#view');
       await settled(() => page.keyboard.down('Control').then(() => page.keyboard.press('z')));
       await page.keyboard.up('Control');
-      assert.equal(await shown(), story);
+      assert.equal(await shown(), text);
     });
   }
 });
