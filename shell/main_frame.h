@@ -95,6 +95,14 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
 
  private:
   void CreateActions();
+  // Fills m_handlers: what each command runs.
+  void CreateHandlers();
+  // A new action of the frame for command id, with its prompt and tip.
+  QAction* AddAction(int id, const QString& text);
+  // As AddAction, the action running the command's handler when triggered.
+  QAction* AddCommand(int id, const QString& text);
+  // Gives every action its keys.
+  void BindAccelerators();
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
