@@ -87,13 +87,14 @@ constexpr int kKeyOnlyCommands[] = {cmd::kMinimize, cmd::kNextPane, cmd::kPrevPa
 constexpr int kCheckableCommands[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize,
                                       cmd::kHighlightPlaces};
 
-// The commands that the document runs.
-struct SDocCommand {
+// A command that a handler of the document or the view runs.
+template <typename T>
+struct SCommandOf {
   int id;
-  void (CGrinmarkDoc::*run)();
+  void (T::*run)();
 };
 
-constexpr SDocCommand kDocCommands[] = {
+constexpr SCommandOf<CGrinmarkDoc> kDocCommands[] = {
     {cmd::kReload, &CGrinmarkDoc::OnReload},
     {cmd::kSaveHtml, &CGrinmarkDoc::OnSaveHtml},
     {cmd::kUndo, &CGrinmarkDoc::OnUndo},
@@ -107,13 +108,7 @@ constexpr SDocCommand kDocCommands[] = {
     {cmd::kSettings, &CGrinmarkDoc::OnSettings},
 };
 
-// The commands that the view runs.
-struct SViewCommand {
-  int id;
-  void (CGrinmarkView::*run)();
-};
-
-constexpr SViewCommand kViewCommands[] = {
+constexpr SCommandOf<CGrinmarkView> kViewCommands[] = {
     {cmd::kFilePrint, &CGrinmarkView::OnFilePrint},
     {cmd::kFilePrintPreview, &CGrinmarkView::OnFilePrintPreview},
     {cmd::kEditCopy, &CGrinmarkView::copy},
@@ -209,12 +204,12 @@ void CMainFrame::CreateHandlers() {
       {cmd::kAppAbout, [this] { OnAppAbout(); }},
   };
   // Commands of the document and the view do nothing while there is none.
-  for (const SDocCommand& command : kDocCommands) {
+  for (const auto& command : kDocCommands) {
     m_handlers[command.id] = [this, run = command.run] {
       if (m_pDoc != nullptr) (m_pDoc->*run)();
     };
   }
-  for (const SViewCommand& command : kViewCommands) {
+  for (const auto& command : kViewCommands) {
     m_handlers[command.id] = [this, run = command.run] {
       if (m_pView != nullptr) (m_pView->*run)();
     };
