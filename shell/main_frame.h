@@ -58,8 +58,6 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
 
   // The action of a command number; null for a number the frame does not know.
   QAction* Action(int id) const;
-  QToolBar* ToolBar() const { return m_pToolBar; }
-  QMenu* RecentFileMenu() const { return m_pFileMenu; }
 
   // --- CDocumentHost.
   CTextView* ActiveView() override;

@@ -106,6 +106,9 @@ QStringList EncodingMenuRows() {
   return rows;
 }
 
+// The first menu of the menu bar.
+QMenu* FileMenu(const QMainWindow& frame) { return frame.menuBar()->actions().front()->menu(); }
+
 // The entry name of the File menu's submenu titled menu.
 QAction* EncodingEntry(QMenu* fileMenu, const QString& menu, const QString& name) {
   for (QAction* popup : fileMenu->actions()) {
@@ -318,7 +321,7 @@ class TestMainFrame : public QObject {
   void toolBar() {
     QFETCH(int, place);
     QFETCH(int, id);
-    const QList<QAction*> buttons = m_p->frame->ToolBar()->actions();
+    const QList<QAction*> buttons = m_p->frame->findChild<QToolBar*>()->actions();
     QCOMPARE(buttons.size(), 14);
     QAction* button = buttons[place];
     if (id == 0) {
@@ -337,7 +340,7 @@ class TestMainFrame : public QObject {
   }
 
   void toolBarDocksOnEverySide() {
-    QToolBar* bar = m_p->frame->ToolBar();
+    QToolBar* bar = m_p->frame->findChild<QToolBar*>();
     QVERIFY(bar->isMovable());
     QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
     QCOMPARE(m_p->frame->toolBarArea(bar), Qt::TopToolBarArea);
@@ -388,7 +391,7 @@ class TestMainFrame : public QObject {
     return labels.isEmpty() ? QString() : labels.back()->text();
   }
   void Choose(const QString& menu, const QString& name) {
-    QAction* entry = EncodingEntry(m_p->frame->RecentFileMenu(), menu, name);
+    QAction* entry = EncodingEntry(FileMenu(*m_p->frame), menu, name);
     QVERIFY2(entry != nullptr, qPrintable(menu + ">" + name));
     entry->trigger();
   }
@@ -471,7 +474,7 @@ class TestMainFrame : public QObject {
       QCOMPARE(entry->text(),
                QStringLiteral("&%1 %2").arg(i + 1).arg(CRecentFileList::DisplayName(paths[8 - i])));
     }
-    QVERIFY(!MenuRows(m_p->frame->RecentFileMenu()).contains(QStringLiteral("最新のﾌｧｲﾙ")));
+    QVERIFY(!MenuRows(FileMenu(*m_p->frame)).contains(QStringLiteral("最新のﾌｧｲﾙ")));
     // Opening an entry moves it to the top.
     m_p->Trigger(cmd::kFileMru1 + 3);
     QCOMPARE(m_p->recent[0], paths[5]);
