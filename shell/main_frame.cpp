@@ -122,16 +122,17 @@ constexpr SCommandOf<CGrinmarkView> kViewCommands[] = {
     {cmd::kMinimize, &CGrinmarkView::OnMinimize},
 };
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString Before(std::string_view text, char separator) {
-  const std::string_view head = text.substr(0, text.find(separator));
-  return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+  return FromUtf8(text.substr(0, text.find(separator)));
 }
 
 QString After(std::string_view text, char separator) {
   const std::size_t at = text.find(separator);
-  if (at == std::string_view::npos) return QString();
-  const std::string_view tail = text.substr(at + 1);
-  return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()));
+  return at == std::string_view::npos ? QString() : FromUtf8(text.substr(at + 1));
 }
 
 // A menu title as a screen reader says it: without its mnemonic marks.
