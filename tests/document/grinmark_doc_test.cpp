@@ -251,9 +251,7 @@ TEST_F(Doc, SaveReplacesAnExistingFileLeavingNothingElse) {
 TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(true);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, true, true);
   Show("<b>a</b>/*c*/\na");
   EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Shown(), "XY\r\nXY");
@@ -429,9 +427,7 @@ TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
 TEST_F(Doc, UndoAfterAFilteredSmileBringsBackTheUnfilteredText) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(true);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, true, true);
   const std::string original = "<p>a</p>/* note */\na\rb";
   Show(original);
   ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
@@ -480,9 +476,7 @@ TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
 TEST_F(Doc, SmileOtherFileRunsTheFiltersOfTheActiveMode) {
   ReadyDoc();
   UseRules("r q Q\n");
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(false);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, false, true);
   // The other file's rules only; its own file sets no filters.
   m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "r b Z\n");
   Show("<i>b</i>//b\nb");
