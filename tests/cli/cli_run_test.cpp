@@ -428,9 +428,11 @@ TEST_F(CliTest, SmileModeFiles) {
       EXPECT_FALSE(std::filesystem::exists(Path("places")));
     }
   }
+}
 
-  // Paths that cannot be read, or that the loader will not read: a pipe
-  // without a writer and an endless device are refused at once.
+// Paths that cannot be read, or that the loader will not read: a pipe without
+// a writer and an endless device are refused at once.
+TEST_F(CliTest, UnreadableSmileModeFilesAreRefused) {
   std::filesystem::create_directory(Path("folder.sml"));
   ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
   std::ofstream(Path("huge.sml")).close();
