@@ -375,6 +375,22 @@ TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   EXPECT_EQ(places[0], places[1]);
 }
 
+// What a command that draws makes of text with mode and a source, in a view
+// of text limit limit: a smile pass, masking, random deletion.
+using DrawnText = void (*)(CSmileMode& mode, std::size_t limit, std::string& text,
+                           CRandomSource& random);
+
+void SmiledText(CSmileMode& mode, std::size_t limit, std::string& text, CRandomSource& random) {
+  CNullProgressSink progress;
+  FilterAndSmile(mode, InputFiltersOf(mode), text, limit, progress, random);
+}
+void MaskedText(CSmileMode& mode, std::size_t, std::string& text, CRandomSource& random) {
+  MaskWith(mode, text, random);
+}
+void ThinnedText(CSmileMode& mode, std::size_t, std::string& text, CRandomSource& random) {
+  RandomDeleteWith(mode, text, random);
+}
+
 // The smile pass and the two random effects each read the clock once as they
 // start and draw from a source seeded with what it read; reversal reads nothing.
 TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
@@ -388,27 +404,16 @@ TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
   CSmileMode reference;
   ASSERT_TRUE(reference.LoadModeFile(Path("active.sml")));
   reference.SetFrequency(50);
-  const auto smile = [&](std::string& text, CRandomSource& random) {
-    CNullProgressSink progress;
-    FilterAndSmile(reference, InputFiltersOf(reference), text, m_host.m_view.m_nLimit, progress,
-                   random);
-  };
-  const auto mask = [&](std::string& text, CRandomSource& random) {
-    MaskWith(reference, text, random);
-  };
-  const auto erase = [&](std::string& text, CRandomSource& random) {
-    RandomDeleteWith(reference, text, random);
-  };
   struct SStep {
     const char* name;
     std::function<void()> command;
-    std::function<void(std::string&, CRandomSource&)> expected;
+    DrawnText expected;
     bool onSelection;  // else on the whole text
   };
   const SStep steps[] = {
-      {"smile", [&] { m_doc->DoSmile(m_doc->SmileMode()); }, smile, false},
-      {"mask", [&] { m_doc->OnMask(); }, mask, true},
-      {"delete", [&] { m_doc->OnRandomDelete(); }, erase, true},
+      {"smile", [&] { m_doc->DoSmile(m_doc->SmileMode()); }, SmiledText, false},
+      {"mask", [&] { m_doc->OnMask(); }, MaskedText, true},
+      {"delete", [&] { m_doc->OnRandomDelete(); }, ThinnedText, true},
   };
   Show(std::string(400, 'a'));
   for (const SStep& step : steps) {
@@ -419,10 +424,10 @@ TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
     if (step.onSelection) {
       Select(100, 300);
       std::string piece = expected.substr(100, 200);
-      step.expected(piece, random);
+      step.expected(reference, m_host.m_view.m_nLimit, piece, random);
       expected.replace(100, 200, piece);
     } else {
-      step.expected(expected, random);
+      step.expected(reference, m_host.m_view.m_nLimit, expected, random);
     }
     step.command();
     EXPECT_EQ(reads, readsBefore + 1);
