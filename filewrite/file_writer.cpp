@@ -408,7 +408,7 @@ void CFileWriter::Fail(int error) {
   throw CFileWriteError(m_strPath, error);
 }
 
-void CFileWriter::WriteWhole(const std::string& path, std::string_view bytes) {
+void CFileWriter::ReplaceFileContents(const std::string& path, std::string_view bytes) {
   CFileWriter writer(path);
   if (writer.m_method == EMethod::kInPlace) {
     writer.m_pInPlace->Write(bytes);

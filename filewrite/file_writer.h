@@ -87,7 +87,7 @@ class CFileWriter {
 
   // Makes the file at path hold bytes, written from where they are (no copy,
   // in place included). Throws CFileWriteError.
-  static void WriteWhole(const std::string& path, std::string_view bytes);
+  static void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
   // Whether writing both paths would write one regular file, or create one
   // file, so that the second write would replace the first: device and inode

@@ -369,7 +369,7 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
     const std::string path = c.prepare(*this);
     const std::vector<std::string> entries = Entries();
     const auto error = ExpectThrowsWithMessage<CFileWriteError>(
-        [&] { CFileWriter::WriteWhole(path, kNew); },
+        [&] { CFileWriter::ReplaceFileContents(path, kNew); },
         "cannot write '" + path + "': " + std::strerror(c.error));
     if (error) {
       EXPECT_EQ(error->Error(), c.error) << error->what();
@@ -450,7 +450,7 @@ TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
     EXPECT_EQ(Status("small/f").st_mode & 07777, 0640u);
     EXPECT_EQ(Entries("small"), std::vector<std::string>{"f"});
     // What fits is still written.
-    CFileWriter::WriteWhole(path, kNew);
+    CFileWriter::ReplaceFileContents(path, kNew);
     EXPECT_EQ(Read("small/f"), kNew);
   }
 }

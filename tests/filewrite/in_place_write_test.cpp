@@ -103,7 +103,7 @@ pid_t StartWriter(const std::string& path, const std::string& bytes, int closed 
   if (pid == 0) {
     if (closed >= 0) ::close(closed);
     try {
-      CFileWriter::WriteWhole(path, bytes);
+      CFileWriter::ReplaceFileContents(path, bytes);
     } catch (const CFileWriteError&) {
       ::_exit(1);
     }

@@ -88,7 +88,7 @@ inline EMethod WriteTo(const std::string& path, const std::string& bytes, bool i
       CFileWriter probe(path);
       method = probe.Method();
     }
-    CFileWriter::WriteWhole(path, bytes);
+    CFileWriter::ReplaceFileContents(path, bytes);
     return method;
   }
   CFileWriter writer(path);
