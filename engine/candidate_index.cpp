@@ -37,12 +37,6 @@ void CCandidateIndex::NumberRules(int first, const CRuleSet::RuleGroup& rules) {
   }
 }
 
-std::size_t CCandidateIndex::ListEntries() const {
-  std::size_t entries = 0;
-  for (const auto& group : m_groups) entries += group ? group->rules.size() : 0;
-  return entries;
-}
-
 int CCandidateIndex::SecondOf(const CSmileRule& rule) {
   const std::string& pattern = rule.Pattern();
   if (pattern.size() < 2) return kAnySecond;

@@ -117,8 +117,6 @@ class CCandidateIndex {
 
   // The lists of a group of size rules hold at most this many entries.
   static constexpr std::size_t ListBudget(std::size_t size) { return 4 * size + 1024; }
-  // The entries of all candidate lists, for the memory they take.
-  std::size_t ListEntries() const;
 
  private:
   // A filter is kNone, kAny, or kThird with the bytes 2 and 3 that every

@@ -76,7 +76,6 @@ class CSmileMode {
   // Makes the rules, the mode name and the mode file path exact copies of
   // other's; nothing else of either mode changes.
   void CopyRulesFrom(const CSmileMode& other);
-  const RuleGroup* GroupOf(unsigned char byte) const { return m_rules.GroupOf(byte); }
   std::size_t RuleCount() const { return m_rules.RuleCount(); }
   // The texts that this mode's pass and masking put into a text or look for in
   // it: both masks and every rule's pattern and replacement. Views into the

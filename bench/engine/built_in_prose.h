@@ -23,11 +23,7 @@ inline std::string Prose(std::size_t size) {
 // mode's rule groups by first byte, as the pass indexes them. The index made
 // from them points into them: they must outlive it.
 inline std::array<CSmileMode::RuleGroup, 256> GroupsOf(const CSmileMode& mode) {
-  std::array<CSmileMode::RuleGroup, 256> groups;
-  for (std::size_t b = 0; b < groups.size(); ++b) {
-    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(b))) groups[b] = *group;
-  }
-  return groups;
+  return mode.Rules().Groups();
 }
 
 }  // namespace grinmark::bench

@@ -121,14 +121,12 @@ SExpectedLoad ReadPlainly(std::string_view content, const CCp932Codec* codec) {
 void CheckSameRules(const CSmileMode& actual, const CSmileMode& expected) {
   Check(actual.RuleCount() == expected.RuleCount());
   for (int byte = 0; byte < 256; ++byte) {
-    const CSmileMode::RuleGroup* got = actual.GroupOf(static_cast<unsigned char>(byte));
-    const CSmileMode::RuleGroup* want = expected.GroupOf(static_cast<unsigned char>(byte));
-    Check((got == nullptr || got->empty()) == (want == nullptr || want->empty()));
-    if (got == nullptr || want == nullptr) continue;
-    Check(got->size() == want->size());
-    for (std::size_t k = 0; k < got->size(); ++k) {
-      Check((*got)[k].Pattern() == (*want)[k].Pattern());
-      Check((*got)[k].Replacement() == (*want)[k].Replacement());
+    const CSmileMode::RuleGroup& got = actual.Rules().Groups()[byte];
+    const CSmileMode::RuleGroup& want = expected.Rules().Groups()[byte];
+    Check(got.size() == want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      Check(got[k].Pattern() == want[k].Pattern());
+      Check(got[k].Replacement() == want[k].Replacement());
     }
   }
 }

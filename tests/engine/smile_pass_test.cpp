@@ -178,7 +178,7 @@ TEST_F(SmilePassTest, WildcardAtTheStartTakesTheByteItIsFiledUnder) {
 TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
   mode.SetDefaultRules();
   mode.SetDefaultRules();
-  ASSERT_EQ(mode.GroupOf(0x81)->size(), 16u);
+  ASSERT_EQ(RulesUnder(mode, 0x81).size(), 16u);
   mode.SetFrequency(100);
   std::string text = kMaru;
   ASSERT_TRUE(Smile(text));
