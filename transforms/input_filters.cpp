@@ -244,67 +244,94 @@ void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
   text.swap(out);
 }
 
+// FixReturnCode with its positions reported: the line ends in turn, the run
+// before each first, while the result stays below capacity. The result is
+// built only from the first insertion on; before it, it is the input itself.
+class CPairingWalk {
+ public:
+  // text and sink are not owned and must outlive the walk.
+  CPairingWalk(std::string& text, std::size_t capacity, CProgressSink& sink)
+      : m_strText(text), m_strIn(text), m_nCapacity(capacity), m_meter(sink) {}
+
+  std::string_view In() const { return m_strIn; }
+
+  // Walks up to the line end at at and over it, pairing it when lone; false,
+  // with nothing done, once the text has reached its capacity.
+  bool LineEnd(std::size_t at, bool lone) {
+    const std::size_t length = Length();
+    if (length >= m_nCapacity) return false;
+    if (at > m_nRead) {
+      const std::size_t run = at - m_nRead;
+      m_meter.Steps(m_nWritten, m_nWritten + run, length);
+      Keep(run);
+    }
+    m_meter.Step(m_nWritten, length);
+    if (lone) {
+      Insert("\r\n");
+    } else {
+      Keep(1);
+    }
+    return true;
+  }
+
+  // Walks over the run after the last line end, unless the text reached its
+  // capacity, and puts the result in place of the text.
+  void Finish() {
+    const std::size_t rest = m_strIn.size() - m_nRead;
+    if (rest > 0 && Length() < m_nCapacity) {
+      m_meter.Steps(m_nWritten, m_nWritten + rest, Length());
+      Keep(rest);
+    }
+    if (m_bBuilding) {
+      m_strOut.append(m_strIn.substr(m_nRead));
+      m_strText.swap(m_strOut);
+    }
+  }
+
+ private:
+  // The length of the text as an in-place walk would hold it now.
+  std::size_t Length() const { return m_nWritten + m_strIn.size() - m_nRead; }
+  // Keeps the next count bytes of the input.
+  void Keep(std::size_t count) {
+    if (m_bBuilding) m_strOut.append(m_strIn.substr(m_nRead, count));
+    m_nRead += count;
+    m_nWritten += count;
+  }
+  // Writes pair for the next byte of the input.
+  void Insert(std::string_view pair) {
+    if (!m_bBuilding) {
+      m_strOut.reserve(std::min(m_nCapacity, 2 * m_strIn.size()));
+      m_strOut.assign(m_strIn.substr(0, m_nRead));
+      m_bBuilding = true;
+    }
+    m_strOut.append(pair);
+    m_nRead += 1;
+    m_nWritten += pair.size();
+  }
+
+  std::string& m_strText;
+  const std::string_view m_strIn;  // the text's bytes, until Finish replaces them
+  const std::size_t m_nCapacity;
+  CProgressMeter m_meter;
+  std::string m_strOut;
+  bool m_bBuilding = false;
+  std::size_t m_nRead = 0;
+  std::size_t m_nWritten = 0;
+};
+
 }  // namespace
 
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(texts::kCaptionReturnCode);
-  const std::string_view in(text);
-  const std::size_t n = in.size();
-  if (n >= capacity) return true;
+  if (text.size() >= capacity) return true;
   if (!sink.WantsPositions()) {
     PairLineEndsInBlocks(text, capacity);
     return true;
   }
-  CProgressMeter meter(sink);
-  // The result is built only from the first insertion on; before it, the
-  // result is the input itself.
-  std::string out;
-  bool building = false;
-  auto emit = [&](std::string_view bytes) {
-    if (building) out.append(bytes);
-  };
-  auto insert = [&](std::size_t i, std::string_view pair) {
-    if (!building) {
-      out.reserve(std::min(capacity, 2 * n));
-      out.assign(in.substr(0, i));
-      building = true;
-    }
-    out.append(pair);
-  };
-  std::size_t i = 0, o = 0;  // the bytes read and written so far
-  // The line ends in turn, the run before each first, while the result stays
-  // below capacity.
-  ForEachLineEnd(in, {}, [&](std::size_t at, bool lone) {
-    const std::size_t length = o + n - i;
-    if (length >= capacity) return false;
-    if (at > i) {
-      const std::size_t run = at - i;
-      meter.Steps(o, o + run, length);
-      emit(in.substr(i, run));
-      o += run;
-      i = at;
-    }
-    meter.Step(o, length);
-    if (lone) {
-      insert(i, "\r\n");
-      o += 2;
-    } else {
-      emit(in.substr(i, 1));
-      o += 1;
-    }
-    ++i;
-    return true;
-  });
-  // The run after the last line end, unless the walk stopped full.
-  if (i < n && o + n - i < capacity) {
-    meter.Steps(o, o + n - i, o + n - i);
-    emit(in.substr(i));
-    i = n;
-  }
-  if (building) {
-    out.append(in.substr(i));
-    text.swap(out);
-  }
+  CPairingWalk walk(text, capacity, sink);
+  ForEachLineEnd(walk.In(), {},
+                 [&walk](std::size_t at, bool lone) { return walk.LineEnd(at, lone); });
+  walk.Finish();
   return true;
 }
 
