@@ -20,6 +20,19 @@
 namespace grinmark::testing {
 namespace {
 
+// Replaces mode's rules by those of the smile-mode lines (LF-separated), each
+// parsed as a line of a file.
+void ParseLines(grinmark::CSmileMode& mode, std::string_view lines) {
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
+  loader.Load(grinmark::keys::kBuiltInModePath);
+  mode.ClearRules();
+  for (std::size_t start = 0; start <= lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    loader.ParseLine(lines.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 // Input: frequency byte, capacity byte (its low three bits also choose the
 // size of the pass's scan pieces, and whether the text has room to grow in
 // place), then smile-mode lines (LF-separated) up to the first 0xFF byte, then the text.
@@ -40,14 +53,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-  loader.Load(grinmark::keys::kBuiltInModePath);
-  mode.ClearRules();
-  for (std::size_t start = 0; start <= lines.size();) {
-    const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    loader.ParseLine(lines.substr(start, end - start));
-    start = end + 1;
-  }
+  ParseLines(mode, lines);
   mode.SetFrequency(frequency);
   mode.SetScanPieceSize((slack & 7) * 3);
   const std::size_t capacity = text.size() + slack * 4;

@@ -137,6 +137,48 @@ std::string LineErrorMessage(int line) {
   return buffer;
 }
 
+// "????" loads the built-in rules, without a message and with no path.
+void CheckBuiltInLoad(CSmileMode& mode, const CRecordingMessages& messages) {
+  CSmileMode builtIn;
+  builtIn.SetDefaultRules();
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  Check(static_cast<bool>(loader.Load("????")));
+  CheckSameRules(mode, builtIn);
+  Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
+  Check(mode.ModeFilePath().empty() && messages.messages.empty());
+}
+
+// A folder loads as a file that cannot be opened: no rules, no message.
+void CheckFolderLoad(CSmileMode& mode, const CRecordingMessages& messages) {
+  Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
+  Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().name);
+  Check(mode.ModeFilePath().empty() && messages.messages.empty());
+}
+
+// The file at path loads as expected: its rules, or the built-in ones after
+// the message naming the line in error.
+void CheckFileLoad(CSmileMode& mode, const CRecordingMessages& messages, const std::string& path,
+                   const SExpectedLoad& expected) {
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  const bool loaded = static_cast<bool>(loader.Load(path));
+
+  CSmileMode reference;
+  reference.ClearRules();
+  for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
+  if (!expected.loaded) reference.SetDefaultRules();
+
+  Check(loaded == expected.loaded);
+  CheckSameRules(mode, reference);
+  Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
+  Check(loader.Separator() == expected.separator);
+  Check(mode.ModeFilePath() == path);
+  if (expected.loaded) {
+    Check(messages.messages.empty());
+  } else {
+    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
+  }
+}
+
 // Input: a form byte, then the file. Form & 3: 0 the bytes as they are, read
 // with the codec (which takes them as UTF-8 when they are); 1 and 2 the bytes
 // taken as code page 932 and written as UTF-8, 2 with a byte-order mark; 3 the
@@ -168,40 +210,11 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   mode.AddRule("x", "y");  // a load starts from no rules
 
   if (form & 8) {
-    CSmileMode builtIn;
-    builtIn.SetDefaultRules();
-    grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-    Check(static_cast<bool>(loader.Load("????")));
-    CheckSameRules(mode, builtIn);
-    Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
-    Check(mode.ModeFilePath().empty() && messages.messages.empty());
-    return 0;
-  }
-  if (form & 4) {
-    Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
-    Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().name);
-    Check(mode.ModeFilePath().empty() && messages.messages.empty());
-    return 0;
-  }
-
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-  const bool loaded = static_cast<bool>(loader.Load(path));
-  const SExpectedLoad expected = ReadPlainly(content, used);
-
-  CSmileMode reference;
-  reference.ClearRules();
-  for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
-  if (!expected.loaded) reference.SetDefaultRules();
-
-  Check(loaded == expected.loaded);
-  CheckSameRules(mode, reference);
-  Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
-  Check(loader.Separator() == expected.separator);
-  Check(mode.ModeFilePath() == path);
-  if (expected.loaded) {
-    Check(messages.messages.empty());
+    CheckBuiltInLoad(mode, messages);
+  } else if (form & 4) {
+    CheckFolderLoad(mode, messages);
   } else {
-    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
+    CheckFileLoad(mode, messages, path, ReadPlainly(content, used));
   }
   return 0;
 }
