@@ -4,6 +4,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/smile_mode.h"
 #include "engine/smile_pass.h"
@@ -12,6 +14,7 @@
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/reference_smile.h"
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
 namespace grinmark::testing {
 namespace {
@@ -44,20 +47,6 @@ TEST_F(SmilePassTest, BuiltInRulesAtFullFrequency) {
   EXPECT_EQ(progress.Positions().back(), 100);
 }
 
-TEST_F(SmilePassTest, WildcardTakesSingleAndDoubleByteCharacters) {
-  mode.AddRule("A#wC", "X");
-  mode.SetFrequency(100);
-  std::string text = "xAbCy";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "xXy");
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 1}}));
-
-  mode.ClearPlaces();
-  text = "xA" + kA + "Cy";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "xXy");
-}
-
 TEST_F(SmilePassTest, ReplacementIsNotSmiledAgainInTheSamePass) {
   mode.AddRule(kMaru, "(" + kMaru + ")");
   mode.SetFrequency(100);
@@ -88,44 +77,118 @@ TEST_F(SmilePassTest, EmptyTextReportsWithoutDividingByZero) {
   EXPECT_EQ(progress.Positions(), std::vector<int>{100});
 }
 
-// --- Capacity.
+// --- At full frequency: every position tries its rules, so each case has one result.
 
-TEST_F(SmilePassTest, ReplacementUpToCapacitySucceedsOneByteMoreFails) {
-  mode.AddRule("a", "bb");
-  mode.SetFrequency(100);
-  std::string text = "aa";  // grows to 4 bytes
-  ASSERT_TRUE(Smile(text, 4));
-  EXPECT_EQ(text, "bbbb");
+struct SFullCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> rules;  // raw pattern, raw replacement
+  std::string text;
+  std::size_t capacity;
+  bool succeeds;
+  std::string result;
+  std::vector<SSmiledPlace> places;
+};
 
-  mode.ClearPlaces();
-  text = "aa";
-  EXPECT_FALSE(Smile(text, 3));
-  EXPECT_EQ(text, "bba");  // the replacement before the failing one stays
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{0, 2}}));
+void PrintTo(const SFullCase& c, std::ostream* os) {
+  *os << c.name << ": " << Quoted(c.text) << " within " << c.capacity << " bytes";
 }
 
-TEST_F(SmilePassTest, TextLongerThanCapacityIsNeverCut) {
-  mode.AddRule("a", "");
-  mode.AddRule("b", "bb");
+class SmilePassFullTest : public SmilePassTest, public ::testing::WithParamInterface<SFullCase> {};
+
+TEST_P(SmilePassFullTest, GivesTheResultAndThePlaces) {
+  for (const auto& [pattern, replacement] : GetParam().rules) mode.AddRule(pattern, replacement);
   mode.SetFrequency(100);
-  std::string text = "aaab";  // a deletion that leaves it longer than 2 bytes fails
-  EXPECT_FALSE(Smile(text, 2));
-  EXPECT_EQ(text, "aaab");
-  text = "aab";  // shrinks to the capacity, then grows back to it
-  EXPECT_TRUE(Smile(text, 2));
-  EXPECT_EQ(text, "bb");
+  std::string text = GetParam().text;
+  EXPECT_EQ(Smile(text, GetParam().capacity), GetParam().succeeds);
+  EXPECT_EQ(text, GetParam().result);
+  EXPECT_EQ(mode.Places(), GetParam().places);
 }
 
-// --- Termination and the end of the text.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmilePassFullTest,
+    ::testing::Values(
+        SFullCase{"WildcardTakesASingleByteCharacter",
+                  {{"A#wC", "X"}},
+                  "xAbCy",
+                  100,
+                  true,
+                  "xXy",
+                  {{1, 1}}},
+        SFullCase{"WildcardTakesADoubleByteCharacter",
+                  {{"A#wC", "X"}},
+                  "xA" + kA + "Cy",
+                  100,
+                  true,
+                  "xXy",
+                  {{1, 1}}},
+        SFullCase{"WildcardAtTheStartTakesTheByteItIsFiledUnder",  // the pattern "#w", under '#'
+                  {{"##w", ""}},
+                  "a#bc#" + kA + "#",
+                  100,
+                  true,
+                  "abc" + kA,
+                  {{1, 0}, {3, 0}, {5, 0}}},
+        SFullCase{"NulByteInsideTheTextUsesTheGroupOfTheZeroByte",
+                  {{"a", "b"}},
+                  std::string("a\0a", 3),
+                  100,
+                  true,
+                  std::string("b\0b", 3),
+                  {{0, 1}, {2, 1}}},
+        // Capacity.
+        SFullCase{"GrowingUpToTheCapacitySucceeds",
+                  {{"a", "bb"}},
+                  "aa",
+                  4,
+                  true,
+                  "bbbb",
+                  {{0, 2}, {2, 2}}},
+        SFullCase{"OneByteMoreFailsAndKeepsTheReplacementsBefore",
+                  {{"a", "bb"}},
+                  "aa",
+                  3,
+                  false,
+                  "bba",
+                  {{0, 2}}},
+        SFullCase{"TextLongerThanTheCapacityIsNeverCut",
+                  {{"a", ""}, {"b", "bb"}},
+                  "aaab",
+                  2,
+                  false,
+                  "aaab",
+                  {}},
+        SFullCase{"ShrinkingToTheCapacityThenGrowingBackToIt",
+                  {{"a", ""}, {"b", "bb"}},
+                  "aab",
+                  2,
+                  true,
+                  "bb",
+                  {{0, 0}, {0, 0}, {0, 2}}},
+        // Termination and the end of the text.
+        SFullCase{"EmptyPatternAppendsAtTheEndUntilTheCapacity",
+                  {{"", "Z"}},
+                  "ab",
+                  5,
+                  false,
+                  "abZZZ",
+                  {{2, 1}, {3, 1}, {4, 1}}},
+        SFullCase{"MatchAtTheEndIsReplacedAndTheEndVisitedAgain",
+                  {{"b", "c"}, {"", "!"}},
+                  "ab",
+                  4,
+                  false,
+                  "ac!!",
+                  {{1, 1}, {2, 1}, {3, 1}}},
+        SFullCase{"LoneLeadByteAtTheEndSkipsTheEndPosition",
+                  {{"", "!"}},
+                  "a\x82",
+                  100,
+                  true,
+                  "a\x82",
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SmilePassTest, EmptyPatternAppendsAtTheEndUntilCapacity) {
-  mode.AddRule("", "Z");
-  mode.SetFrequency(100);
-  std::string text = "ab";
-  EXPECT_FALSE(Smile(text, 5));
-  EXPECT_EQ(text, "abZZZ");
-  EXPECT_EQ(mode.Places().size(), 3u);
-}
+// --- Draws.
 
 TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   mode.AddRule("#x", "#x");  // both decode to nothing
@@ -139,40 +202,6 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   CRandomSource expected(7);
   for (int i = 0; i < 4; ++i) expected.Draw();
   EXPECT_EQ(random.State(), expected.State());
-}
-
-TEST_F(SmilePassTest, MatchAtTheEndIsReplacedAndTheEndVisitedAgain) {
-  mode.AddRule("b", "c");
-  mode.AddRule("", "!");
-  mode.SetFrequency(100);
-  std::string text = "ab";
-  EXPECT_FALSE(Smile(text, 4));
-  EXPECT_EQ(text, "ac!!");
-}
-
-TEST_F(SmilePassTest, LoneLeadByteAtTheEndSkipsTheEndPosition) {
-  mode.AddRule("", "!");
-  mode.SetFrequency(100);
-  std::string text = "a\x82";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "a\x82");
-}
-
-TEST_F(SmilePassTest, NulByteInsideTheTextUsesTheGroupOfTheZeroByte) {
-  mode.AddRule("a", "b");
-  mode.SetFrequency(100);
-  std::string text("a\0a", 3);
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, std::string("b\0b", 3));
-}
-
-TEST_F(SmilePassTest, WildcardAtTheStartTakesTheByteItIsFiledUnder) {
-  mode.AddRule("##w", "");  // the pattern "#w": any character, filed under '#'
-  mode.SetFrequency(100);
-  std::string text = "a#bc#" + kA + "#";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "abc" + kA);
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 0}, {3, 0}, {5, 0}}));
 }
 
 TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
