@@ -395,13 +395,9 @@ void CFileWriter::Release() {
 void CFileWriter::ForgetTemporary() {
   m_strTemporary.clear();
   CTemporaryFiles::Forget(m_nSlot);
-  m_nSlot = -1;
 }
 
-void CFileWriter::ForgetCutBack() {
-  CTemporaryFiles::Forget(m_nCutSlot);
-  m_nCutSlot = -1;
-}
+void CFileWriter::ForgetCutBack() { CTemporaryFiles::Forget(m_nCutSlot); }
 
 void CFileWriter::Fail(int error) {
   Release();
