@@ -30,8 +30,35 @@ class CShorteningWalk {
       : m_strText(text), m_strIn(text), m_meter(sink) {}
 
   std::string_view In() const { return m_strIn; }
-  std::size_t Read() const { return m_nRead; }
 
+  // Walks while the read position is before end: keeps the bytes up to the
+  // next special position (nextSpecial(i), the first at or after i), where a
+  // step is reported and atSpecial(i) drops or writes what starts there; then
+  // finishes.
+  template <typename NextSpecial, typename AtSpecial>
+  void Run(std::size_t end, const NextSpecial& nextSpecial, const AtSpecial& atSpecial) {
+    while (m_nRead < end) {
+      const std::size_t i = m_nRead;
+      const std::size_t special = nextSpecial(i);
+      if (special > i) {
+        KeepUpTo(special);
+        continue;
+      }
+      Step();
+      atSpecial(i);
+    }
+    Finish();
+  }
+
+  // Drops the bytes from the read position up to end.
+  void DropUpTo(std::size_t end) { m_nRead = end; }
+  // Writes c for the bytes from the read position up to end.
+  void WriteFor(char c, std::size_t end) {
+    m_strText[m_nWritten++] = c;
+    m_nRead = end;
+  }
+
+ private:
   // Keeps the bytes from the read position up to end, one step each.
   void KeepUpTo(std::size_t end) {
     const std::size_t run = end - m_nRead;
@@ -42,21 +69,12 @@ class CShorteningWalk {
   }
   // Reports a step at the read position.
   void Step() { m_meter.Step(m_nWritten, Length()); }
-  // Drops the bytes from the read position up to end.
-  void DropUpTo(std::size_t end) { m_nRead = end; }
-  // Writes c for the bytes from the read position up to end.
-  void WriteFor(char c, std::size_t end) {
-    m_strText[m_nWritten++] = c;
-    m_nRead = end;
-  }
   // Keeps the rest without further steps and cuts the text to the result.
   void Finish() {
     const std::size_t rest = m_strIn.size() - m_nRead;
     MoveDown(rest);
     m_strText.resize(m_nWritten + rest);
   }
-
- private:
   // The length of the text as an in-place walk would hold it now.
   std::size_t Length() const { return m_nWritten + m_strIn.size() - m_nRead; }
   void MoveDown(std::size_t count) {
@@ -93,14 +111,10 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
   CForwardFinder tagOpen(in, "<"), tagClose(in, ">"), entity(in, "&");
-  while (walk.Read() < n) {
-    std::size_t i = walk.Read();
-    const std::size_t special = std::min(tagOpen.NextFrom(i), entity.NextFrom(i));
-    if (special > i) {
-      walk.KeepUpTo(special);
-      continue;
-    }
-    walk.Step();
+  const auto nextSpecial = [&](std::size_t i) {
+    return std::min(tagOpen.NextFrom(i), entity.NextFrom(i));
+  };
+  walk.Run(n, nextSpecial, [&](std::size_t i) {
     // Adjacent tags go one after the other; a '<' with no later '>' stays.
     while (i < n && in[i] == '<') {
       const std::size_t close = tagClose.NextFrom(i + 1);
@@ -108,7 +122,7 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
       i = close + 1;
     }
     walk.DropUpTo(i);
-    if (i == n) break;
+    if (i == n) return;
     const auto hit = std::find_if(kEntities.begin(), kEntities.end(), [&](const SEntity& e) {
       return in.substr(i).starts_with(e.name);
     });
@@ -117,8 +131,7 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
     } else {
       walk.WriteFor(in[i], i + 1);
     }
-  }
-  walk.Finish();
+  });
   return true;
 }
 
@@ -164,19 +177,13 @@ bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& 
   CForwardFinder slash(in, "/");
   CCommentSkipper skipper(in);
   // Every opener has two bytes, so the last byte is never a step.
-  while (walk.Read() + 1 < n) {
-    const std::size_t i = walk.Read();
-    const std::size_t special = std::min(slash.NextFrom(i), n - 1);
-    if (special > i) {
-      walk.KeepUpTo(special);
-      continue;
-    }
-    walk.Step();
+  const std::size_t end = n == 0 ? 0 : n - 1;
+  const auto nextSpecial = [&](std::size_t i) { return std::min(slash.NextFrom(i), end); };
+  walk.Run(end, nextSpecial, [&](std::size_t i) {
     const std::size_t kept = skipper.SkipFrom(i);
     walk.DropUpTo(kept);
     if (kept < n) walk.WriteFor(in[kept], kept + 1);
-  }
-  walk.Finish();
+  });
   return true;
 }
 
