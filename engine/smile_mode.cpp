@@ -54,8 +54,7 @@ CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
 bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink,
                        CRandomSource& random) {
   try {
-    return CSmilePass(m_rules, m_nFrequency, m_nScanPieceSize)
-        .Smile(text, capacity, sink, random, m_places);
+    return CSmilePass(m_rules, m_nFrequency).Smile(text, capacity, sink, random, m_places);
   } catch (const std::bad_alloc&) {
     MessageSink().ShowMessage(texts::kOutOfMemory);
     throw;

@@ -38,7 +38,6 @@ class CSmileMode {
   // store; not owned. Null (the default) reads files as code page 932 only and
   // passes stored masks through unchanged.
   void SetTextCodec(const CTextCodec* codec) { m_pCodec = codec; }
-  const CTextCodec* TextCodec() const { return m_pCodec; }
 
   // --- Settings. Texts are code page 932 bytes; the path is a native file path.
   int Frequency() const { return m_nFrequency; }
@@ -88,13 +87,10 @@ class CSmileMode {
   CModeLoadResult LoadModeFile(const std::string& path);
 
   // --- Smile pass.
-  // CSmilePass::Smile with this mode's rules, frequency and scan piece size,
+  // CSmilePass::Smile with this mode's rules and frequency,
   // appending to the mode's places. Out of memory shows its message, then
   // rethrows.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink, CRandomSource& random);
-  // The size of the pieces that the pass scans side by side; 0 (the default)
-  // cuts a long text into a few pieces per thread, a short one not at all.
-  void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }
 
   // --- Smiled places.
   const std::vector<SSmiledPlace>& Places() const { return m_places; }
@@ -122,7 +118,6 @@ class CSmileMode {
   bool m_bCPPCut;
   bool m_bHTMLCut;
   CRuleSet m_rules;
-  std::size_t m_nScanPieceSize = 0;
 
   CMessageSink* m_pMessageSink = nullptr;
   const CTextCodec* m_pCodec = nullptr;

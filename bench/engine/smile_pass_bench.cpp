@@ -31,7 +31,7 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
     state.PauseTiming();
     std::string text = prose;
     mode.ClearPlaces();
-    random.Seed(1);
+    random = grinmark::CRandomSource(1);
     state.ResumeTiming();
     const bool ok = mode.Smile(text, 2 * prose.size(), sink, random);
     benchmark::DoNotOptimize(ok);

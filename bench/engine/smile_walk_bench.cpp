@@ -31,7 +31,7 @@ void BM_SmileWalk(benchmark::State& state) {
     state.PauseTiming();
     replacements.clear();
     places.clear();
-    random.Seed(1);
+    random = grinmark::CRandomSource(1);
     state.ResumeTiming();
     grinmark::CSmileWalk walk(prose, candidates, scan, static_cast<int>(state.range(1)),
                               2 * prose.size(), sink, random, replacements, places);

@@ -137,15 +137,32 @@ std::string LineErrorMessage(int line) {
   return buffer;
 }
 
+// The separator in force after a load, seen through a line split by it: the
+// loader must take "r", separator, "p", separator, "q" as the plain reading
+// does. Clears mode's rules first.
+void CheckSeparator(grinmark::CModeFileLoader& loader, CSmileMode& mode,
+                    const std::string& separator) {
+  SExpectedLoad plain;
+  plain.separator = separator;
+  const std::string probe = "r" + separator + "p" + separator + "q";
+  const bool accepted = ReadLine(probe, plain);
+  mode.ClearRules();
+  Check(loader.ParseLine(probe) == accepted);
+  CSmileMode reference;
+  for (const auto& [pattern, replacement] : plain.rules) reference.AddRule(pattern, replacement);
+  CheckSameRules(mode, reference);
+}
+
 // "????" loads the built-in rules, without a message and with no path.
 void CheckBuiltInLoad(CSmileMode& mode, const CRecordingMessages& messages) {
   CSmileMode builtIn;
   builtIn.SetDefaultRules();
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   Check(static_cast<bool>(loader.Load("????")));
   CheckSameRules(mode, builtIn);
-  Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
+  Check(mode.ModeName() == builtIn.ModeName());
   Check(mode.ModeFilePath().empty() && messages.messages.empty());
+  CheckSeparator(loader, mode, " ");
 }
 
 // A folder loads as a file that cannot be opened: no rules, no message.
@@ -158,8 +175,8 @@ void CheckFolderLoad(CSmileMode& mode, const CRecordingMessages& messages) {
 // The file at path loads as expected: its rules, or the built-in ones after
 // the message naming the line in error.
 void CheckFileLoad(CSmileMode& mode, const CRecordingMessages& messages, const std::string& path,
-                   const SExpectedLoad& expected) {
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+                   const CCp932Codec* codec, const SExpectedLoad& expected) {
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), codec);
   const bool loaded = static_cast<bool>(loader.Load(path));
 
   CSmileMode reference;
@@ -170,13 +187,13 @@ void CheckFileLoad(CSmileMode& mode, const CRecordingMessages& messages, const s
   Check(loaded == expected.loaded);
   CheckSameRules(mode, reference);
   Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
-  Check(loader.Separator() == expected.separator);
   Check(mode.ModeFilePath() == path);
   if (expected.loaded) {
     Check(messages.messages.empty());
   } else {
     Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
   }
+  CheckSeparator(loader, mode, expected.separator);
 }
 
 // Input: a form byte, then the file. Form & 3: 0 the bytes as they are, read
@@ -214,7 +231,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   } else if (form & 4) {
     CheckFolderLoad(mode, messages);
   } else {
-    CheckFileLoad(mode, messages, path, ReadPlainly(content, used));
+    CheckFileLoad(mode, messages, path, used, ReadPlainly(content, used));
   }
   return 0;
 }

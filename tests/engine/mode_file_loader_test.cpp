@@ -42,7 +42,7 @@ class ParseLineTest : public ::testing::TestWithParam<SLineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   ASSERT_FALSE(loader.Load("/nonexistent/file.sml"));  // leaves no rules
   EXPECT_EQ(loader.ParseLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   loader.Load("????");  // a load sets the separator to one space
   mode.ClearRules();
   const std::string osaka = "\x91\xE5\x8D\xE3", tokyo = "\x93\x8C\x8B\x9E";  // 大阪, 東京
@@ -80,7 +80,7 @@ TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
 
 TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   loader.Load("????");
   mode.ClearRules();
   ASSERT_TRUE(loader.ParseLine("s ,"));
@@ -89,11 +89,9 @@ TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   EXPECT_TRUE(loader.ParseLine("r=>c=>d"));
   EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}, {"c", "d"}}));
   ASSERT_TRUE(loader.ParseLine("s=>"));  // empty separator: every command line fails
-  EXPECT_EQ(loader.Separator(), "");
   EXPECT_FALSE(loader.ParseLine("r a b"));
   EXPECT_TRUE(loader.ParseLine("c still a comment"));
   ASSERT_TRUE(loader.Load("????"));  // each load starts from one space again
-  EXPECT_EQ(loader.Separator(), " ");
   EXPECT_TRUE(loader.ParseLine("r a b"));
 }
 

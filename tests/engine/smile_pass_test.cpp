@@ -194,7 +194,7 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   mode.AddRule("#x", "#x");  // both decode to nothing
   mode.SetFrequency(100);
   std::string text = "ab";
-  random.Seed(7);
+  random = CRandomSource(7);
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "ab");
   EXPECT_TRUE(mode.Places().empty());
@@ -240,7 +240,6 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CSmileMode mode;
     CRecordingMessages messages;
     mode.SetMessageSink(&messages);
-    mode.SetScanPieceSize(GetParam().pieceSize);
     AddRandomRules(mode, gen);
     mode.SetFrequency(static_cast<int>(gen() % 120) - 10);
     const std::string text = RandomText(gen, gen() % GetParam().maxLength, GetParam().quietPercent);
@@ -251,7 +250,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     const std::uint32_t expectedState = random.State();
 
-    random.Seed(seed);
+    random = CRandomSource(seed);
     std::string actual = text;
     if (round % 2) actual.reserve(capacity);  // room to grow in place
     // Every third round without a progress window: the walk then skips the
@@ -259,12 +258,15 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CRecordingProgressSink progress;
     CNullProgressSink noWindow;
     const bool quiet = round % 3 == 2;
-    const bool succeeded = mode.Smile(
-        actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress, random);
+    std::vector<SSmiledPlace> places;
+    const bool succeeded =
+        CSmilePass(mode.Rules(), mode.Frequency(), GetParam().pieceSize)
+            .Smile(actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress,
+                   random, places);
 
     ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
     ASSERT_EQ(actual, expected.text) << "round " << round;
-    ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
+    ASSERT_EQ(places, expected.places) << "round " << round;
     ASSERT_EQ(random.State(), expectedState) << "round " << round;
     if (!quiet) {
       ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
@@ -282,22 +284,24 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                                   std::to_string(info.param.pieceSize);
                          });
 
-// Smiles text with mode and with the in-place walk, from the same seed, and
-// expects the same text, places and random state, with and without a progress
-// window; returns the places.
-std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
-                                       std::size_t capacity) {
-  mode.ClearPlaces();
+// Smiles text with mode's rules and frequency, scanning pieces of pieceSize,
+// and with the in-place walk, from the same seed, and expects the same text,
+// places and random state, with and without a progress window; returns the
+// places.
+std::size_t ExpectSameAsTheInPlaceWalk(const CSmileMode& mode, const std::string& text,
+                                       std::size_t capacity, std::size_t pieceSize = 0) {
   CRandomSource random(42);
   const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
   const std::uint32_t expectedState = random.State();
+  std::vector<SSmiledPlace> places;
   auto expectSame = [&](CProgressSink& sink) {
-    mode.ClearPlaces();
-    random.Seed(42);
+    places.clear();
+    random = CRandomSource(42);
     std::string actual = text;
-    EXPECT_EQ(mode.Smile(actual, capacity, sink, random), expected.succeeded);
+    const CSmilePass pass(mode.Rules(), mode.Frequency(), pieceSize);
+    EXPECT_EQ(pass.Smile(actual, capacity, sink, random, places), expected.succeeded);
     EXPECT_EQ(actual, expected.text);
-    EXPECT_EQ(mode.Places(), expected.places);
+    EXPECT_EQ(places, expected.places);
     EXPECT_EQ(random.State(), expectedState);
   };
   // Without a progress window the walk takes its own way from stop to stop.
@@ -306,7 +310,7 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   CRecordingProgressSink progress;
   expectSame(progress);
   EXPECT_EQ(progress.Positions(), expected.positions);
-  return mode.Places().size();
+  return places.size();
 }
 
 // The pass on its own, over a copy of a mode's rules: it appends behind the
@@ -326,7 +330,7 @@ TEST(SmilePassOnARuleSetTest, AppendsBehindHeldPlacesAndMatchesTheInPlaceWalk) {
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     mode.ClearRules();  // the pass reads its own copy
 
-    random.Seed(static_cast<std::uint32_t>(round));
+    random = CRandomSource(static_cast<std::uint32_t>(round));
     std::string actual = text;
     std::vector<SSmiledPlace> places = held;
     CNullProgressSink sink;
@@ -347,8 +351,7 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   for (int r = 0; r < 70; ++r) mode.AddRule(r % 3 ? kMaru : kMaru + "#w", std::string(r % 5, 'x'));
   mode.SetFrequency(90);
   for (const std::size_t pieceSize : {0, 9}) {
-    mode.SetScanPieceSize(pieceSize);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000), 10u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000, pieceSize), 10u);
   }
 }
 
@@ -378,8 +381,7 @@ TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
   std::string text;
   while (text.size() < 4000) text += gen() % 3 ? std::string("a") + char('0' + gen() % 70) : kMaru;
   for (const std::size_t pieceSize : {0, 700}) {
-    mode.SetScanPieceSize(pieceSize);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 100u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000, pieceSize), 100u);
   }
 }
 
@@ -440,10 +442,9 @@ TEST(SmilePassLongQuietTextTest, PercentagesBetweenFarStopsMatchTheInPlaceWalk) 
   mode.AddRule(kMaru, kTen);
   mode.SetFrequency(50);  // so that every draw counts
   for (const std::size_t pieceSize : {0, 5000}) {
-    mode.SetScanPieceSize(pieceSize);
     std::string text = RandomText(gen, 60000, 100);
     for (int k = 0; k < 40; ++k) text.insert(gen() % text.size() / 2 * 2, kMaru);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 0u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000, pieceSize), 0u);
   }
 }
 
@@ -458,10 +459,9 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
 
   for (const auto& [frequency, pieceSize] : {std::pair{80, 0}, {100, 0}, {80, 4000}}) {
     CSmileMode mode;
-    mode.SetScanPieceSize(pieceSize);
     mode.SetDefaultRules();
     mode.SetFrequency(frequency);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 524287), 100u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 524287, pieceSize), 100u);
   }
 }
 
