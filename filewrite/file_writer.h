@@ -60,8 +60,6 @@ class CInPlaceWrite;
 // named temporary file where the file system has no unnamed ones.
 class CFileWriter {
  public:
-  enum class EMethod { kReplace, kInPlace, kDirect };
-
   // Prepares writing to path as above: finds what is there, creates the
   // temporary file or opens the target. Throws CFileWriteError.
   explicit CFileWriter(const std::string& path);
@@ -73,10 +71,6 @@ class CFileWriter {
   // Not copyable.
   CFileWriter(const CFileWriter&) = delete;
   CFileWriter& operator=(const CFileWriter&) = delete;
-
-  // The method chosen; Commit turns kReplace into kInPlace when the owner or
-  // group cannot be kept or the rename is refused.
-  EMethod Method() const { return m_method; }
 
   // Appends bytes to the result: written at once for kReplace and kDirect,
   // kept (copied) until Commit for kInPlace. Throws CFileWriteError.
@@ -97,6 +91,10 @@ class CFileWriter {
   static bool SameReplacedFile(int fd, const std::string& path);
 
  private:
+  // How the file is written, as above; Commit turns kReplace into kInPlace
+  // when the owner or group cannot be kept or the rename is refused.
+  enum class EMethod { kReplace, kInPlace, kDirect };
+
   // Writes to a duplicate of fd. Throws CFileWriteError.
   void Duplicate(int fd);
   // Opens the temporary file in folder: 0 or errno.
