@@ -142,6 +142,7 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
   return true;
 }
 
+// Inline, so that WalkStops keeps its locals in registers across it.
 inline CSmileWalk::EStopEnd CSmileWalk::ReplaceLiteral(const SStop& at, SQuickState& quick) {
   // The draws choose as in the shared step, from a copy of the state.
   unsigned draws = 0;
