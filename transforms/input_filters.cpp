@@ -15,8 +15,8 @@
 #include "base/line_end_pairing.h"
 #include "base/parallel_pieces.h"
 #include "engine/progress_meter.h"
-#include "engine/texts.h"
 #include "transforms/forward_finder.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark {
 namespace {
@@ -106,7 +106,7 @@ constexpr std::array<SEntity, 4> kEntities{{
 }  // namespace
 
 bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionHTMLCut);
+  sink.SetCaption(transforms_texts::kCaptionHTMLCut);
   CShorteningWalk walk(text, sink);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
@@ -170,7 +170,7 @@ class CCommentSkipper {
 }  // namespace
 
 bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionCPPCut);
+  sink.SetCaption(transforms_texts::kCaptionCPPCut);
   CShorteningWalk walk(text, sink);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
@@ -329,7 +329,7 @@ class CPairingWalk {
 }  // namespace
 
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionReturnCode);
+  sink.SetCaption(transforms_texts::kCaptionReturnCode);
   if (text.size() >= capacity) return true;
   if (!sink.WantsPositions()) {
     PairLineEndsInBlocks(text, capacity);
