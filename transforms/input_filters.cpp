@@ -25,9 +25,12 @@ namespace {
 // it goes (the write position never passes the read position).
 class CShorteningWalk {
  public:
-  // text and sink are not owned and must outlive the walk.
-  CShorteningWalk(std::string& text, CProgressSink& sink)
-      : m_strText(text), m_strIn(text), m_meter(sink) {}
+  // Reports caption to sink, which then gets the walk's positions. text and
+  // sink are not owned and must outlive the walk.
+  CShorteningWalk(std::string& text, CProgressSink& sink, const std::string& caption)
+      : m_strText(text), m_strIn(text), m_meter(sink) {
+    sink.SetCaption(caption);
+  }
 
   std::string_view In() const { return m_strIn; }
 
@@ -106,8 +109,7 @@ constexpr std::array<SEntity, 4> kEntities{{
 }  // namespace
 
 bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(transforms_texts::kCaptionHTMLCut);
-  CShorteningWalk walk(text, sink);
+  CShorteningWalk walk(text, sink, transforms_texts::kCaptionHTMLCut);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
   CForwardFinder tagOpen(in, "<"), tagClose(in, ">"), entity(in, "&");
@@ -170,8 +172,7 @@ class CCommentSkipper {
 }  // namespace
 
 bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(transforms_texts::kCaptionCPPCut);
-  CShorteningWalk walk(text, sink);
+  CShorteningWalk walk(text, sink, transforms_texts::kCaptionCPPCut);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
   CForwardFinder slash(in, "/");
