@@ -2,9 +2,13 @@
 // and the built-in rules filed by first byte.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/corpus_text.h"
 #include "engine/smile_mode.h"
@@ -24,6 +28,17 @@ inline std::string Prose(std::size_t size) {
 // from them points into them: they must outlive it.
 inline std::array<CSmileMode::RuleGroup, 256> GroupsOf(const CSmileMode& mode) {
   return mode.Rules().Groups();
+}
+
+// The cases of a smile benchmark: every size of text in bytes at every
+// frequency, in real time.
+inline benchmark::internal::Benchmark* BytesAtFrequencies(
+    benchmark::internal::Benchmark* b, const std::vector<std::int64_t>& bytes,
+    const std::vector<std::int64_t>& frequencies, benchmark::TimeUnit unit) {
+  return b->ArgsProduct({bytes, frequencies})
+      ->ArgNames({"bytes", "frequency"})
+      ->Unit(unit)
+      ->UseRealTime();
 }
 
 }  // namespace grinmark::bench

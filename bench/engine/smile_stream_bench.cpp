@@ -70,10 +70,7 @@ void BM_SmileStream(benchmark::State& state, std::size_t threads) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{4 << 20, 64 << 20}, {80, 100}})
-      ->ArgNames({"bytes", "frequency"})
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  grinmark::bench::BytesAtFrequencies(b, {4 << 20, 64 << 20}, {80, 100}, benchmark::kMillisecond);
 }
 
 BENCHMARK_CAPTURE(BM_SmileStream, all_threads, 0)->Apply(Cases);

@@ -44,10 +44,11 @@ void BM_SmileWalk(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SmileWalk)
-    ->ArgsProduct({{64 << 10, 512 << 10, 32 << 20}, {80, 100}})
-    ->ArgNames({"bytes", "frequency"})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+void Cases(benchmark::internal::Benchmark* b) {
+  grinmark::bench::BytesAtFrequencies(b, {64 << 10, 512 << 10, 32 << 20}, {80, 100},
+                                      benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_SmileWalk)->Apply(Cases);
 
 }  // namespace
