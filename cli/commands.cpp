@@ -152,10 +152,20 @@ std::pair<std::size_t, std::size_t> EngineRange(const SRunSettings& settings,
 }
 
 void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandomSource& random) {
-  const ESelectionEffect effect = command == ECommand::kMask     ? ESelectionEffect::kMask
-                                  : command == ECommand::kDelete ? ESelectionEffect::kRandomDelete
-                                                                 : ESelectionEffect::kReverse;
-  ApplySelectionEffect(effect, mode, piece, random);
+  switch (command) {
+    case ECommand::kMask:
+      ApplySelectionEffect(ESelectionEffect::kMask, mode, piece, random);
+      break;
+    case ECommand::kDelete:
+      ApplySelectionEffect(ESelectionEffect::kRandomDelete, mode, piece, random);
+      break;
+    case ECommand::kReverse:
+      ApplySelectionEffect(ESelectionEffect::kReverse, mode, piece, random);
+      break;
+    case ECommand::kSmile:
+    case ECommand::kHtml:
+      break;  // not effects: Run hands them to their own steps
+  }
 }
 
 }  // namespace
@@ -179,9 +189,12 @@ SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
       return RunSmile(name, input, random, progress);
     case ECommand::kHtml:
       return RunHtml(name, input, progress);
-    default:
-      return RunEffect(name, input, random);
+    case ECommand::kMask:
+    case ECommand::kDelete:
+    case ECommand::kReverse:
+      break;
   }
+  return RunEffect(name, input, random);
 }
 
 bool CFileCommand::TakesInPieces(CEncodedText& input) const {
