@@ -115,7 +115,7 @@ function updateCommands() {
 // (kPart units from base), so that the page lays out only what can be read;
 // offsets outside this section are those of the whole text.
 
-const kPart = 1 << 19;
+const kPart = 1 << 16;
 let wholeText = '';
 let base = 0;
 
