@@ -315,6 +315,20 @@ test('a text of 64 MiB is smiled in the worker while the page shows its progress
   await page.waitForFunction((count) => Number(document.body.dataset.done || 0) > count, { timeout: 120000 }, done);
   assert.equal(await page.$eval('#parts', (e) => e.hidden), false);
   assert.deepEqual(await download('#save-text', 'big.txt'), expected);
+  // A part at a time: the next part follows, and the next place from the end
+  // of a part is found in the part after it.
+  const first = await page.$eval('#part-range', (e) => e.textContent);
+  assert.ok((await shown()).length < 100000);
+  await page.click('#next-part');
+  assert.notEqual(await page.$eval('#part-range', (e) => e.textContent), first);
+  await page.evaluate(() => {
+    const node = document.getElementById('view').firstChild;
+    window.getSelection().collapse(node, node.length);
+  });
+  const second = await page.$eval('#part-range', (e) => e.textContent);
+  await settled(() => page.click('#next'));
+  assert.notEqual(await page.$eval('#part-range', (e) => e.textContent), second);
+  assert.ok((await selected()).length > 0);
   fs.rmSync(big);
 });
 
