@@ -64,10 +64,14 @@ let downloads;
 
 // Every address that the pages asked for, to see that they ask only for their own files.
 const asked = [];
+// Every script error and console error of the pages.
+const errors = [];
 
 async function openPage(languages = ['ja-JP', 'ja']) {
   const tab = await browser.newPage();
   tab.on('request', (request) => asked.push(request.url()));
+  tab.on('pageerror', (error) => errors.push(String(error)));
+  tab.on('console', (line) => { if (line.type() === 'error') errors.push(line.text()); });
   await tab.evaluateOnNewDocument((list) => {
     Object.defineProperty(navigator, 'languages', { get: () => list });
   }, languages);
@@ -363,8 +367,9 @@ test('on a phone-sized screen nothing reaches past the width', async () => {
   assert.ok(widths.view <= widths.screen, JSON.stringify(widths));
 });
 
-test('the pages asked for nothing but their own files', () => {
+test('the pages asked for nothing but their own files and raised no error', () => {
   const origin = `http://127.0.0.1:${server.address().port}/`;
   assert.ok(asked.length > 0);
   assert.deepEqual(asked.filter((url) => !url.startsWith(origin) && !url.startsWith('blob:')), []);
+  assert.deepEqual(errors, []);
 });
