@@ -61,6 +61,7 @@ let server;
 let browser;
 let page;
 let downloads;
+let downloadsDone = 0;
 
 // Every address that the pages asked for, to see that they ask only for their own files.
 const asked = [];
@@ -76,7 +77,10 @@ async function openPage(languages = ['ja-JP', 'ja']) {
     Object.defineProperty(navigator, 'languages', { get: () => list });
   }, languages);
   const session = await tab.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed') ++downloadsDone;
+  });
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await tab.goto(`http://127.0.0.1:${server.address().port}/`);
   await tab.waitForSelector('body.ready');
   return tab;
@@ -111,13 +115,16 @@ async function drop(name, bytes) {
   }, name, [...bytes]);
 }
 
-// Clicks a download button and returns the bytes of the file that arrives.
+// Clicks a download button and returns the bytes of the file once the
+// browser says that its download has completed (the file it names may stand
+// there empty before).
 async function download(button, name) {
   const file = path.join(downloads, name);
   fs.rmSync(file, { force: true });
+  const before = downloadsDone;
   await page.click(button);
-  for (let tries = 0; tries < 200 && !fs.existsSync(file); ++tries) await new Promise((r) => setTimeout(r, 50));
-  assert.ok(fs.existsSync(file), `no download ${name}`);
+  for (let tries = 0; tries < 600 && downloadsDone === before; ++tries) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(downloadsDone > before && fs.existsSync(file), `no download ${name}`);
   return fs.readFileSync(file);
 }
 
