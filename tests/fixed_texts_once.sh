@@ -13,7 +13,7 @@ headers=(engine/texts.h */*_texts.h)
 code=$(mktemp)
 trap 'rm -f "$code"' EXIT
 # Every line of the code as FILE:LINE: TEXT, without its trailing comment.
-find base engine transforms document shell cli encoding filewrite -name '*.h' -o -name '*.cpp' |
+find base engine transforms document shell cli encoding filewrite web -name '*.h' -o -name '*.cpp' |
   sort | xargs awk '{ line = $0; sub(/(^|[ \t])\/\/.*$/, "", line); print FILENAME ":" FNR ": " line }' \
     >"$code"
 status=0
