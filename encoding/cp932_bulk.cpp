@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_words.h"
+#include "encoding/conversion_tables.h"
 #include "encoding/utf8.h"
 
 namespace grinmark {
@@ -18,10 +19,17 @@ constexpr unsigned char kPlaceholder[2] = {0x81, 0x48};
 
 }  // namespace
 
-CCp932Bulk::CCp932Bulk(const CCp932Codec& codec) : m_views(codec.m_views) {}
+namespace tables = conversion_tables;
+
+CCp932Bulk::CCp932Bulk()
+    : m_userAreaCodes(tables::kUserAreaCodes, tables::kUserAreaCodes + tables::kUserAreaCodeCount),
+      m_singleByteLeads(tables::kSingleByteLeads,
+                        tables::kSingleByteLeads + tables::kSingleByteLeadCount),
+      m_views{tables::kDecode, tables::kEncode,    tables::kUtf8,
+              tables::kPairs,  &m_singleByteLeads, tables::kUndecodable} {}
 
 const CCp932Bulk& CCp932Bulk::Instance() {
-  static const CCp932Bulk bulk(CCp932Codec::Instance());
+  static const CCp932Bulk bulk;
   return bulk;
 }
 

@@ -81,6 +81,14 @@ void ToLfPositions(std::string_view text, std::vector<std::size_t>& positions) {
 
 CEncodedText::CEncodedText() : m_pEncoding(&CEncodingTable::Identity()) {}
 
+CEncodedText::CEncodedText(const CFileEncoding& encoding, bool byteOrderMark, bool rawCodes,
+                           ELineEnds lineEnds, std::map<std::uint16_t, char32_t> standIns)
+    : m_pEncoding(&encoding),
+      m_bByteOrderMark(byteOrderMark),
+      m_lineEnds(lineEnds),
+      m_bRawCodes(rawCodes),
+      m_standIns(std::move(standIns)) {}
+
 std::string_view CEncodedText::AsWritten(std::string_view cp932Text, std::string& buffer) const {
   if (m_lineEnds == ELineEnds::kCrLf || cp932Text.find("\r\n") == std::string_view::npos) {
     return cp932Text;

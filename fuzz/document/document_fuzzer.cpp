@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
 #include "encoding/display_text.h"
