@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "encoding/cp932_bulk.h"
-#include "encoding/cp932_codec.h"
 #include "encoding/encoding_table.h"
 #include "encoding/encoding_texts.h"
 #include "encoding/file_encoding.h"

@@ -13,12 +13,15 @@ root="$1"
 status=0
 
 # forbid PATTERN MESSAGE FOLDER...: fails with MESSAGE when a file in one of
-# the folders has a line that PATTERN matches (the lines are listed).
+# the folders (or files; a glob is expanded) has a line that PATTERN matches
+# (the lines are listed).
 forbid() {
   local pattern="$1" message="$2"
   shift 2
-  local folders=()
-  for folder in "$@"; do folders+=("$root/$folder"); done
+  local folders=() folder path
+  for folder in "$@"; do
+    for path in "$root"/$folder; do folders+=("$path"); done
+  done
   if grep -rnE "$pattern" "${folders[@]}"; then
     echo "$message" >&2
     status=1
@@ -54,5 +57,56 @@ forbid '#include *"engine/smile_mode\.h"' \
   engine/candidate_index.h engine/candidate_index.cpp engine/stop_scan.h engine/stop_scan.cpp \
   engine/replacement_writer.h engine/replacement_writer.cpp engine/rule_set.h \
   engine/rule_set.cpp engine/mode_file_loader.h engine/mode_file_loader.cpp
+
+# forbid_circles FOLDER MESSAGE: fails with MESSAGE when the rooms of FOLDER (a
+# file's name without its ending: a .cpp with its .h) include each other in a
+# circle, so that one of them includes a room standing above it. Rooms that
+# include no room left are taken away until none can be; the rooms left, in a
+# circle or above one, are listed.
+forbid_circles() {
+  local folder="$1" message="$2"
+  local -A includes=() left=()
+  local file room target free changed=1
+  for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
+    [ -e "$file" ] || continue
+    room="${file##*/}"
+    room="${room%.*}"
+    left[$room]=1
+    while read -r target; do
+      target="${target%.*}"
+      [ "$target" = "$room" ] || includes[$room]+=" $target"
+    done < <(sed -nE "s|^#include *\"$folder/([^\"/]+)\".*|\1|p" "$file")
+  done
+  while [ $changed -eq 1 ]; do
+    changed=0
+    for room in "${!left[@]}"; do
+      free=1
+      for target in ${includes[$room]:-}; do
+        if [ -n "${left[$target]:-}" ]; then free=0; break; fi
+      done
+      if [ $free -eq 1 ]; then unset "left[$room]"; changed=1; fi
+    done
+  done
+  if [ ${#left[@]} -gt 0 ]; then
+    echo "$folder/: ${!left[*]}"
+    echo "$message" >&2
+    status=1
+  fi
+}
+
+forbid '^[^/]*\bfriend +(class|struct) ' \
+  "an encoding class grants friendship: give what the other needs a public interface" encoding
+forbid '#include *"encoding/encoded_text\.h"' \
+  "a file that the encoded text builds on includes it: take the error, the sink or the form from below" \
+  'encoding/*_encoding.*' 'encoding/encoding_table.*' 'encoding/piecewise_conversion.*' \
+  'encoding/stand_in_codes.*' 'encoding/cp932_*' encoding/prose_tally.h 'encoding/read_pages.*'
+forbid '#include *"encoding/cp932_codec\.h"' \
+  "the encodings build on the bulk conversion, not on the codec of the layers above" \
+  'encoding/*.h' 'encoding/cp932_bulk.cpp' 'encoding/*_encoding.cpp' 'encoding/*_pieces.cpp' \
+  'encoding/*_text.cpp' 'encoding/stand_in_codes.cpp' 'encoding/piecewise_conversion.cpp'
+for folder in platform base encoding; do
+  forbid_circles "$folder" "the files of $folder/ include each other in a circle: move what both use below both"
+done
+
 [ $status -eq 0 ] && echo "layering ok"
 exit $status
