@@ -65,8 +65,8 @@ struct SEscapesRead {
 
 // Writes the character of the two-byte code of set (JIS X 0208 or JIS X 0212)
 // at offset at to out (may be null); false when it does not decode.
-bool PutDoubleByte(unsigned code, ESet set, std::size_t at, CCp932Output* out) {
-  const CJisMaps& jis = CJisMaps::Instance();
+bool PutDoubleByte(const CJisMaps& jis, unsigned code, ESet set, std::size_t at,
+                   CCp932Output* out) {
   if (set == ESet::kX0208) {
     const unsigned cp932 = jis.Cp932Of(code);
     if (cp932 == 0) return false;
@@ -85,6 +85,7 @@ bool PutDoubleByte(unsigned code, ESet set, std::size_t at, CCp932Output* out) {
 // found.invalid. switched is set when a double-byte set or katakana was chosen.
 bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFindings& found,
                 bool& switched) {
+  const CJisMaps& jis = CJisMaps::Instance();
   SEscapesRead read;
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
@@ -121,7 +122,8 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
     } else {
       if (i + 1 >= size) return cutOrInvalid(i);
       if (!CJisMaps::IsJisByte(begin[i + 1])) return invalid(i);
-      if (!PutDoubleByte((unsigned(c) << 8) | begin[i + 1], read.set, i, out)) return invalid(i);
+      if (!PutDoubleByte(jis, (unsigned(c) << 8) | begin[i + 1], read.set, i, out))
+        return invalid(i);
       i += 2;
     }
   }
@@ -131,8 +133,8 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
 // The JIS code that a double-byte code page 932 code is written as, and in
 // set the set it is written in: JIS X 0212 for a stand-in under userArea (may
 // be null) of a character that it holds, else JIS X 0208; 0 for none.
-unsigned JisCodeOf(unsigned code, const CCp932Bulk::UserAreaMap* userArea, ESet& set) {
-  const CJisMaps& jis = CJisMaps::Instance();
+unsigned JisCodeOf(const CJisMaps& jis, unsigned code, const CCp932Bulk::UserAreaMap* userArea,
+                   ESet& set) {
   const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
   set = standFor != 0 ? ESet::kX0212 : ESet::kX0208;
   return standFor != 0 ? jis.X0212Of(standFor) : jis.JisOf(code);
@@ -169,6 +171,7 @@ std::size_t CIso2022JpEncoding::Encode(std::string_view cp932,
                                        const CCp932Bulk::UserAreaMap* userArea,
                                        const std::string& escapes, std::string& out,
                                        std::size_t* offsets) const {
+  const CJisMaps& jis = CJisMaps::Instance();
   const std::string_view singleEscape = SingleEscapeOf(escapes);
   const std::string_view doubleEscape = DoubleEscapeOf(escapes);
   const std::size_t start = out.size();
@@ -198,7 +201,7 @@ std::size_t CIso2022JpEncoding::Encode(std::string_view cp932,
       out.push_back(static_cast<char>(code & 0x7F));
     } else {
       ESet wanted;
-      const unsigned j = JisCodeOf(code, userArea, wanted);
+      const unsigned j = JisCodeOf(jis, code, userArea, wanted);
       if (j == 0) return at;
       switchTo(wanted, wanted == ESet::kX0212 ? kX0212Escape : doubleEscape);
       out.push_back(static_cast<char>(j >> 8));
