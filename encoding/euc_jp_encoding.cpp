@@ -55,36 +55,30 @@ SEucCharacter EucAt(const unsigned char* p, const unsigned char* end) {
   return {code != 0 ? EEucKind::kX0208 : EEucKind::kInvalid, 2, code};
 }
 
-// Writes what the fast paths of decoding take at p: eight ASCII bytes, a run of
-// kDecodeRun two-byte codes of JIS X 0208, or one of them. Returns how many
-// bytes it took; 0 for anything else, which it leaves to EucAt.
-std::size_t TakeProse(const unsigned char* p, const unsigned char* end, const CJisMaps& jis,
-                      CCp932Output& out) {
-  if (end - p >= 8 && byte_words::IsAsciiWord(p)) {
-    for (int k = 0; k < 8; ++k) out.Byte(p[k]);
-    return 8;
+// Writes the character at p (at offset at of the input) that the fast runs of
+// decoding leave, and returns its length; 0 where it does not decode or is
+// cut, which it marks invalid in out.
+std::size_t PutCharacter(const unsigned char* p, const unsigned char* end, std::size_t at,
+                         CCp932Output& out) {
+  const SEucCharacter character = EucAt(p, end);
+  switch (character.kind) {
+    case EEucKind::kAscii:
+    case EEucKind::kKana:
+      out.Byte(static_cast<unsigned char>(character.value));
+      break;
+    case EEucKind::kX0208:
+      out.Code(character.value);
+      break;
+    case EEucKind::kX0212:
+      // Always a stand-in, so that it is written back in its own three bytes.
+      out.Unmapped(character.value, at);
+      break;
+    case EEucKind::kCut:
+    case EEucKind::kInvalid:
+      out.Invalid(at);
+      return 0;
   }
-  if (std::size_t(end - p) >= 2 * kDecodeRun) {
-    std::uint16_t bytes[kDecodeRun];
-    bool all = true;
-    for (std::size_t k = 0; k < kDecodeRun; ++k) {
-      bytes[k] = jis.Cp932BytesOfEuc((unsigned(p[2 * k]) << 8) | p[2 * k + 1]);
-      all &= bytes[k] != 0;
-    }
-    if (all) {
-      std::memcpy(out.At(), bytes, sizeof bytes);
-      out.At() += sizeof bytes;
-      return 2 * kDecodeRun;
-    }
-  }
-  if (end - p >= 2) {
-    if (const std::uint16_t bytes = jis.Cp932BytesOfEuc((unsigned(p[0]) << 8) | p[1])) {
-      std::memcpy(out.At(), &bytes, 2);
-      out.At() += 2;
-      return 2;
-    }
-  }
-  return 0;
+  return character.length;
 }
 
 }  // namespace
@@ -126,29 +120,37 @@ SDecodeFindings CEucJpEncoding::Decode(std::string_view bytes, bool, std::string
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
   for (const unsigned char* p = begin; p < end;) {
-    if (const std::size_t taken = TakeProse(p, end, jis, out)) {
-      p += taken;
+    if (end - p >= 8 && byte_words::IsAsciiWord(p)) {
+      for (int k = 0; k < 8; ++k) out.Byte(p[k]);
+      p += 8;
       continue;
     }
-    const SEucCharacter character = EucAt(p, end);
-    switch (character.kind) {
-      case EEucKind::kAscii:
-      case EEucKind::kKana:
-        out.Byte(static_cast<unsigned char>(character.value));
-        break;
-      case EEucKind::kX0208:
-        out.Code(character.value);
-        break;
-      case EEucKind::kX0212:
-        // Always a stand-in, so that it is written back in its own three bytes.
-        out.Unmapped(character.value, std::size_t(p - begin));
-        break;
-      case EEucKind::kCut:
-      case EEucKind::kInvalid:
-        out.Invalid(std::size_t(p - begin));
-        return found;
+    // The two-byte codes of prose, a run of them at once, then one at a time.
+    if (std::size_t(end - p) >= 2 * kDecodeRun) {
+      std::uint16_t bytes[kDecodeRun];
+      bool all = true;
+      for (std::size_t k = 0; k < kDecodeRun; ++k) {
+        bytes[k] = jis.Cp932BytesOfEuc((unsigned(p[2 * k]) << 8) | p[2 * k + 1]);
+        all &= bytes[k] != 0;
+      }
+      if (all) {
+        std::memcpy(out.At(), bytes, sizeof bytes);
+        out.At() += sizeof bytes;
+        p += 2 * kDecodeRun;
+        continue;
+      }
     }
-    p += character.length;
+    if (end - p >= 2) {
+      if (const std::uint16_t bytes = jis.Cp932BytesOfEuc((unsigned(p[0]) << 8) | p[1])) {
+        std::memcpy(out.At(), &bytes, 2);
+        out.At() += 2;
+        p += 2;
+        continue;
+      }
+    }
+    const std::size_t length = PutCharacter(p, end, std::size_t(p - begin), out);
+    if (length == 0) return found;
+    p += length;
   }
   out.Finish();
   return found;

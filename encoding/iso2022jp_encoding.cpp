@@ -45,15 +45,15 @@ bool IsSingleByteSet(ESet set) { return set == ESet::kAscii || set == ESet::kRom
 
 // The escapes that decoding has read so far.
 struct SEscapesRead {
-  ESet set = ESet::kAscii;
   std::string_view single, dual;  // the first that chose a one-byte set, JIS X 0208
   bool switched = false;          // a double-byte set or katakana was chosen
 
-  void Take(const SEscape& escape) {
-    set = escape.set;
-    if (IsSingleByteSet(set) && single.empty()) single = escape.bytes;
-    if (set == ESet::kX0208 && dual.empty()) dual = escape.bytes;
-    switched |= !IsSingleByteSet(set);
+  // Takes in escape and returns the set it chooses.
+  ESet Take(const SEscape& escape) {
+    if (IsSingleByteSet(escape.set) && single.empty()) single = escape.bytes;
+    if (escape.set == ESet::kX0208 && dual.empty()) dual = escape.bytes;
+    switched |= !IsSingleByteSet(escape.set);
+    return escape.set;
   }
   // What the encoding keeps of the input: the two escapes, the usual ones
   // where the input had none.
@@ -82,11 +82,13 @@ bool PutDoubleByte(const CJisMaps& jis, unsigned code, ESet set, std::size_t at,
 // Decodes bytes; also used to score a sample (out may then be null, and a
 // character or escape cut at the end of a cut sample is no fault). Returns
 // false at the first byte that does not decode, with its offset in
-// found.invalid. switched is set when a double-byte set or katakana was chosen.
+// found.invalid. On success, switched tells whether a double-byte set or
+// katakana was chosen.
 bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFindings& found,
                 bool& switched) {
   const CJisMaps& jis = CJisMaps::Instance();
   SEscapesRead read;
+  ESet set = ESet::kAscii;
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   auto keepEscapes = [&] {
@@ -96,7 +98,6 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
   };
   auto invalid = [&](std::size_t at) {
     found.invalid = at;
-    switched = read.switched;
     return false;
   };
   // What may be the start of an escape or a character that the sample cuts.
@@ -110,22 +111,25 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
     if (c == kEsc) {
       const SEscape* escape = EscapeAt(bytes.substr(i));
       if (!escape) return cutOrInvalid(i);
-      read.Take(*escape);
+      set = read.Take(*escape);
       i += escape->bytes.size();
-    } else if (c <= 0x20 || c == 0x7F || IsSingleByteSet(read.set)) {
+      continue;
+    }
+    if (c <= 0x20 || c == 0x7F || IsSingleByteSet(set)) {
       if (out) out->Byte(c);
       ++i;
-    } else if (read.set == ESet::kKana) {
+      continue;
+    }
+    if (set == ESet::kKana) {
       if (c > 0x5F) return invalid(i);
       if (out) out->Byte(static_cast<unsigned char>(c | 0x80));
       ++i;
-    } else {
-      if (i + 1 >= size) return cutOrInvalid(i);
-      if (!CJisMaps::IsJisByte(begin[i + 1])) return invalid(i);
-      if (!PutDoubleByte(jis, (unsigned(c) << 8) | begin[i + 1], read.set, i, out))
-        return invalid(i);
-      i += 2;
+      continue;
     }
+    if (i + 1 >= size) return cutOrInvalid(i);
+    if (!CJisMaps::IsJisByte(begin[i + 1])) return invalid(i);
+    if (!PutDoubleByte(jis, (unsigned(c) << 8) | begin[i + 1], set, i, out)) return invalid(i);
+    i += 2;
   }
   return keepEscapes();
 }

@@ -39,7 +39,7 @@ class CDisplayText {
 };
 
 inline CDisplayText CDisplayText::Decode(std::string_view text,
-                                  const std::map<std::uint16_t, char32_t>* standIns) {
+                                         const std::map<std::uint16_t, char32_t>* standIns) {
   const CCp932Bulk& codec = CCp932Bulk::Instance();
   CCp932Bulk::UserAreaMap userAreaMap;
   const CCp932Bulk::UserAreaMap* const userArea = CCp932Bulk::UserAreaOf(standIns, userAreaMap);
