@@ -1,10 +1,11 @@
 // A failure of a grinmark-cli run: the exit code it ends the run with and the
-// UTF-8 message shown on standard error (empty when the message was shown
-// already, as the smile-mode loader shows its own).
+// UTF-8 message shown on standard error.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+#include "engine/message_sink.h"
 
 namespace grinmark {
 
@@ -28,5 +29,13 @@ class CCliError : public std::runtime_error {
 
 // A usage error: the message, then the short usage line.
 CCliError UsageError(const std::string& message);
+
+// Shows the failure now being handled on sink and returns the exit code that
+// it ends its job with: a CCliError's own message and code, or running out
+// of memory, wherever it happened, as the out-of-memory message about the
+// file named name (empty: about the run). Any other exception about the run
+// is shown with its reason; about a file it is rethrown, to end the run.
+// Call it only from a catch block.
+int ShowFailure(CMessageSink& sink, const std::string& name);
 
 }  // namespace grinmark

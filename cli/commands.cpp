@@ -51,6 +51,7 @@ void LoadRules(CSmileMode& mode, const std::string& path, CMessageSink& messages
   CKeptMessages kept;
   mode.SetMessageSink(&kept);
   const CModeLoadResult loaded = mode.LoadModeFile(path);
+  mode.SetMessageSink(&messages);  // kept ends here
   if (loaded) {
     if (report && mode.RuleCount() == 0)
       messages.ShowMessage(cli_texts::FileFailure(path, cli_texts::kNoRules));
@@ -169,7 +170,7 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandom
 
 CFileCommand::CFileCommand(const SRunSettings& settings, CMessageSink& messages, bool report)
     : m_settings(settings), m_messages(messages) {
-  m_mode.SetTextCodec(&CCp932Codec::Instance());
+  m_mode.Prepare(&messages, &CCp932Codec::Instance());
   m_mode.SetFrequency(settings.frequency);
   if (!settings.zenkaku.empty()) m_mode.SetZenkaku(settings.zenkaku);
   if (!settings.hankaku.empty()) m_mode.SetHankaku(settings.hankaku);
@@ -243,8 +244,6 @@ SCommandOutput CFileCommand::RunSmile(const std::string& name, CEncodedText& inp
       break;
     case ESmileResult::kPastCapacity:
       throw PastCapacity(name, "half of", m_settings.limit);
-    case ESmileResult::kOutOfMemory:
-      throw CCliError(EExitCode::kInput, "");  // the pass has shown its message
   }
 
   if (m_settings.places.empty()) return {};

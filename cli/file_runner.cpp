@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -26,7 +25,6 @@
 #include "cli/read_guard.h"
 #include "encoding/file_encoding.h"
 #include "encoding/read_pages.h"
-#include "engine/texts.h"
 
 namespace grinmark {
 namespace {
@@ -292,12 +290,8 @@ int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileComman
       WarnAboutReading(input, name, m_sink);
       RunDecoded(job, name, std::move(input), command, random, steps);
     }
-  } catch (const CCliError& error) {
-    if (*error.what() != '\0') m_sink.ShowMessage(error.what());
-    code = static_cast<int>(error.Code());
-  } catch (const std::bad_alloc&) {
-    m_sink.ShowMessage(cli_texts::FileFailure(name, texts::kOutOfMemory));
-    code = static_cast<int>(EExitCode::kInput);
+  } catch (const std::exception&) {
+    code = ShowFailure(m_sink, name);
   }
   if (m_pProgress != nullptr) m_pProgress->FileDone(inputBytes);
   return code;

@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
-#include <new>
 
 #include "cli/cli_error.h"
 #include "cli/cli_options.h"
@@ -13,7 +12,6 @@
 #include "cli/file_runner.h"
 #include "cli/option_docs.h"
 #include "cli/terminal_message_sink.h"
-#include "engine/texts.h"
 #include "filewrite/temporary_files.h"
 
 namespace grinmark {
@@ -41,14 +39,7 @@ int main(int argc, char** argv) {
     if (line.version) Print(cli_texts::kVersionLine);
     if (line.help || line.version) return std::fflush(stdout) == 0 ? 0 : 1;
     return CFileRunner(line.settings, terminal, sink).Run(line.jobs);
-  } catch (const CCliError& error) {
-    if (*error.what() != '\0') sink.ShowMessage(error.what());
-    return static_cast<int>(error.Code());
-  } catch (const std::bad_alloc&) {
-    sink.ShowMessage(cli_texts::Failure(texts::kOutOfMemory));
-    return static_cast<int>(EExitCode::kInput);
-  } catch (const std::exception& error) {  // a broken installation, such as ICU without its tables
-    sink.ShowMessage(cli_texts::Failure(error.what()));
-    return static_cast<int>(EExitCode::kInput);
+  } catch (const std::exception&) {
+    return ShowFailure(sink, {});
   }
 }

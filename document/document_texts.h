@@ -7,6 +7,9 @@
 namespace grinmark::document_texts {
 
 inline constexpr char kUntitled[] = "無題";
+// The progress window's captions while the text leaves and enters the view.
+inline constexpr char kCaptionGetText[] = "テキスト取得中で御座る。";
+inline constexpr char kCaptionSetText[] = "テキスト設定中で御座る。";
 inline constexpr char kReloadQuestion[] =
     "設定が変更されたかもしれません。ファイルを再ロードしますか？";
 

@@ -3,7 +3,6 @@
 #include "document/grinmark_doc.h"
 
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -21,8 +20,7 @@ namespace grinmark {
 
 CGrinmarkDoc::CGrinmarkDoc(CDocumentHost& host, SeedClock clock)
     : m_host(host), m_clock(std::move(clock)) {
-  m_smileMode.SetMessageSink(&m_host.MessageBox());
-  m_smileMode.SetTextCodec(&CCp932Codec::Instance());
+  m_smileMode.Prepare(&m_host.MessageBox(), &CCp932Codec::Instance());
   m_undoMode.SetMessageSink(&m_host.MessageBox());
 
   CSettingsStore& store = m_host.SettingsStore();
@@ -213,7 +211,7 @@ bool CGrinmarkDoc::SmileText(CSmileMode& mode, std::string* unshown) {
   if (!KeepStandInsApart(mode)) return false;
 
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
-  progress.SetCaption(texts::kCaptionGetText);
+  progress.SetCaption(document_texts::kCaptionGetText);
   std::string text = unshown != nullptr ? std::move(*unshown) : view->GetText();
 
   TakeUndoSnapshot(text);
@@ -230,17 +228,15 @@ bool CGrinmarkDoc::SmileText(CSmileMode& mode, std::string* unshown) {
     if (unshown != nullptr) ShowAsRead(m_strUndoText);
     throw;
   }
-  if (result != ESmileResult::kSmiled && unshown != nullptr) ShowAsRead(m_strUndoText);
-  // The pass has shown its message; the application reports the stopped command.
-  if (result == ESmileResult::kOutOfMemory) throw std::bad_alloc();
   if (result == ESmileResult::kPastCapacity) {
+    if (unshown != nullptr) ShowAsRead(m_strUndoText);
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);
     m_smileMode.CopyPlacesFrom(m_undoMode);
     MarkPlacesInView();
     m_bCanUndo = false;
     return false;
   }
-  progress.SetCaption(texts::kCaptionSetText);
+  progress.SetCaption(document_texts::kCaptionSetText);
   view->SetText(text);
   if (&mode != &m_smileMode) m_smileMode.CopyPlacesFrom(mode);
   MarkPlacesInView();
@@ -270,13 +266,11 @@ void CGrinmarkDoc::OnSmileOtherFile() {
   // A mode of its own for this one pass: the file's rules with the active
   // mode's frequency; the active mode's rules, name and path stay.
   CSmileMode otherMode;
-  otherMode.SetMessageSink(&m_host.MessageBox());
-  otherMode.SetTextCodec(&CCp932Codec::Instance());
+  otherMode.Prepare(&m_host.MessageBox(), &CCp932Codec::Instance());
   otherMode.SetFrequency(m_smileMode.Frequency());
-  if (!otherMode.LoadModeFile(*path)) {
-    m_host.MessageBox().ShowMessage(texts::kModeLoadFailed);
-    return;
-  }
+  // A file that does not load runs no pass (the built-in rules it falls back
+  // to go with the temporary mode).
+  if (!otherMode.LoadModeFileOrDefaults(*path, m_host.MessageBox())) return;
   DoSmile(otherMode);
 }
 

@@ -80,7 +80,7 @@ void CGrinmarkDoc::OnSaveHtml() {
 
   const CBusyScope busy(m_bBusy);
   CProgressDlg progress(m_host.CreateProgressWindow(), m_host.MainWindowRect());
-  progress.SetCaption(texts::kCaptionGetText);
+  progress.SetCaption(document_texts::kCaptionGetText);
   std::string page = view->GetText();
   if (!ConvertToHTML(page, view->GetLimitText(), progress, m_fileForm.Encoding().HtmlCharset())) {
     m_host.MessageBox().ShowMessage(texts::kCapacityExceeded);

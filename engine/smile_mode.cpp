@@ -1,7 +1,5 @@
 #include "engine/smile_mode.h"
 
-#include <new>
-
 #include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
 #include "engine/smile_pass.h"
@@ -51,15 +49,19 @@ CModeLoadResult CSmileMode::LoadModeFile(const std::string& path) {
   return CModeFileLoader(m_rules, MessageSink(), m_pCodec).Load(path);
 }
 
+CModeLoadResult CSmileMode::LoadModeFileOrDefaults(const std::string& path, CMessageSink& failure) {
+  CModeLoadResult loaded = LoadModeFile(path);
+  if (!loaded) {
+    failure.ShowMessage(texts::kModeLoadFailed);
+    SetDefaultRules();
+  }
+  return loaded;
+}
+
 bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink,
                        CRandomSource& random) {
-  try {
-    return CSmilePass(m_rules, m_nFrequency, m_nScanPieceSize)
-        .Smile(text, capacity, sink, random, m_places);
-  } catch (const std::bad_alloc&) {
-    MessageSink().ShowMessage(texts::kOutOfMemory);
-    throw;
-  }
+  return CSmilePass(m_rules, m_nFrequency, m_nScanPieceSize)
+      .Smile(text, capacity, sink, random, m_places);
 }
 
 // --- Settings store.

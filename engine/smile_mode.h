@@ -30,6 +30,13 @@ class CSmileMode {
   CSmileMode(const CSmileMode&) = delete;
   CSmileMode& operator=(const CSmileMode&) = delete;
 
+  // Readies a mode that a front end makes: its messages go to sink, and
+  // smile-mode files and stored masks are read through codec (see the two
+  // setters below).
+  void Prepare(CMessageSink* sink, const CTextCodec* codec) {
+    SetMessageSink(sink);
+    SetTextCodec(codec);
+  }
   // Where the engine's messages go; not owned, must outlive this mode. Null
   // (the default) writes them to standard error.
   void SetMessageSink(CMessageSink* sink) { m_pMessageSink = sink; }
@@ -87,11 +94,14 @@ class CSmileMode {
   // Replaces the rules by those of the smile-mode file at path ("????": the
   // built-in set); CModeFileLoader::Load says how.
   CModeLoadResult LoadModeFile(const std::string& path);
+  // LoadModeFile, and when the file does not load, shows kModeLoadFailed on
+  // failure and then adds the built-in rules (SetDefaultRules).
+  CModeLoadResult LoadModeFileOrDefaults(const std::string& path, CMessageSink& failure);
 
   // --- Smile pass.
   // CSmilePass::Smile with this mode's rules, frequency and scan piece size,
-  // appending to the mode's places. Out of memory shows its message, then
-  // rethrows.
+  // appending to the mode's places. Running out of memory throws
+  // std::bad_alloc, untold: the front end that catches it shows its message.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink, CRandomSource& random);
   // The size of the pieces that the pass scans side by side; 0 (the default)
   // cuts a long text into a few pieces per thread, a short one not at all.

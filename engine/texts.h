@@ -1,4 +1,7 @@
-// Fixed message and caption texts shown by the engine and its front ends (UTF-8).
+// Fixed texts of the engine (UTF-8): the messages it shows through its
+// message sink, the caption of the smile pass, and the messages of its
+// results (a text past its limit or capacity, a smile-mode file that does not
+// load, running out of memory) that both front ends show.
 #pragma once
 
 namespace grinmark::texts {
@@ -12,12 +15,6 @@ inline constexpr char kNoPrevPlace[] = "もうここより前にはないヨ。"
 inline constexpr char kFileTooLarge[] = "ﾌｧｲﾙが大きすぎて開けません。";
 
 inline constexpr char kCaptionSmile[] = "微笑んでいる最中で御座る。";
-inline constexpr char kCaptionGetText[] = "テキスト取得中で御座る。";
-inline constexpr char kCaptionSetText[] = "テキスト設定中で御座る。";
-inline constexpr char kCaptionHTMLCut[] = "ＨＴＭＬ処理中で御座る。";
-inline constexpr char kCaptionCPPCut[] = "Ｃ，Ｃ＋＋コメント処理中で御座る。";
-inline constexpr char kCaptionReturnCode[] = "改行コード処理中で御座る。";
-inline constexpr char kCaptionToHTML[] = "ＨＴＭＬに変換中で御座る。";
 
 // Mode names (code page 932 bytes, as the smile mode holds them).
 inline constexpr char kBuiltInModeName[] =

@@ -1,5 +1,6 @@
 #include "shell/guarded_application.h"
 
+#include "engine/texts.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_texts.h"
 
@@ -12,9 +13,19 @@ namespace grinmark {
 CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+bool CGuardedApplication::RunGuarded(const std::function<void()>& work) {
   try {
-    return QApplication::notify(receiver, event);
+    work();
+    return true;
   } catch (const std::bad_alloc&) {
+    // Memory ran out wherever it did (the smile pass, a filter, a command):
+    // the program's message for it, then that the command was abandoned.
+    Report(QString::fromUtf8(texts::kOutOfMemory));
     Report(FailureMessage(nullptr));
   } catch (const std::exception& error) {
     Report(FailureMessage(&error));

@@ -1,6 +1,7 @@
 // The Qt application object of the desktop program. A command that fails with
 // an exception (lack of memory above all) is reported and abandoned, and the
-// program goes on, instead of the exception ending the program.
+// program goes on, instead of the exception ending the program. This is the
+// one place where the desktop program catches running out of memory.
 #pragma once
 
 #include <QApplication>
@@ -19,7 +20,13 @@ class CGuardedApplication final : public QApplication {
   CGuardedApplication(int& argc, char** argv);
   void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
 
+  // Delivers the event as QApplication does, through RunGuarded.
   bool notify(QObject* receiver, QEvent* event) override;
+  // Runs work; true when it ran to its end. A failure that it throws is
+  // reported (running out of memory as the out-of-memory message, then that
+  // the command was abandoned; another exception with its text) and false
+  // returned.
+  bool RunGuarded(const std::function<void()>& work);
 
   // Loads and installs Qt's own translation ("qtbase") for locale from Qt's
   // translations folder, so that the platform's dialogs and buttons speak the

@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     });
   }
   grinmark::CGrinmarkApp grinmark(std::move(makeMessageBox));
-  const int code = grinmark.InitInstance(Arguments(argc, argv)) ? QApplication::exec() : 0;
+  // Start-up (which may open and smile a file) fails as a command in the loop would.
+  bool started = false;
+  const bool ran = app.RunGuarded([&] { started = grinmark.InitInstance(Arguments(argc, argv)); });
+  const int code = started ? QApplication::exec() : (ran ? 0 : 1);
   const int exitCode = grinmark.ExitInstance();
   return code != 0 ? code : exitCode;
 }

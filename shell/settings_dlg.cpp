@@ -257,10 +257,7 @@ void CSettingsDlg::OnLoadModeFile() {
   const std::optional<std::string> path = m_fileDialogs.GetOpenFileName(
       document_texts::kSmileFileTitle, document_texts::kSmileFileFilter);
   if (path && m_pMode != nullptr) {
-    if (!m_pMode->LoadModeFile(*path)) {
-      m_messageBox.ShowMessage(texts::kModeLoadFailed);
-      m_pMode->SetDefaultRules();
-    }
+    m_pMode->LoadModeFileOrDefaults(*path, m_messageBox);
     ShowModeName();
   }
   m_pOk->setFocus();

@@ -1,7 +1,5 @@
 #include "transforms/filter_and_smile.h"
 
-#include <new>
-
 #include "engine/random_source.h"
 #include "transforms/input_filters.h"
 
@@ -21,12 +19,8 @@ void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_
 ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
                             std::size_t limit, CProgressSink& progress, CRandomSource& random) {
   RunInputFilters(filters, text, limit, progress);
-  try {
-    return mode.Smile(text, limit / 2, progress, random) ? ESmileResult::kSmiled
-                                                         : ESmileResult::kPastCapacity;
-  } catch (const std::bad_alloc&) {
-    return ESmileResult::kOutOfMemory;
-  }
+  return mode.Smile(text, limit / 2, progress, random) ? ESmileResult::kSmiled
+                                                       : ESmileResult::kPastCapacity;
 }
 
 }  // namespace grinmark

@@ -24,7 +24,6 @@ SInputFilters InputFiltersOf(const CSmileMode& mode);
 enum class ESmileResult {
   kSmiled,
   kPastCapacity,  // the pass would grow the text past its room (half the limit)
-  kOutOfMemory,   // the pass ran out of memory and has shown its message
 };
 
 // Runs the filters of filters on text, each within limit, in their order;
@@ -34,9 +33,9 @@ void RunInputFilters(const SInputFilters& filters, std::string& text, std::size_
 
 // Runs the filters on text (each within limit), then mode's smile pass with
 // limit / 2 as its capacity, drawing from random as the caller seeded it.
-// Captions and positions go to progress. A filter that runs out of memory
-// throws std::bad_alloc; on kPastCapacity and kOutOfMemory text holds what
-// the filters and the pass left in it.
+// Captions and positions go to progress. Running out of memory, in a filter
+// or in the pass, throws std::bad_alloc; then and on kPastCapacity text holds
+// what the filters and the pass left in it.
 ESmileResult FilterAndSmile(CSmileMode& mode, const SInputFilters& filters, std::string& text,
                             std::size_t limit, CProgressSink& progress, CRandomSource& random);
 

@@ -8,7 +8,7 @@
 
 #include "base/byte_scan.h"
 #include "engine/progress_meter.h"
-#include "engine/texts.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark {
 namespace {
@@ -42,7 +42,7 @@ std::string_view EscapeOf(char c) {
 
 bool ConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
                    std::string_view charset) {
-  sink.SetCaption(texts::kCaptionToHTML);
+  sink.SetCaption(transforms_texts::kCaptionToHTML);
   const std::size_t limit = capacity > std::numeric_limits<std::size_t>::max() / 3
                                 ? std::numeric_limits<std::size_t>::max()
                                 : 3 * capacity;

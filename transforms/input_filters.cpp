@@ -15,8 +15,8 @@
 #include "base/line_end_pairing.h"
 #include "base/parallel_pieces.h"
 #include "engine/progress_meter.h"
-#include "engine/texts.h"
 #include "transforms/forward_finder.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark {
 namespace {
@@ -88,7 +88,7 @@ constexpr std::array<SEntity, 4> kEntities{{
 }  // namespace
 
 bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionHTMLCut);
+  sink.SetCaption(transforms_texts::kCaptionHTMLCut);
   CShorteningWalk walk(text, sink);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
@@ -157,7 +157,7 @@ class CCommentSkipper {
 }  // namespace
 
 bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionCPPCut);
+  sink.SetCaption(transforms_texts::kCaptionCPPCut);
   CShorteningWalk walk(text, sink);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
@@ -247,7 +247,7 @@ void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
 }  // namespace
 
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionReturnCode);
+  sink.SetCaption(transforms_texts::kCaptionReturnCode);
   const std::string_view in(text);
   const std::size_t n = in.size();
   if (n >= capacity) return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "tests/expect_throw_message.h"
 #include "transforms/filter_and_smile.h"
 #include "transforms/selection_effects.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -258,9 +260,10 @@ TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
   EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Shown(), "XY\r\nXY");
   EXPECT_EQ(m_host.m_progress.titles,
-            (std::vector<std::string>{texts::kCaptionGetText, texts::kCaptionHTMLCut,
-                                      texts::kCaptionCPPCut, texts::kCaptionReturnCode,
-                                      texts::kCaptionSmile, texts::kCaptionSetText}));
+            (std::vector<std::string>{
+                document_texts::kCaptionGetText, transforms_texts::kCaptionHTMLCut,
+                transforms_texts::kCaptionCPPCut, transforms_texts::kCaptionReturnCode,
+                texts::kCaptionSmile, document_texts::kCaptionSetText}));
   EXPECT_EQ(m_host.m_progress.placements, (std::vector<std::pair<int, int>>{{300, 300}}));
   EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(m_host.m_view.m_nFits, 1);
@@ -308,6 +311,38 @@ TEST_F(Doc, SmileBeyondCapacityKeepsTextAndPlaces) {
   // The search finds the places from before the failed run.
   m_doc->OnSearchDown();
   EXPECT_EQ(Selection(), std::make_pair(std::size_t{1}, std::size_t{3}));
+}
+
+// Memory running out in the pass leaves the document as std::bad_alloc, as
+// it was thrown and untold (the application shows it), with the progress
+// window closed and the text shown as before the run: the earlier text for
+// smile again, the file as read for an open.
+TEST_F(Doc, PassOutOfMemoryGoesOnUntoldAndKeepsTheText) {
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::string shown;
+  } cases[] = {
+      {"smile again", [this] { m_doc->OnSmileAgain(); }, "xa"},
+      {"open", [this] { Open(WriteFile("t.txt", "banana")); }, "banana"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.m_messageBox.m_messages.clear();
+    ReadyDoc();
+    UseRules(kAToXY);
+    Show("xa");
+    m_host.m_progress.onTitle = [this] {
+      if (m_host.m_progress.titles.back() == texts::kCaptionSmile) throw std::bad_alloc();
+    };
+    EXPECT_THROW(c.run(), std::bad_alloc);
+    m_host.m_progress.onTitle = nullptr;
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(m_host.m_progress.open, 0);
+    m_doc->OnUndo();
+    EXPECT_EQ(Shown(), c.shown) << "undo shows the text before the run";
+  }
 }
 
 TEST_F(Doc, OpenedFileDropsThePlacesOfTheEarlierText) {
@@ -501,9 +536,8 @@ TEST_F(Doc, SmileOtherFileUsesItsRulesOnceWithTheActiveFrequency) {
   EXPECT_EQ(Shown(), "aZ");
   EXPECT_EQ(Places(), (std::vector<SSmiledPlace>{{1, 1}}));
   ASSERT_EQ(m_host.m_fileDialogs.m_openCalls.size(), 1u);
-  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, "「微笑み文書」を選んでください。");
-  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter,
-            "スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].title, dt::kSmileFileTitle);
+  EXPECT_EQ(m_host.m_fileDialogs.m_openCalls[0].filter, dt::kSmileFileFilter);
   EXPECT_EQ(m_doc->SmileMode().ModeName(), "Active");
 
   m_doc->OnSmileAgain();  // the active rules again

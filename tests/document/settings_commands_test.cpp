@@ -8,6 +8,7 @@
 #include "encoding/encoded_text.h"
 #include "engine/texts.h"
 #include "tests/document/document_fixture.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -162,8 +163,7 @@ TEST_F(SettingsCommand, OkAsksToReloadAndYesReadsTheFileAgain) {
 
   m_host.m_messageBox.m_answers = {false};
   m_doc->OnSettings();
-  EXPECT_EQ(Questions(), std::vector<std::string>{
-                             "設定が変更されたかもしれません。ファイルを再ロードしますか？"});
+  EXPECT_EQ(Questions(), std::vector<std::string>{document_texts::kReloadQuestion});
   EXPECT_EQ(Shown(), "XY");
 
   m_host.m_messageBox.m_answers = {true};
@@ -315,13 +315,12 @@ TEST_F(HtmlSave, WritesThePageInTextModeAndChangesNothingElse) {
   SaveAs(Path("page.html"));
   EXPECT_EQ(ReadBytes(Path("page.html")), kSjisHeader + Sjis("猫XY&lt;b\r\nc") + kFooter);
   ASSERT_EQ(m_host.m_fileDialogs.m_saveCalls.size(), 1u);
-  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].title, "ＨＴＭＬ形式で保存");
-  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].filter,
-            "ＨＴＭＬファイル(*.htm)(*.html)|*.htm;*.html|全てのファイル(*.*)|*.*||");
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].title, document_texts::kHtmlSaveTitle);
+  EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].filter, document_texts::kHtmlSaveFilter);
   EXPECT_EQ(m_host.m_fileDialogs.m_saveCalls[0].initial, m_dir.string() + "/")
       << "the dialog opens in the document's folder";
-  EXPECT_EQ(m_host.m_progress.titles.front(), texts::kCaptionGetText);
-  EXPECT_EQ(m_host.m_progress.titles.back(), texts::kCaptionToHTML);
+  EXPECT_EQ(m_host.m_progress.titles.front(), document_texts::kCaptionGetText);
+  EXPECT_EQ(m_host.m_progress.titles.back(), transforms_texts::kCaptionToHTML);
   EXPECT_EQ(m_host.m_progress.open, 0);
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Places(), places);

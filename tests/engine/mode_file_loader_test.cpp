@@ -268,5 +268,38 @@ TEST_F(ModeFileTest, BuiltInPathKeepsTheModePath) {
   EXPECT_EQ(mode.ModeFilePath(), (dir / "mode.sml").string());
 }
 
+// A file that does not load is said so on the caller's sink, after the
+// loader's own line message, and the built-in rules are added behind what
+// the file's earlier lines gave; one that loads says nothing.
+TEST_F(ModeFileTest, LoadOrDefaultsFallsBackWithItsMessage) {
+  const struct {
+    const char* name;
+    std::string content;  // empty: no file
+    std::size_t rules;
+    std::vector<std::string> modeMessages;
+    std::vector<std::string> failureMessages;
+  } cases[] = {
+      {"loads", "r a b\n", 1, {}, {}},
+      {"missing", "", 11, {}, {texts::kModeLoadFailed}},
+      {"bad line",
+       "r a b\nx\n",
+       23,
+       {"第2行で読み込みエラーが起きました。"},
+       {texts::kModeLoadFailed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.messages.clear();
+    std::filesystem::remove(dir / "mode.sml");
+    const std::string path = c.content.empty() ? (dir / "mode.sml").string() : Write(c.content);
+    CRecordingMessages failure;
+    EXPECT_EQ(static_cast<bool>(mode.LoadModeFileOrDefaults(path, failure)),
+              c.failureMessages.empty());
+    EXPECT_EQ(mode.RuleCount(), c.rules);
+    EXPECT_EQ(messages.messages, c.modeMessages);
+    EXPECT_EQ(failure.messages, c.failureMessages);
+  }
+}
+
 }  // namespace
 }  // namespace grinmark::testing

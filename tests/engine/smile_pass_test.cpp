@@ -368,18 +368,19 @@ class CExhaustingProgressSink final : public CProgressSink {
 };
 
 // Memory running out anywhere in the pass, at its start or deep in the walk,
-// is told once and passed on.
-TEST_F(SmilePassTest, RunningOutOfMemoryIsToldOnceAndPassedOn) {
+// goes on to the caller as it was thrown, untold: the front end that catches
+// it shows its message.
+TEST_F(SmilePassTest, RunningOutOfMemoryGoesOnUntold) {
   mode.SetDefaultRules();
   mode.SetFrequency(100);
   std::string prose;
   for (int k = 0; k < 50; ++k) prose += kHare + kMa + kSu + kMaru;
   for (const int calls : {1, 30}) {
-    messages.messages.clear();
     std::string text = prose;
     CExhaustingProgressSink exhausting(calls);
     EXPECT_THROW(mode.Smile(text, 524287, exhausting, random), std::bad_alloc) << calls;
-    EXPECT_EQ(messages.messages, std::vector<std::string>{texts::kOutOfMemory}) << calls;
+    EXPECT_TRUE(messages.messages.empty()) << calls;
+    EXPECT_EQ(text, prose) << calls;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "shell/grinmark_view.h"
 #include "shell/guarded_application.h"
 #include "shell/shell_texts.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 
@@ -51,17 +52,17 @@ class TestFixedTexts : public QObject {
     Row("file too large") << Text(texts::kFileTooLarge)
                           << QByteArray("ﾌｧｲﾙが大きすぎて開けません。");
     Row("caption smile") << Text(texts::kCaptionSmile) << QByteArray("微笑んでいる最中で御座る。");
-    Row("caption get text") << Text(texts::kCaptionGetText)
+    Row("caption get text") << Text(document_texts::kCaptionGetText)
                             << QByteArray("テキスト取得中で御座る。");
-    Row("caption set text") << Text(texts::kCaptionSetText)
+    Row("caption set text") << Text(document_texts::kCaptionSetText)
                             << QByteArray("テキスト設定中で御座る。");
-    Row("caption HTML cut") << Text(texts::kCaptionHTMLCut)
+    Row("caption HTML cut") << Text(transforms_texts::kCaptionHTMLCut)
                             << QByteArray("ＨＴＭＬ処理中で御座る。");
-    Row("caption comment cut") << Text(texts::kCaptionCPPCut)
+    Row("caption comment cut") << Text(transforms_texts::kCaptionCPPCut)
                                << QByteArray("Ｃ，Ｃ＋＋コメント処理中で御座る。");
-    Row("caption line ends") << Text(texts::kCaptionReturnCode)
+    Row("caption line ends") << Text(transforms_texts::kCaptionReturnCode)
                              << QByteArray("改行コード処理中で御座る。");
-    Row("caption to HTML") << Text(texts::kCaptionToHTML)
+    Row("caption to HTML") << Text(transforms_texts::kCaptionToHTML)
                            << QByteArray("ＨＴＭＬに変換中で御座る。");
     // The mode names are code page 932 bytes.
     Row("built-in mode name") << Text(texts::kBuiltInModeName)

@@ -39,6 +39,7 @@
 #include "shell/find_dialog.h"
 #include "shell/grinmark_view.h"
 #include "shell/shell_settings_keys.h"
+#include "shell/shell_texts.h"
 #include "tests/document/document_fakes.h"
 #include "tests/shell/view_in_frame.h"
 
@@ -772,8 +773,7 @@ class TestGrinmarkView : public QObject {
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("help found") << true << QStringList{};
-    QTest::newRow("help missing") << false
-                                  << QStringList{QStringLiteral("ﾍﾙﾌﾟの起動に失敗しました。")};
+    QTest::newRow("help missing") << false << QStringList{QString::fromUtf8(texts::kHelpFailed)};
   }
   void help() {
     QFETCH(bool, opens);

@@ -1,10 +1,12 @@
 // A command that throws is reported and abandoned; the program goes on.
+// This is where the desktop program shows that memory ran out.
 #include <QEvent>
 #include <QObject>
 #include <QtTest>
 #include <new>
 #include <stdexcept>
 
+#include "engine/texts.h"
 #include "shell/guarded_application.h"
 
 namespace grinmark::testing {
@@ -47,8 +49,26 @@ class TestGuardedApplication : public QObject {
     QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), true);
 
     QCOMPARE(thrower.handled, 3);
-    QCOMPARE(reported, QStringList({CGuardedApplication::FailureMessage(nullptr),
+    // Running out of memory: the program's message for it, then the stopped command.
+    QCOMPARE(reported, QStringList({QString::fromUtf8(texts::kOutOfMemory),
+                                    CGuardedApplication::FailureMessage(nullptr),
                                     QStringLiteral("この操作は中止されました。\ndisk gone")}));
+    app->SetReporter(nullptr);
+  }
+
+  // Start-up runs guarded too: the same reports, and whether it ran to its end.
+  void guardedWorkReportsAsTheLoopDoes() {
+    auto* app = static_cast<CGuardedApplication*>(QCoreApplication::instance());
+    QStringList reported;
+    app->SetReporter([&reported](const QString& message) { reported << message; });
+    QCOMPARE(app->RunGuarded([] { throw std::bad_alloc(); }), false);
+    QCOMPARE(reported, QStringList({QString::fromUtf8(texts::kOutOfMemory),
+                                    CGuardedApplication::FailureMessage(nullptr)}));
+    reported.clear();
+    int runs = 0;
+    QCOMPARE(app->RunGuarded([&runs] { ++runs; }), true);
+    QCOMPARE(runs, 1);
+    QVERIFY(reported.isEmpty());
     app->SetReporter(nullptr);
   }
 };

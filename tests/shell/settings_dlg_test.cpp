@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "document/document_texts.h"
 #include "encoding/cp932_codec.h"
 #include "engine/smile_mode.h"
+#include "engine/texts.h"
 #include "shell/settings_dlg.h"
 #include "tests/document/document_fakes.h"
 
@@ -329,7 +331,7 @@ class TestSettingsDlg : public QObject {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("title");
 
-    const QString failed = QStringLiteral("設定ファイルのロードに失敗しました。");
+    const QString failed = QString::fromUtf8(texts::kModeLoadFailed);
     QTest::newRow("named file") << true << QByteArray("n \x82\xd9\x82\xb0\r\nr a b\r\n")
                                 << QStringList{} << QStringLiteral("ほげ");
     QTest::newRow("file without a name")
@@ -371,9 +373,8 @@ class TestSettingsDlg : public QObject {
     QCOMPARE(Texts(m_messageBox.m_messages), messages);
     QCOMPARE(m_strFocus, QStringLiteral("okButton"));
     QCOMPARE(m_fileDialogs.m_openCalls.size(), std::size_t(1));
-    QCOMPARE(m_fileDialogs.m_openCalls[0].title, std::string("「微笑み文書」を選んでください。"));
-    QCOMPARE(m_fileDialogs.m_openCalls[0].filter,
-             std::string("スマイルファイル(*.sml)|*.sml|全てのファイル(*.*)|*.*||"));
+    QCOMPARE(m_fileDialogs.m_openCalls[0].title, std::string(document_texts::kSmileFileTitle));
+    QCOMPARE(m_fileDialogs.m_openCalls[0].filter, std::string(document_texts::kSmileFileFilter));
     QVERIFY(values == StartValues());  // a load touches none of the values
   }
 

@@ -8,6 +8,7 @@
 #include "engine/random_source.h"
 #include "engine/texts.h"
 #include "tests/engine/recording_progress_sink.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -35,23 +36,23 @@ TEST_F(FilterAndSmileTest, RunsTheChosenFiltersInOrderThenThePass) {
        {true, false, false},
        "/*<*/x>y\n",
        "/*y\n",
-       {texts::kCaptionHTMLCut, texts::kCaptionSmile}},
+       {transforms_texts::kCaptionHTMLCut, texts::kCaptionSmile}},
       {"comments",
        {false, true, false},
        "/*<*/x>y\n",
        "x>y\n",
-       {texts::kCaptionCPPCut, texts::kCaptionSmile}},
+       {transforms_texts::kCaptionCPPCut, texts::kCaptionSmile}},
       {"line ends",
        {false, false, true},
        "/*<*/x>y\n",
        "/*<*/x>y\r\n",
-       {texts::kCaptionReturnCode, texts::kCaptionSmile}},
+       {transforms_texts::kCaptionReturnCode, texts::kCaptionSmile}},
       {"all",
        {true, true, true},
        "/*<*/x>y\n",
        "/*y\r\n",
-       {texts::kCaptionHTMLCut, texts::kCaptionCPPCut, texts::kCaptionReturnCode,
-        texts::kCaptionSmile}},
+       {transforms_texts::kCaptionHTMLCut, transforms_texts::kCaptionCPPCut,
+        transforms_texts::kCaptionReturnCode, texts::kCaptionSmile}},
   };
   for (const SFilterCase& c : cases) {
     SCOPED_TRACE(c.name);

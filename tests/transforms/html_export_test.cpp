@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.h"
 #include "tests/engine/recording_progress_sink.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -100,7 +100,7 @@ TEST(ConvertToHTMLTest, ReportsCaptionOnceAndPositionsFromTheHeader) {
     std::string text = c.text;
     CRecordingProgressSink sink;
     EXPECT_TRUE(ConvertToHTML(text, kViewLimit, sink));
-    EXPECT_EQ(sink.Captions(), std::vector<std::string>{texts::kCaptionToHTML});
+    EXPECT_EQ(sink.Captions(), std::vector<std::string>{transforms_texts::kCaptionToHTML});
     EXPECT_EQ(sink.DistinctRuns(), c.positions);
   }
 }

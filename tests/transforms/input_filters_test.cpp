@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.h"
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/transforms/reference_transforms.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -149,9 +149,9 @@ struct SFilterUnderTest {
 };
 
 const SFilterUnderTest kFilters[] = {
-    {"CutHTML", CutHTML, texts::kCaptionHTMLCut},
-    {"CutCPPComments", CutCPPComments, texts::kCaptionCPPCut},
-    {"FixReturnCode", FixReturnCode, texts::kCaptionReturnCode},
+    {"CutHTML", CutHTML, transforms_texts::kCaptionHTMLCut},
+    {"CutCPPComments", CutCPPComments, transforms_texts::kCaptionCPPCut},
+    {"FixReturnCode", FixReturnCode, transforms_texts::kCaptionReturnCode},
 };
 
 TEST(FilterProgressTest, CaptionOnceThenPositionsFromZero) {
@@ -161,8 +161,8 @@ TEST(FilterProgressTest, CaptionOnceThenPositionsFromZero) {
     bool reportsPosition;
   };
   for (const SFilterUnderTest& filter : kFilters) {
-    const bool comments = filter.caption == texts::kCaptionCPPCut;
-    const bool lineEnds = filter.caption == texts::kCaptionReturnCode;
+    const bool comments = filter.caption == transforms_texts::kCaptionCPPCut;
+    const bool lineEnds = filter.caption == transforms_texts::kCaptionReturnCode;
     const SCase cases[] = {
         {"", 10, false},        {"x", 10, !comments},    {"ab\ncd<e>", 100, true},
         {"abcd", 4, !lineEnds}, {"abcde", 4, !lineEnds},

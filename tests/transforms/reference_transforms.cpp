@@ -4,7 +4,7 @@
 
 #include "base/shift_jis.h"
 #include "engine/random_source.h"
-#include "engine/texts.h"
+#include "transforms/transforms_texts.h"
 
 namespace grinmark::testing {
 namespace {
@@ -23,7 +23,7 @@ void Report(CProgressSink& sink, std::size_t p, std::size_t length) {
 }  // namespace
 
 bool ReferenceCutHTML(std::string& text, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionHTMLCut);
+  sink.SetCaption(transforms_texts::kCaptionHTMLCut);
   for (std::size_t p = 0; p < text.size(); ++p) {
     Report(sink, p, text.size());
     while (At(text, p) == '<') {
@@ -41,7 +41,7 @@ bool ReferenceCutHTML(std::string& text, CProgressSink& sink) {
 }
 
 bool ReferenceCutCPPComments(std::string& text, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionCPPCut);
+  sink.SetCaption(transforms_texts::kCaptionCPPCut);
   for (std::size_t p = 0; p + 1 < text.size(); ++p) {
     Report(sink, p, text.size());
     if (At(text, p) != '/') continue;
@@ -59,7 +59,7 @@ bool ReferenceCutCPPComments(std::string& text, CProgressSink& sink) {
 }
 
 bool ReferenceFixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
-  sink.SetCaption(texts::kCaptionReturnCode);
+  sink.SetCaption(transforms_texts::kCaptionReturnCode);
   for (std::size_t p = 0; p < text.size();) {
     if (text.size() >= capacity) break;
     Report(sink, p, text.size());
@@ -86,7 +86,7 @@ bool ReferenceFixReturnCode(std::string& text, std::size_t capacity, CProgressSi
 
 bool ReferenceConvertToHTML(std::string& text, std::size_t capacity, CProgressSink& sink,
                             const std::string& charset) {
-  sink.SetCaption(texts::kCaptionToHTML);
+  sink.SetCaption(transforms_texts::kCaptionToHTML);
   const std::string header =
       "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
       "\">\n<title>Untitled</title>\n</head>\r\n<body>\n<pre>\n";
