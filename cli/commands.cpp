@@ -160,9 +160,12 @@ void ApplyEffect(CSmileMode& mode, ECommand command, std::string& piece, CRandom
     case ECommand::kDelete:
       RandomDeleteWith(mode, piece, random);
       break;
-    default:
+    case ECommand::kReverse:
       Reverse(piece);
       break;
+    case ECommand::kSmile:
+    case ECommand::kHtml:
+      break;  // not effects: Run hands them to their own steps
   }
 }
 
@@ -187,9 +190,12 @@ SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
       return RunSmile(name, input, random, progress);
     case ECommand::kHtml:
       return RunHtml(name, input, progress);
-    default:
-      return RunEffect(name, input, random);
+    case ECommand::kMask:
+    case ECommand::kDelete:
+    case ECommand::kReverse:
+      break;
   }
+  return RunEffect(name, input, random);
 }
 
 bool CFileCommand::TakesInPieces(CEncodedText& input) const {

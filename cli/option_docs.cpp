@@ -139,9 +139,13 @@ std::string_view BashValueAction(const SOptionRow& row) {
       return "_filedir sml";
     case EValueKind::kDirectory:
       return "_filedir -d";
-    default:
-      return "";
+    case EValueKind::kSwitch:
+    case EValueKind::kNumber:
+    case EValueKind::kText:
+    case EValueKind::kChoice:
+      break;
   }
+  return "";
 }
 
 std::string BashValueCases() {
@@ -202,7 +206,9 @@ std::string ZshArguments(const SOptionRow& row, std::string_view indent) {
         case EValueKind::kChoice:
           entry.append("(").append(row.choices).append(")");
           break;
-        default:
+        case EValueKind::kSwitch:
+        case EValueKind::kNumber:
+        case EValueKind::kText:
           entry += " ";
           break;
       }

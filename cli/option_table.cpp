@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -96,12 +97,14 @@ std::string EncodingNames() {
 // The most files a run works on at once.
 constexpr std::uint64_t kMaxJobs = 1024;
 
-std::vector<SOptionRow> MakeTable() {
-  using L = SCommandLine;
-  using V = std::string_view;
-  using T = const CTerminalEncoding&;
-  const std::string frequency = std::to_string(keys::kDefaultFrequency);
-  const std::string desktopLimit = std::to_string(kTextLimit);
+// The rows' setters take the command line, the option's name, its value and
+// the terminal's encoding.
+using L = SCommandLine;
+using V = std::string_view;
+using T = const CTerminalEncoding&;
+
+// The options of the run itself and of where its results go.
+std::vector<SOptionRow> RunRows() {
   return {
       {"-h", "--help", "", EValueKind::kSwitch, "", kAllCommands, true, "show the usage and exit",
        "print this help and exit", [](L& l, V, V, T) { l.help = true; }},
@@ -133,6 +136,13 @@ std::vector<SOptionRow> MakeTable() {
        "files and threads at once",
        "work on at most N files at once and on N threads in all (default: one per processor)",
        [](L& l, V n, V v, T) { l.settings.jobs = RequireUnsigned(n, v, kMaxJobs, 1); }},
+  };
+}
+
+// The options of how files are read and written and of what the run shows.
+std::vector<SOptionRow> FileRows() {
+  const std::string desktopLimit = std::to_string(kTextLimit);
+  return {
       {"", "--encoding", "E", EValueKind::kChoice, EncodingNames() + " auto", kAllCommands, false,
        "how the input is read",
        "how FILE is read: cp932 (also shift_jis, sjis, windows-31j, ms932), utf-8, utf-16le, "
@@ -170,6 +180,13 @@ std::vector<SOptionRow> MakeTable() {
       {"-q", "--quiet", "", EValueKind::kSwitch, "", kAllCommands, false, "show no progress",
        "show no progress line (one is shown on a terminal for several files or a big one)",
        [](L& l, V, V, T) { l.settings.quiet = true; }},
+  };
+}
+
+// The options of the commands' own work.
+std::vector<SOptionRow> CommandRows() {
+  const std::string frequency = std::to_string(keys::kDefaultFrequency);
+  return {
       {"", "--frequency", "P", EValueKind::kNumber, "", kSmileBit | kMaskBit | kDeleteBit, false,
        "frequency in percent",
        "percent of the places smiled, or of the characters masked or deleted, 0 to 100 "
@@ -211,6 +228,16 @@ std::vector<SOptionRow> MakeTable() {
        "byte is replaced by the default",
        [](L& l, V n, V v, T t) { l.settings.hankaku = RequireMask(n, v, t); }},
   };
+}
+
+std::vector<SOptionRow> MakeTable() {
+  std::vector<SOptionRow> table;
+  for (auto makeRows : {RunRows, FileRows, CommandRows}) {
+    std::vector<SOptionRow> rows = makeRows();
+    table.insert(table.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+  }
+  return table;
 }
 
 }  // namespace

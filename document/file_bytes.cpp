@@ -56,9 +56,10 @@ EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::strin
   return bytes.size() > limit ? EReadResult::kTooLarge : EReadResult::kOk;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason) {
+bool TryReplaceFileContents(const std::string& path, const std::string& bytes,
+                            std::string& reason) {
   try {
-    CFileWriter::WriteWhole(path, bytes);
+    CFileWriter::ReplaceFileContents(path, bytes);
     return true;
   } catch (const CFileWriteError& error) {
     reason = error.Reason();

@@ -18,10 +18,10 @@ enum class EReadResult { kOk, kTooLarge, kFailed };
 EReadResult ReadFileBytes(const std::string& path, std::size_t limit, std::string& bytes,
                           std::string& reason);
 
-// Makes the file at path hold bytes through CFileWriter::WriteWhole: a regular
+// Makes the file at path hold bytes through CFileWriter::ReplaceFileContents: a regular
 // file is replaced atomically, a linked or otherwise unreplaceable one written
 // in place, a device or pipe directly (file_writer.h says when which). False
 // with reason set to the system's text on failure.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
+bool TryReplaceFileContents(const std::string& path, const std::string& bytes, std::string& reason);
 
 }  // namespace grinmark

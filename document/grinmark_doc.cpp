@@ -148,7 +148,7 @@ bool CGrinmarkDoc::WriteInForm(const CEncodedText& form, const std::string& path
                                std::string_view text) {
   std::string reason;
   try {
-    if (WriteFileAtomically(path, form.ToFile(text), reason)) return true;
+    if (TryReplaceFileContents(path, form.ToFile(text), reason)) return true;
   } catch (const CEncodingError& error) {
     reason = error.what();
   }

@@ -19,8 +19,6 @@ class CProgressDlg final : public CProgressSink {
   void SetCaption(const std::string& caption) override;
   void SetPos(int percent) override;
 
-  int LastPos() const { return m_nLastPos; }
-
  private:
   std::unique_ptr<CProgressWindow> m_progress;
   int m_nLastPos = -100;

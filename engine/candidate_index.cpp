@@ -37,12 +37,6 @@ void CCandidateIndex::NumberRules(int first, const CRuleSet::RuleGroup& rules) {
   }
 }
 
-std::size_t CCandidateIndex::ListEntries() const {
-  std::size_t entries = 0;
-  for (const auto& group : m_groups) entries += group ? group->rules.size() : 0;
-  return entries;
-}
-
 int CCandidateIndex::SecondOf(const CSmileRule& rule) {
   const std::string& pattern = rule.Pattern();
   if (pattern.size() < 2) return kAnySecond;
@@ -77,71 +71,94 @@ std::uint32_t CCandidateIndex::Filter(const SThirds& candidates) {
   return kThird | candidates.third;
 }
 
-std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(
-    const CRuleSet::RuleGroup& rules, std::uint32_t* filters) {
-  // The rules that name a second byte, sorted by it (group order within a
-  // byte), and those that take any second byte.
-  std::vector<const CSmileRule*> any;
-  std::array<std::size_t, 257> start{};
+CCandidateIndex::SBySecond CCandidateIndex::SortBySecond(const CRuleSet::RuleGroup& rules) {
+  SBySecond sorted;
   for (const CSmileRule& rule : rules) {
     const int second = SecondOf(rule);
     if (second == kAnySecond) continue;
-    ++start[second + 1];
+    ++sorted.start[second + 1];
   }
-  for (int second = 0; second < 256; ++second) start[second + 1] += start[second];
-  std::vector<const CSmileRule*> named(start[256]);
+  for (int second = 0; second < 256; ++second) sorted.start[second + 1] += sorted.start[second];
+  sorted.named.resize(sorted.start[256]);
   std::array<std::size_t, 256> fill{};
-  std::copy_n(start.begin(), 256, fill.begin());
-  SThirds anyThirds;
+  std::copy_n(sorted.start.begin(), 256, fill.begin());
   for (const CSmileRule& rule : rules) {
     const int second = SecondOf(rule);
     if (second == kAnySecond) {
-      any.push_back(&rule);
-      anyThirds.Add(rule);
+      sorted.any.push_back(&rule);
+      sorted.anyThirds.Add(rule);
     } else {
-      named[fill[second]++] = &rule;
+      sorted.named[fill[second]++] = &rule;
     }
   }
+  return sorted;
+}
 
+void CCandidateIndex::WriteFilters(const SBySecond& sorted, std::uint32_t* filters) {
   // The filters follow the rules that can match, not the lists that may hold more.
   for (int second = 0; second < 256; ++second) {
-    SThirds thirds = anyThirds;
-    for (std::size_t k = start[second]; k < start[second + 1]; ++k) thirds.Add(*named[k]);
+    SThirds thirds = sorted.anyThirds;
+    for (std::size_t k = sorted.start[second]; k < sorted.start[second + 1]; ++k)
+      thirds.Add(*sorted.named[k]);
     filters[second] = Filter(thirds);
   }
+}
 
-  auto group = std::make_unique<SGroup>();
-  std::vector<const CSmileRule*>& lists = group->rules;
-  std::size_t namedSeconds = 0;
-  for (int second = 0; second < 256; ++second) namedSeconds += start[second + 1] > start[second];
-  if (any.empty()) {
-    lists = std::move(named);
-    for (int second = 0; second < 256; ++second)
-      group->spans[second] = {start[second], start[second + 1]};
-  } else {
-    const std::size_t mergedEntries = any.size() * (namedSeconds + 1) + named.size();
-    const bool merge = mergedEntries <= ListBudget(rules.size());
-    lists.reserve(merge ? mergedEntries : any.size() + rules.size());
-    lists = any;
-    const std::pair<std::size_t, std::size_t> anySpan{0, any.size()};
-    std::pair<std::size_t, std::size_t> whole{lists.size(), lists.size() + rules.size()};
-    if (!merge) {
-      for (const CSmileRule& rule : rules) lists.push_back(&rule);
+void CCandidateIndex::TakeNamedLists(SBySecond& sorted, SGroup& group) {
+  group.rules = std::move(sorted.named);
+  for (int second = 0; second < 256; ++second)
+    group.spans[second] = {sorted.start[second], sorted.start[second + 1]};
+}
+
+void CCandidateIndex::MergeLists(const SBySecond& sorted, std::size_t entries, SGroup& group) {
+  std::vector<const CSmileRule*>& lists = group.rules;
+  lists.reserve(entries);
+  lists = sorted.any;
+  const std::pair<std::size_t, std::size_t> anySpan{0, sorted.any.size()};
+  for (int second = 0; second < 256; ++second) {
+    if (!sorted.Names(second)) {
+      group.spans[second] = anySpan;
+      continue;
     }
-    for (int second = 0; second < 256; ++second) {
-      if (start[second + 1] == start[second]) {
-        group->spans[second] = anySpan;
-      } else if (merge) {
-        // The rules lie in one array in group order, so their addresses give it.
-        const std::size_t begin = lists.size();
-        std::merge(any.begin(), any.end(),
-                   named.begin() + static_cast<std::ptrdiff_t>(start[second]),
-                   named.begin() + static_cast<std::ptrdiff_t>(start[second + 1]),
-                   std::back_inserter(lists), std::less<>());
-        group->spans[second] = {begin, lists.size()};
-      } else {
-        group->spans[second] = whole;
-      }
+    // The rules lie in one array in group order, so their addresses give it.
+    const std::size_t begin = lists.size();
+    std::merge(sorted.any.begin(), sorted.any.end(),
+               sorted.named.begin() + static_cast<std::ptrdiff_t>(sorted.start[second]),
+               sorted.named.begin() + static_cast<std::ptrdiff_t>(sorted.start[second + 1]),
+               std::back_inserter(lists), std::less<>());
+    group.spans[second] = {begin, lists.size()};
+  }
+}
+
+void CCandidateIndex::ShareWholeGroup(const SBySecond& sorted, const CRuleSet::RuleGroup& rules,
+                                      SGroup& group) {
+  std::vector<const CSmileRule*>& lists = group.rules;
+  lists.reserve(sorted.any.size() + rules.size());
+  lists = sorted.any;
+  for (const CSmileRule& rule : rules) lists.push_back(&rule);
+  const std::pair<std::size_t, std::size_t> anySpan{0, sorted.any.size()};
+  const std::pair<std::size_t, std::size_t> whole{sorted.any.size(), lists.size()};
+  for (int second = 0; second < 256; ++second)
+    group.spans[second] = sorted.Names(second) ? whole : anySpan;
+}
+
+std::unique_ptr<CCandidateIndex::SGroup> CCandidateIndex::BuildGroup(
+    const CRuleSet::RuleGroup& rules, std::uint32_t* filters) {
+  SBySecond sorted = SortBySecond(rules);
+  WriteFilters(sorted, filters);
+  auto group = std::make_unique<SGroup>();
+  if (sorted.any.empty()) {
+    TakeNamedLists(sorted, *group);
+  } else {
+    // Every named second byte gets the any list merged with its own rules,
+    // unless that takes more than the budget.
+    std::size_t namedSeconds = 0;
+    for (int second = 0; second < 256; ++second) namedSeconds += sorted.Names(second);
+    const std::size_t merged = sorted.any.size() * (namedSeconds + 1) + sorted.named.size();
+    if (merged <= ListBudget(rules.size())) {
+      MergeLists(sorted, merged, *group);
+    } else {
+      ShareWholeGroup(sorted, rules, *group);
     }
   }
   Describe(*group);

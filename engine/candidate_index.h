@@ -117,8 +117,6 @@ class CCandidateIndex {
 
   // The lists of a group of size rules hold at most this many entries.
   static constexpr std::size_t ListBudget(std::size_t size) { return 4 * size + 1024; }
-  // The entries of all candidate lists, for the memory they take.
-  std::size_t ListEntries() const;
 
  private:
   // A filter is kNone, kAny, or kThird with the bytes 2 and 3 that every
@@ -148,6 +146,15 @@ class CCandidateIndex {
     std::uint16_t third = 0;
     void Add(const CSmileRule& rule);
   };
+  // The rules of a group by second byte: those that name one, sorted by it
+  // (group order within a byte), and those that take any.
+  struct SBySecond {
+    std::vector<const CSmileRule*> any;
+    SThirds anyThirds;  // of the rules in any
+    std::vector<const CSmileRule*> named;
+    std::array<std::size_t, 257> start{};  // by second byte, into named
+    bool Names(int second) const { return start[second + 1] > start[second]; }
+  };
   static constexpr int kAnySecond = -1;
 
   // The second byte that the rule needs after its first byte; kAnySecond when
@@ -170,6 +177,17 @@ class CCandidateIndex {
   // Gives the rules under first their slots.
   void NumberRules(int first, const CRuleSet::RuleGroup& rules);
 
+  static SBySecond SortBySecond(const CRuleSet::RuleGroup& rules);
+  // Writes the row of filters of the group, by second byte.
+  static void WriteFilters(const SBySecond& sorted, std::uint32_t* filters);
+  // The lists of a group without rules for any second byte: the named rules.
+  static void TakeNamedLists(SBySecond& sorted, SGroup& group);
+  // Gives each named second byte the any list merged with its own rules
+  // (entries in all), and the others the any list.
+  static void MergeLists(const SBySecond& sorted, std::size_t entries, SGroup& group);
+  // Gives each named second byte the whole group, and the others the any list.
+  static void ShareWholeGroup(const SBySecond& sorted, const CRuleSet::RuleGroup& rules,
+                              SGroup& group);
   // Builds the group's lists and its row of filters.
   static std::unique_ptr<SGroup> BuildGroup(const CRuleSet::RuleGroup& rules,
                                             std::uint32_t* filters);

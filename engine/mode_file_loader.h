@@ -37,8 +37,6 @@ class CModeFileLoader {
   // Interprets one line (code page 932, without its line end) with the
   // separator in force; false on error.
   bool ParseLine(std::string_view line);
-  // The separator in force: one space until a line changes it.
-  const std::string& Separator() const { return m_strSeparator; }
 
  private:
   CRuleSet& m_rules;

@@ -29,8 +29,6 @@ inline constexpr std::array<SJump, 256> kShortJumps = [] {
 class CRandomSource {
  public:
   explicit CRandomSource(std::uint32_t seed) : m_nState(seed) {}
-  // Starts the sequence of seed again.
-  void Seed(std::uint32_t seed) { m_nState = seed; }
 
   int Draw() { return Step(m_nState); }
 

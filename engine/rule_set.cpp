@@ -78,11 +78,6 @@ void CRuleSet::SetDefaultRules() {
   for (const SRawRule& rule : kDefaultRules) AddRule(rule.pattern, rule.replacement);
 }
 
-const CRuleSet::RuleGroup* CRuleSet::GroupOf(unsigned char byte) const {
-  const RuleGroup& group = m_groups[byte];
-  return group.empty() ? nullptr : &group;
-}
-
 std::size_t CRuleSet::RuleCount() const {
   std::size_t count = 0;
   for (const RuleGroup& group : m_groups) count += group.size();

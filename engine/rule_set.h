@@ -26,9 +26,7 @@ class CRuleSet {
   // whatever rules it holds.
   void SetDefaultRules();
 
-  // The rules filed under a byte, in the order added; null when there are none.
-  const RuleGroup* GroupOf(unsigned char byte) const;
-  // Every byte's rules, as the pass indexes them.
+  // The rules filed under each byte, in the order added (none: an empty group).
   const RuleGroups& Groups() const { return m_groups; }
   std::size_t RuleCount() const;
   // Appends every rule's pattern and replacement, group by group. The views

@@ -60,8 +60,7 @@ CModeLoadResult CSmileMode::LoadModeFileOrDefaults(const std::string& path, CMes
 
 bool CSmileMode::Smile(std::string& text, std::size_t capacity, CProgressSink& sink,
                        CRandomSource& random) {
-  return CSmilePass(m_rules, m_nFrequency, m_nScanPieceSize)
-      .Smile(text, capacity, sink, random, m_places);
+  return CSmilePass(m_rules, m_nFrequency).Smile(text, capacity, sink, random, m_places);
 }
 
 // --- Settings store.

@@ -45,7 +45,6 @@ class CSmileMode {
   // store; not owned. Null (the default) reads files as code page 932 only and
   // passes stored masks through unchanged.
   void SetTextCodec(const CTextCodec* codec) { m_pCodec = codec; }
-  const CTextCodec* TextCodec() const { return m_pCodec; }
 
   // --- Settings. Texts are code page 932 bytes; the path is a native file path.
   int Frequency() const { return m_nFrequency; }
@@ -83,7 +82,6 @@ class CSmileMode {
   // Makes the rules, the mode name and the mode file path exact copies of
   // other's; nothing else of either mode changes.
   void CopyRulesFrom(const CSmileMode& other);
-  const RuleGroup* GroupOf(unsigned char byte) const { return m_rules.GroupOf(byte); }
   std::size_t RuleCount() const { return m_rules.RuleCount(); }
   // The texts that this mode's pass and masking put into a text or look for in
   // it: both masks and every rule's pattern and replacement. Views into the
@@ -99,13 +97,10 @@ class CSmileMode {
   CModeLoadResult LoadModeFileOrDefaults(const std::string& path, CMessageSink& failure);
 
   // --- Smile pass.
-  // CSmilePass::Smile with this mode's rules, frequency and scan piece size,
-  // appending to the mode's places. Running out of memory throws
-  // std::bad_alloc, untold: the front end that catches it shows its message.
+  // CSmilePass::Smile with this mode's rules and frequency, appending to the
+  // mode's places. Running out of memory throws std::bad_alloc, untold: the
+  // front end that catches it shows its message.
   bool Smile(std::string& text, std::size_t capacity, CProgressSink& sink, CRandomSource& random);
-  // The size of the pieces that the pass scans side by side; 0 (the default)
-  // cuts a long text into a few pieces per thread, a short one not at all.
-  void SetScanPieceSize(std::size_t bytes) { m_nScanPieceSize = bytes; }
 
   // --- Smiled places.
   const std::vector<SSmiledPlace>& Places() const { return m_places; }
@@ -133,7 +128,6 @@ class CSmileMode {
   bool m_bCPPCut;
   bool m_bHTMLCut;
   CRuleSet m_rules;
-  std::size_t m_nScanPieceSize = 0;
 
   CMessageSink* m_pMessageSink = nullptr;
   const CTextCodec* m_pCodec = nullptr;

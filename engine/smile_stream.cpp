@@ -190,7 +190,7 @@ struct CSmileStream::SState {
         text(text),
         random(random),
         candidates(rules.Groups()),
-        scan(text, candidates, starts, true),
+        scan(text, candidates, starts),
         lastRead(starts.size()),
         ready(starts.size()),
         scanned(starts.size(), EScan::kWaiting) {

@@ -142,73 +142,58 @@ bool CSmileWalk::TryCandidates(unsigned char c, unsigned char next, std::uint32_
   return true;
 }
 
+// Inline, so that WalkStops keeps its locals in registers across it.
+inline CSmileWalk::EStopEnd CSmileWalk::ReplaceLiteral(const SStop& at, SQuickState& quick) {
+  // The draws choose as in the shared step, from a copy of the state.
+  unsigned draws = 0;
+  const std::size_t chosen = Pick(*quick.modulo, at.matches, quick.state, draws);
+  const CCandidateIndex::SFacts& facts = m_candidates.Facts(at.c, at.next)[chosen];
+  const std::size_t m = facts.length;
+  const std::size_t r = facts.replacement;
+  if (!facts.literal || (m == 0 && r == 0) || facts.steps != m) return EStopEnd::kShared;
+  CRandomSource::Skip(quick.state, draws);  // the draws of the choice are taken
+  const std::size_t newLength = quick.length - m + r;
+  if (newLength > quick.capacity) return EStopEnd::kFull;
+  Record(at.c, m_candidates.Candidates(at.c, at.next).first[chosen], m, r, quick.pos, quick.shift);
+  quick.length = newLength;
+  // The match ends at a character start: still in step.
+  quick.pos += m;
+  quick.index += facts.chars;
+  return EStopEnd::kReplaced;
+}
+
 bool CSmileWalk::WalkStops() {
-  const CSmallModulo& modulo = m_modulo;
   const std::size_t bound = m_nBound;
-  const std::size_t capacity = m_nCapacity;
-  std::uint32_t state = m_random.State();
-  std::size_t pos = m_nPos;
-  std::size_t atIndex = m_nIndex;
-  std::ptrdiff_t outShift = m_nShift;
-  std::size_t length = m_nLength;
-  bool ok = true;
+  SQuickState quick = TakeQuickState();
   for (;;) {
-    const SStop at = m_stops.AtOrAfter(pos);
+    const SStop at = m_stops.AtOrAfter(quick.pos);
     if (at.pos >= bound) break;
-    CRandomSource::Skip(state, at.index - atIndex + 1);
-    const unsigned draw = static_cast<unsigned>(CRandomSource::DrawOf(state));
-    pos = at.pos;
-    atIndex = at.index;
+    CRandomSource::Skip(quick.state, at.index - quick.index + 1);
+    const unsigned draw = static_cast<unsigned>(CRandomSource::DrawOf(quick.state));
+    quick.pos = at.pos;
+    quick.index = at.index;
     const std::size_t step = CharLength(at.c);
     if (!Passes(draw) || at.matches == 0) {
-      pos += step;  // in step: the character at the stop is stepped over
-      ++atIndex;
+      quick.pos += step;  // in step: the character at the stop is stepped over
+      ++quick.index;
       continue;
     }
     if (at.matches != CCandidateIndex::kUnresolved) {
-      // The draws choose as in the shared step, from a copy of the state; a
-      // literal candidate that ends at a character start is replaced here
-      // from its facts alone. Else the shared step chooses again from the
-      // state as it was.
-      unsigned draws = 0;
-      const std::size_t chosen = Pick(modulo, at.matches, state, draws);
-      const CCandidateIndex::SFacts& facts = m_candidates.Facts(at.c, at.next)[chosen];
-      const std::size_t m = facts.length;
-      const std::size_t r = facts.replacement;
-      if (facts.literal && (m != 0 || r != 0) && facts.steps == m) {
-        CRandomSource::Skip(state, draws);  // the draws of the choice are taken
-        const std::size_t newLength = length - m + r;
-        if (newLength > capacity) {
-          ok = false;
-          break;
-        }
-        Record(at.c, m_candidates.Candidates(at.c, at.next).first[chosen], m, r, pos, outShift);
-        length = newLength;
-        // The match ends at a character start: still in step.
-        pos += m;
-        atIndex += facts.chars;
-        continue;
+      const EStopEnd end = ReplaceLiteral(at, quick);
+      if (end == EStopEnd::kReplaced) continue;
+      if (end == EStopEnd::kFull) {
+        HandBack(quick);
+        return false;
       }
     }
-    m_random.SetState(state);
-    m_nPos = pos;
-    m_nIndex = atIndex;
-    m_nShift = outShift;
-    m_nLength = length;
+    // The shared step chooses again from the state as it was.
+    HandBack(quick);
     if (!TryCandidates(at.c, at.next, at.matches, step)) return false;
     if (!m_bInStep) return true;
-    state = m_random.State();
-    pos = m_nPos;
-    atIndex = m_nIndex;
-    outShift = m_nShift;
-    length = m_nLength;
+    quick = TakeQuickState();
   }
-  m_random.SetState(state);
-  m_nPos = pos;
-  m_nIndex = atIndex;
-  m_nShift = outShift;
-  m_nLength = length;
-  return ok;
+  HandBack(quick);
+  return true;
 }
 
 std::size_t CSmileWalk::ToNextStop() {

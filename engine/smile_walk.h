@@ -102,12 +102,42 @@ class CSmileWalk {
   // outgrow the capacity.
   bool TryCandidates(unsigned char c, unsigned char next, std::uint32_t matches, std::size_t step);
 
+  // The walk's state that WalkStops keeps in locals, which the shared step
+  // cannot reach: taken from the walk and handed back around that step; with
+  // the walk's fixed values beside it, so that they too stay in registers.
+  struct SQuickState {
+    std::uint32_t state;   // of the random source
+    std::size_t pos;       // m_nPos
+    std::size_t index;     // m_nIndex
+    std::ptrdiff_t shift;  // m_nShift
+    std::size_t length;    // m_nLength
+    const CSmallModulo* modulo;
+    std::size_t capacity;
+  };
+  SQuickState TakeQuickState() const {
+    return {m_random.State(), m_nPos, m_nIndex, m_nShift, m_nLength, &m_modulo, m_nCapacity};
+  }
+  void HandBack(const SQuickState& quick) {
+    m_random.SetState(quick.state);
+    m_nPos = quick.pos;
+    m_nIndex = quick.index;
+    m_nShift = quick.shift;
+    m_nLength = quick.length;
+  }
+
+  // How a stop with a match set ended in WalkStops: replaced there, or the
+  // text would outgrow the capacity, or it needs the shared step.
+  enum class EStopEnd { kReplaced, kFull, kShared };
+  // At the stop at, whose draw passed: a literal candidate that the draws
+  // choose and that ends at a character start is replaced from its facts
+  // alone, taking the draws of the choice. Else nothing changes (kShared).
+  EStopEnd ReplaceLiteral(const SStop& at, SQuickState& quick);
+
   // In step and without a progress window, the walk goes from stop to stop
   // with nothing else to look after: each takes the draws of the quiet
   // positions before it and its own in one jump. Returns at the bound or
   // where a position needs the whole step (the end, out of step); false when the text would
-  // outgrow the capacity. The walk's state is kept in locals there, which the
-  // shared step cannot reach, and handed over only around that step.
+  // outgrow the capacity.
   bool WalkStops();
 
   // In step: goes on to the next stop, m_stop, that the caller found. The positions before it are

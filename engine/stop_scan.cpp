@@ -41,12 +41,12 @@ CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
 }
 
 CStopScan::CStopScan(std::string_view text, const CCandidateIndex& candidates,
-                     const std::vector<std::size_t>& pieceStarts, bool readOnce)
+                     const std::vector<std::size_t>& pieceStarts)
     : m_strText(text),
       m_candidates(candidates),
       m_pairs(candidates),
       m_pieces(pieceStarts.size()),
-      m_bReadOnce(readOnce),
+      m_bReadOnce(true),
       m_bWhole(false),
       m_syncs(text.size() / kBlock + 1),
       m_nReadsAfter(LongestRead(candidates)) {

@@ -54,10 +54,10 @@ class CStopScan {
             bool readOnce = false);
   // The scan of a text whose pieces, starting at pieceStarts (ascending, the
   // first 0, each where the byte before cannot be a lead byte, none 2 GiB
-  // long or more), are scanned one by one as ScanPiece asks. Throws
-  // std::length_error for a piece too long.
+  // long or more), are scanned one by one as ScanPiece asks; read once, as
+  // with readOnce above. Throws std::length_error for a piece too long.
   CStopScan(std::string_view text, const CCandidateIndex& candidates,
-            const std::vector<std::size_t>& pieceStarts, bool readOnce);
+            const std::vector<std::size_t>& pieceStarts);
 
   // Lists the stops of piece k; scans nothing twice. Reads the piece's bytes
   // and up to ReadsAfter() bytes after its end (with the 0 end marker): they

@@ -100,13 +100,9 @@ void CFileBackup::Remove() {
   m_strName.clear();
   m_file.Reset();
   CTemporaryFiles::Forget(m_nSlot);
-  m_nSlot = -1;
 }
 
-void CFileBackup::Protect() {
-  CTemporaryFiles::Forget(m_nSlot);
-  m_nSlot = -1;
-}
+void CFileBackup::Protect() { CTemporaryFiles::Forget(m_nSlot); }
 
 int CFileBackup::RestoreInto(int fd) const {
   off_t copied = 0;

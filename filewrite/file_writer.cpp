@@ -395,20 +395,16 @@ void CFileWriter::Release() {
 void CFileWriter::ForgetTemporary() {
   m_strTemporary.clear();
   CTemporaryFiles::Forget(m_nSlot);
-  m_nSlot = -1;
 }
 
-void CFileWriter::ForgetCutBack() {
-  CTemporaryFiles::Forget(m_nCutSlot);
-  m_nCutSlot = -1;
-}
+void CFileWriter::ForgetCutBack() { CTemporaryFiles::Forget(m_nCutSlot); }
 
 void CFileWriter::Fail(int error) {
   Release();
   throw CFileWriteError(m_strPath, error);
 }
 
-void CFileWriter::WriteWhole(const std::string& path, std::string_view bytes) {
+void CFileWriter::ReplaceFileContents(const std::string& path, std::string_view bytes) {
   CFileWriter writer(path);
   if (writer.m_method == EMethod::kInPlace) {
     writer.m_pInPlace->Write(bytes);

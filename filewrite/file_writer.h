@@ -60,8 +60,6 @@ class CInPlaceWrite;
 // named temporary file where the file system has no unnamed ones.
 class CFileWriter {
  public:
-  enum class EMethod { kReplace, kInPlace, kDirect };
-
   // Prepares writing to path as above: finds what is there, creates the
   // temporary file or opens the target. Throws CFileWriteError.
   explicit CFileWriter(const std::string& path);
@@ -74,10 +72,6 @@ class CFileWriter {
   CFileWriter(const CFileWriter&) = delete;
   CFileWriter& operator=(const CFileWriter&) = delete;
 
-  // The method chosen; Commit turns kReplace into kInPlace when the owner or
-  // group cannot be kept or the rename is refused.
-  EMethod Method() const { return m_method; }
-
   // Appends bytes to the result: written at once for kReplace and kDirect,
   // kept (copied) until Commit for kInPlace. Throws CFileWriteError.
   void Write(std::string_view bytes);
@@ -87,7 +81,7 @@ class CFileWriter {
 
   // Makes the file at path hold bytes, written from where they are (no copy,
   // in place included). Throws CFileWriteError.
-  static void WriteWhole(const std::string& path, std::string_view bytes);
+  static void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
   // Whether writing both paths would write one regular file, or create one
   // file, so that the second write would replace the first: device and inode
@@ -97,6 +91,10 @@ class CFileWriter {
   static bool SameReplacedFile(int fd, const std::string& path);
 
  private:
+  // How the file is written, as above; Commit turns kReplace into kInPlace
+  // when the owner or group cannot be kept or the rename is refused.
+  enum class EMethod { kReplace, kInPlace, kDirect };
+
   // Writes to a duplicate of fd. Throws CFileWriteError.
   void Duplicate(int fd);
   // Opens the temporary file in folder: 0 or errno.

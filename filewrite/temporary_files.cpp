@@ -86,9 +86,11 @@ int CTemporaryFiles::NoteCutBack(int fd, off_t length) {
   });
 }
 
-void CTemporaryFiles::Forget(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  SSlot& noted = g_slots[slot];
+void CTemporaryFiles::Forget(int& slot) {
+  const int forgotten = slot;
+  slot = -1;
+  if (forgotten < 0 || forgotten >= kSlots) return;
+  SSlot& noted = g_slots[forgotten];
   // Taken out of RemoveAll's sight before its descriptors go.
   noted.state.store(kFilling);
   CloseIfOpen(noted.keptFd);

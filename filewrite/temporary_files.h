@@ -24,8 +24,8 @@ class CTemporaryFiles {
   // is cut back to length unless forgotten. fd must stay open until Forget.
   // The slot to pass to Forget; -1 when none is free or no descriptor is left.
   static int NoteCutBack(int fd, off_t length);
-  // Forgets the file of slot (-1: nothing).
-  static void Forget(int slot);
+  // Forgets the file of slot (-1: nothing) and sets slot to -1.
+  static void Forget(int& slot);
   // For a process about to end: removes every noted file, and cuts every
   // noted regular file back after its descriptor has been made unwritable, so
   // that another thread's write cannot add to it meanwhile. Async-signal-safe.

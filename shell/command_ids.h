@@ -29,7 +29,6 @@ inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSaveAs = 57604;
 inline constexpr int kFilePrintSetup = 57606;
 inline constexpr int kFilePrint = 57607;
-inline constexpr int kFilePrintDirect = 57608;
 inline constexpr int kFilePrintPreview = 57609;
 inline constexpr int kFileMru1 = 57616;  // up to kFileMru1 + 7
 inline constexpr int kEditCopy = 57634;

@@ -59,7 +59,6 @@ class CGrinmarkApp final {
   // code; runs once.
   int ExitInstance();
 
-  CMainFrame* MainFrame() const { return m_pFrame.get(); }
   CGrinmarkDoc* Document() const { return m_pDoc.get(); }
 
  private:

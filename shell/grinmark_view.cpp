@@ -376,8 +376,6 @@ void CGrinmarkView::ShowMessage(const std::string& text) {
 
 void CGrinmarkView::OnFilePrint() { m_printing.PrintWithDialog(); }
 
-void CGrinmarkView::OnFilePrintDirect() { m_printing.PrintDirect(); }
-
 void CGrinmarkView::OnFilePrintPreview() { m_printing.ShowPreview(); }
 
 void CGrinmarkView::OnFind() {

@@ -121,8 +121,6 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void OnMinimize();
   void OnHelp();
   void OnFilePrint();
-  // Prints without a dialog; a failure is shown in a message box.
-  void OnFilePrintDirect();
   void OnFilePrintPreview();
   void OnFind();
 

@@ -83,16 +83,56 @@ constexpr SToolButton kToolBar[] = {
 // Commands that are in no menu; they act through their keys only.
 constexpr int kKeyOnlyCommands[] = {cmd::kMinimize, cmd::kNextPane, cmd::kPrevPane};
 
+// Commands whose menu item carries a check mark.
+constexpr int kCheckableCommands[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize,
+                                      cmd::kHighlightPlaces};
+
+// A command that a handler of the document or the view runs.
+template <typename T>
+struct SCommandOf {
+  int id;
+  void (T::*run)();
+};
+
+constexpr SCommandOf<CGrinmarkDoc> kDocCommands[] = {
+    {cmd::kReload, &CGrinmarkDoc::OnReload},
+    {cmd::kSaveHtml, &CGrinmarkDoc::OnSaveHtml},
+    {cmd::kUndo, &CGrinmarkDoc::OnUndo},
+    {cmd::kSearchDown, &CGrinmarkDoc::OnSearchDown},
+    {cmd::kSearchUp, &CGrinmarkDoc::OnSearchUp},
+    {cmd::kReverse, &CGrinmarkDoc::OnReverse},
+    {cmd::kMask, &CGrinmarkDoc::OnMask},
+    {cmd::kRandomDelete, &CGrinmarkDoc::OnRandomDelete},
+    {cmd::kSmileAgain, &CGrinmarkDoc::OnSmileAgain},
+    {cmd::kSmileOtherFile, &CGrinmarkDoc::OnSmileOtherFile},
+    {cmd::kSettings, &CGrinmarkDoc::OnSettings},
+};
+
+constexpr SCommandOf<CGrinmarkView> kViewCommands[] = {
+    {cmd::kFilePrint, &CGrinmarkView::OnFilePrint},
+    {cmd::kFilePrintPreview, &CGrinmarkView::OnFilePrintPreview},
+    {cmd::kEditCopy, &CGrinmarkView::copy},
+    {cmd::kEditSelectAll, &CGrinmarkView::selectAll},
+    {cmd::kEditFind, &CGrinmarkView::OnFind},
+    {cmd::kFont, &CGrinmarkView::OnFont},
+    {cmd::kBackColor, &CGrinmarkView::OnBackColor},
+    {cmd::kAutoResize, &CGrinmarkView::OnAutoResize},
+    {cmd::kHighlightPlaces, &CGrinmarkView::OnHighlightPlaces},
+    {cmd::kHelp, &CGrinmarkView::OnHelp},
+    {cmd::kMinimize, &CGrinmarkView::OnMinimize},
+};
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString Before(std::string_view text, char separator) {
-  const std::string_view head = text.substr(0, text.find(separator));
-  return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+  return FromUtf8(text.substr(0, text.find(separator)));
 }
 
 QString After(std::string_view text, char separator) {
   const std::size_t at = text.find(separator);
-  if (at == std::string_view::npos) return QString();
-  const std::string_view tail = text.substr(at + 1);
-  return QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size()));
+  return at == std::string_view::npos ? QString() : FromUtf8(text.substr(at + 1));
 }
 
 // A menu title as a screen reader says it: without its mnemonic marks.
@@ -141,80 +181,63 @@ CMainFrame::~CMainFrame() { DestroyView(); }
 // --- Actions, menus, toolbar and status bar.
 
 void CMainFrame::CreateActions() {
-  // Commands of the document and the view do nothing while there is none.
-  auto doc = [this](void (*call)(CGrinmarkDoc&)) {
-    return [this, call] {
-      if (m_pDoc != nullptr) call(*m_pDoc);
-    };
-  };
-  auto view = [this](void (*call)(CGrinmarkView&)) {
-    return [this, call] {
-      if (m_pView != nullptr) call(*m_pView);
-    };
-  };
-  m_handlers = {
-      {cmd::kFileOpen, [this] { OnFileOpen(); }},
-      {cmd::kReload, doc([](CGrinmarkDoc& d) { d.OnReload(); })},
-      {cmd::kFileSaveAs, [this] { OnFileSaveAs(); }},
-      {cmd::kSaveHtml, doc([](CGrinmarkDoc& d) { d.OnSaveHtml(); })},
-      {cmd::kFilePrint, view([](CGrinmarkView& v) { v.OnFilePrint(); })},
-      {cmd::kFilePrintPreview, view([](CGrinmarkView& v) { v.OnFilePrintPreview(); })},
-      {cmd::kFilePrintSetup, [this] { OnFilePrintSetup(); }},
-      {cmd::kAppExit, [this] { close(); }},
-      {cmd::kUndo, doc([](CGrinmarkDoc& d) { d.OnUndo(); })},
-      {cmd::kEditCopy, view([](CGrinmarkView& v) { v.copy(); })},
-      {cmd::kEditSelectAll, view([](CGrinmarkView& v) { v.selectAll(); })},
-      {cmd::kEditFind, view([](CGrinmarkView& v) { v.OnFind(); })},
-      {cmd::kSearchDown, doc([](CGrinmarkDoc& d) { d.OnSearchDown(); })},
-      {cmd::kSearchUp, doc([](CGrinmarkDoc& d) { d.OnSearchUp(); })},
-      {cmd::kFont, view([](CGrinmarkView& v) { v.OnFont(); })},
-      {cmd::kBackColor, view([](CGrinmarkView& v) { v.OnBackColor(); })},
-      {cmd::kAutoResize, view([](CGrinmarkView& v) { v.OnAutoResize(); })},
-      {cmd::kHighlightPlaces, view([](CGrinmarkView& v) { v.OnHighlightPlaces(); })},
-      {cmd::kReverse, doc([](CGrinmarkDoc& d) { d.OnReverse(); })},
-      {cmd::kMask, doc([](CGrinmarkDoc& d) { d.OnMask(); })},
-      {cmd::kRandomDelete, doc([](CGrinmarkDoc& d) { d.OnRandomDelete(); })},
-      {cmd::kSmileAgain, doc([](CGrinmarkDoc& d) { d.OnSmileAgain(); })},
-      {cmd::kSmileOtherFile, doc([](CGrinmarkDoc& d) { d.OnSmileOtherFile(); })},
-      {cmd::kSettings, doc([](CGrinmarkDoc& d) { d.OnSettings(); })},
-      {cmd::kHelp, view([](CGrinmarkView& v) { v.OnHelp(); })},
-      {cmd::kAppAbout, [this] { OnAppAbout(); }},
-      {cmd::kMinimize, view([](CGrinmarkView& v) { v.OnMinimize(); })},
-  };
-
-  auto make = [this](int id, const QString& text) {
-    auto* action = new QAction(text, this);
-    const std::string_view str = cmd::CommandString(id);
-    action->setStatusTip(Before(str, '\n'));
-    action->setToolTip(After(str, '\n'));
-    m_actions[id] = action;
-    return action;
-  };
-  auto command = [this, &make](int id, const QString& text) {
-    QAction* action = make(id, text);
-    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-    return action;
-  };
+  CreateHandlers();
   for (const texts::SMenuRow& row : texts::kMenuBar) {
-    if (row.id != 0 && row.id != cmd::kFileMru1) command(row.id, QString::fromUtf8(row.text));
+    if (row.id != 0 && row.id != cmd::kFileMru1) AddCommand(row.id, QString::fromUtf8(row.text));
   }
-  for (int id : kKeyOnlyCommands) addAction(command(id, QString()));
+  for (int id : kKeyOnlyCommands) addAction(AddCommand(id, QString()));
   m_actions[cmd::kNextPane]->setEnabled(false);
   m_actions[cmd::kPrevPane]->setEnabled(false);
   for (int i = 0; i < m_recentFiles.Size(); ++i) {
-    QAction* entry = make(cmd::kFileMru1 + i, QString());
+    QAction* entry = AddAction(cmd::kFileMru1 + i, QString());
     connect(entry, &QAction::triggered, this, [this, i] { OnOpenRecentFile(i); });
   }
+  BindAccelerators();
+  for (int id : kCheckableCommands) m_actions[id]->setCheckable(true);
+}
 
+void CMainFrame::CreateHandlers() {
+  m_handlers = {
+      {cmd::kFileOpen, [this] { OnFileOpen(); }},
+      {cmd::kFileSaveAs, [this] { OnFileSaveAs(); }},
+      {cmd::kFilePrintSetup, [this] { OnFilePrintSetup(); }},
+      {cmd::kAppExit, [this] { close(); }},
+      {cmd::kAppAbout, [this] { OnAppAbout(); }},
+  };
+  // Commands of the document and the view do nothing while there is none.
+  for (const auto& command : kDocCommands) {
+    m_handlers[command.id] = [this, run = command.run] {
+      if (m_pDoc != nullptr) (m_pDoc->*run)();
+    };
+  }
+  for (const auto& command : kViewCommands) {
+    m_handlers[command.id] = [this, run = command.run] {
+      if (m_pView != nullptr) (m_pView->*run)();
+    };
+  }
+}
+
+QAction* CMainFrame::AddAction(int id, const QString& text) {
+  auto* action = new QAction(text, this);
+  const std::string_view str = cmd::CommandString(id);
+  action->setStatusTip(Before(str, '\n'));
+  action->setToolTip(After(str, '\n'));
+  m_actions[id] = action;
+  return action;
+}
+
+QAction* CMainFrame::AddCommand(int id, const QString& text) {
+  QAction* action = AddAction(id, text);
+  connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+  return action;
+}
+
+void CMainFrame::BindAccelerators() {
   std::map<int, QList<QKeySequence>> keys;
   for (const SAccelerator& accelerator : kAccelerators) {
     keys[accelerator.id] << QKeySequence(QLatin1String(accelerator.key));
   }
   for (auto& [id, sequences] : keys) m_actions.at(id)->setShortcuts(sequences);
-
-  for (int id : {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kAutoResize, cmd::kHighlightPlaces}) {
-    m_actions[id]->setCheckable(true);
-  }
 }
 
 void CMainFrame::CreateMenus() {

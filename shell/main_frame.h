@@ -58,8 +58,6 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
 
   // The action of a command number; null for a number the frame does not know.
   QAction* Action(int id) const;
-  QToolBar* ToolBar() const { return m_pToolBar; }
-  QMenu* RecentFileMenu() const { return m_pFileMenu; }
 
   // --- CDocumentHost.
   CTextView* ActiveView() override;
@@ -95,6 +93,14 @@ class CMainFrame final : public QMainWindow, public CDocumentHost {
 
  private:
   void CreateActions();
+  // Fills m_handlers: what each command runs.
+  void CreateHandlers();
+  // A new action of the frame for command id, with its prompt and tip.
+  QAction* AddAction(int id, const QString& text);
+  // As AddAction, the action running the command's handler when triggered.
+  QAction* AddCommand(int id, const QString& text);
+  // Gives every action its keys.
+  void BindAccelerators();
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

@@ -30,7 +30,6 @@ class CNormalWindowWait final : public QObject {
   void Run(QWidget& window, std::function<void()> step, const QRect& leaving = QRect());
   // Drops a step still waiting.
   void Cancel();
-  bool IsWaiting() const { return static_cast<bool>(m_step); }
   // Whether window is mapped, neither maximised nor minimised.
   static bool IsShownNormally(const QWidget& window);
 

@@ -62,8 +62,6 @@ void CQtProgressWindow::ShowAt(int x, int y) {
   m_shownFor.start();
 }
 
-int CQtProgressWindow::BarPos() const { return m_pProgress->value(); }
-
 void CQtProgressWindow::PaintIfDue() {
   if (!isVisible() || m_shownFor.elapsed() < m_quietTime.count()) return;
   m_pProgress->repaint();

@@ -34,8 +34,6 @@ class CQtProgressWindow final : public QDialog, public CProgressWindow {
   void SetBarPos(int percent) override;
   void ShowAt(int x, int y) override;
 
-  int BarPos() const;
-
  private:
   void PaintIfDue();
 

@@ -22,6 +22,27 @@
 #include "shell/shell_texts.h"
 
 namespace grinmark {
+
+// Maps dialog units of the dialog's font to pixels.
+class CDialogUnits {
+ public:
+  explicit CDialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    m_nBaseY = metrics.height();
+  }
+  QRect Rect(const QRect& du) const {
+    return {X(du.x()), Y(du.y()), X(du.width()), Y(du.height())};
+  }
+  int X(int du) const { return du * m_nBaseX / 4; }
+  int Y(int du) const { return du * m_nBaseY / 8; }
+
+ private:
+  int m_nBaseX;
+  int m_nBaseY;
+};
+
 namespace {
 
 constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
@@ -54,26 +75,6 @@ QString FromCp932(const std::string& bytes) {
   return QString::fromStdString(CCp932Codec::Instance().Cp932ToUtf8(bytes));
 }
 
-// Maps dialog units of the dialog's font to pixels.
-class CDialogUnits {
- public:
-  explicit CDialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_nBaseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-    m_nBaseY = metrics.height();
-  }
-  QRect Rect(const QRect& du) const {
-    return {X(du.x()), Y(du.y()), X(du.width()), Y(du.height())};
-  }
-  int X(int du) const { return du * m_nBaseX / 4; }
-  int Y(int du) const { return du * m_nBaseY / 8; }
-
- private:
-  int m_nBaseX;
-  int m_nBaseY;
-};
-
 // A control of the dialog: its caption (none for an edit box), its name for
 // the tests, and its rectangle in dialog units.
 template <typename T>
@@ -88,6 +89,12 @@ T* MakeControl(QWidget* dialog, const CDialogUnits& du, const char* text, const 
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(du.Rect(rect));
   return control;
+}
+
+// Makes label the buddy of box and names the box by it, for a screen reader.
+void NameByLabel(QLabel* label, QWidget* box) {
+  label->setBuddy(box);
+  box->setAccessibleName(label->text());
 }
 
 }  // namespace
@@ -108,8 +115,22 @@ CSettingsDlg::~CSettingsDlg() = default;
 void CSettingsDlg::CreateControls() {
   const CDialogUnits du(font());
   setFixedSize(du.X(kWidthDu), du.Y(kHeightDu));
+  // Made in tab order; the frames lie behind the controls they surround.
+  QGroupBox* filterGroup = CreateButtonsAndFilters(du);
+  QGroupBox* maskGroup = CreateFrequencyAndMasks(du);
+  CreateTextLimit(du);
+  for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
+  QWidget* const tabOrder[] = {m_pOk,          m_pCancel,     m_pLoad,      m_pHTMLCut,
+                               m_pCPPCut,      m_pReturnCode, m_pFrequency, m_zenkaku.edit,
+                               m_hankaku.edit, m_pTextLimit};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+  m_pOk->setDefault(true);
+  ConnectControls();
+}
 
-  // In tab order.
+QGroupBox* CSettingsDlg::CreateButtonsAndFilters(const CDialogUnits& du) {
   m_pOk = MakeControl<QPushButton>(this, du, "OK", "okButton", {194, 7, 50, 14});
   m_pCancel =
       MakeControl<QPushButton>(this, du, texts::kSettingsCancel, "cancelButton", {194, 24, 50, 14});
@@ -124,6 +145,10 @@ void CSettingsDlg::CreateControls() {
       MakeControl<QGroupBox>(this, du, texts::kSettingsFilters, "filterGroup", {171, 53, 63, 58});
   m_pReturnCode = MakeControl<QCheckBox>(this, du, texts::kSettingsReturnCode, "returnCodeCheck",
                                          {175, 95, 53, 10});
+  return filterGroup;
+}
+
+QGroupBox* CSettingsDlg::CreateFrequencyAndMasks(const CDialogUnits& du) {
   auto* frequencyLabel =
       MakeControl<QLabel>(this, du, texts::kSettingsFrequency, "frequencyLabel", {15, 33, 43, 11});
   m_pFrequency = MakeControl<QLineEdit>(this, du, "", "frequencyEdit", {61, 33, 41, 11});
@@ -138,6 +163,13 @@ void CSettingsDlg::CreateControls() {
   m_hankaku.edit = MakeControl<QLineEdit>(this, du, "", "hankakuEdit", {98, 92, 15, 14});
   m_zenkaku.limit = kZenkakuLimit;
   m_hankaku.limit = kHankakuLimit;
+  NameByLabel(frequencyLabel, m_pFrequency);
+  NameByLabel(zenkakuLabel, m_zenkaku.edit);
+  NameByLabel(hankakuLabel, m_hankaku.edit);
+  return maskGroup;
+}
+
+void CSettingsDlg::CreateTextLimit(const CDialogUnits& du) {
   auto* textLimitLabel =
       MakeControl<QLabel>(this, du, texts::kSettingsTextLimit, "textLimitLabel", {7, 120, 60, 10});
   m_pTextLimit = MakeControl<QSpinBox>(this, du, "", "textLimitSpin", {70, 118, 80, 13});
@@ -148,27 +180,11 @@ void CSettingsDlg::CreateControls() {
   auto* note = MakeControl<QLabel>(this, du, texts::kSettingsTextLimitNote, "textLimitNote",
                                    {7, 135, 237, 34});
   note->setWordWrap(true);
-  // Each box is named by its label, the label's buddy, for a screen reader.
-  for (auto [label, box] : {std::pair<QLabel*, QWidget*>{frequencyLabel, m_pFrequency},
-                            std::pair<QLabel*, QWidget*>{zenkakuLabel, m_zenkaku.edit},
-                            std::pair<QLabel*, QWidget*>{hankakuLabel, m_hankaku.edit},
-                            std::pair<QLabel*, QWidget*>{textLimitLabel, m_pTextLimit}}) {
-    label->setBuddy(box);
-    box->setAccessibleName(label->text());
-  }
+  NameByLabel(textLimitLabel, m_pTextLimit);
   m_pTextLimit->setAccessibleDescription(note->text());
+}
 
-  // The frames lie behind the controls they surround.
-  for (QGroupBox* frame : {m_pModeGroup, filterGroup, maskGroup}) frame->lower();
-
-  QWidget* const tabOrder[] = {m_pOk,          m_pCancel,     m_pLoad,      m_pHTMLCut,
-                               m_pCPPCut,      m_pReturnCode, m_pFrequency, m_zenkaku.edit,
-                               m_hankaku.edit, m_pTextLimit};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
-    setTabOrder(tabOrder[i - 1], tabOrder[i]);
-  }
-  m_pOk->setDefault(true);
-
+void CSettingsDlg::ConnectControls() {
   connect(m_pOk, &QPushButton::clicked, this, &CSettingsDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
   connect(m_pLoad, &QPushButton::clicked, this, &CSettingsDlg::OnLoadModeFile);

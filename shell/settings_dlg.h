@@ -21,6 +21,8 @@ class QSpinBox;
 
 namespace grinmark {
 
+class CDialogUnits;
+
 class CSettingsDlg final : public QDialog, public CSettingsEditor {
   Q_OBJECT
 
@@ -48,7 +50,15 @@ class CSettingsDlg final : public QDialog, public CSettingsEditor {
     QString accepted;  // the box's text after the last accepted edit
   };
 
+  // Makes the controls, from the OK button to the text limit, in tab order.
   void CreateControls();
+  // The buttons, the filter boxes and the mode's frame; returns the filters' frame.
+  QGroupBox* CreateButtonsAndFilters(const CDialogUnits& du);
+  // The frequency box and the two mask boxes; returns the masks' frame.
+  QGroupBox* CreateFrequencyAndMasks(const CDialogUnits& du);
+  // The text limit's box with its label and note.
+  void CreateTextLimit(const CDialogUnits& du);
+  void ConnectControls();
   void FillControls(const SSettingsValues& values);
   bool ExchangeFromControls(SSettingsValues& values);
   void ShowModeName();

@@ -38,8 +38,6 @@ class CViewLook {
 
   // The size that is stored; the font drawn is clamped to what can be drawn.
   int FontSize() const { return m_nFontSize; }
-  // The face that was asked for; the font drawn falls back to a Japanese one.
-  const QString& FontFace() const { return m_strFontFace; }
   // The font as it is set on the view: the stored face with Japanese
   // fallbacks, the clamped size.
   const QFont& Font() const { return m_font; }

@@ -90,10 +90,6 @@ void CViewPrinting::PrintWithDialog() {
   if (!PrintOn(printer)) m_text.showMessage(PrintFailedMessage(printer.printerName()));
 }
 
-void CViewPrinting::PrintDirect() {
-  if (!PrintNow()) m_text.showMessage(PrintFailedMessage(Printer().printerName()));
-}
-
 void CViewPrinting::ShowPreview() {
   QPrintPreviewDialog preview(&Printer(), &m_owner);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &m_owner,

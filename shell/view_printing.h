@@ -52,8 +52,6 @@ class CViewPrinting {
 
   // Through the print dialog; a failure is shown in a message.
   void PrintWithDialog();
-  // Without a dialog; a failure is shown in a message.
-  void PrintDirect();
   void ShowPreview();
 
  private:

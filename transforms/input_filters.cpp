@@ -25,13 +25,43 @@ namespace {
 // it goes (the write position never passes the read position).
 class CShorteningWalk {
  public:
-  // text and sink are not owned and must outlive the walk.
-  CShorteningWalk(std::string& text, CProgressSink& sink)
-      : m_strText(text), m_strIn(text), m_meter(sink) {}
+  // Reports caption to sink, which then gets the walk's positions. text and
+  // sink are not owned and must outlive the walk.
+  CShorteningWalk(std::string& text, CProgressSink& sink, const std::string& caption)
+      : m_strText(text), m_strIn(text), m_meter(sink) {
+    sink.SetCaption(caption);
+  }
 
   std::string_view In() const { return m_strIn; }
-  std::size_t Read() const { return m_nRead; }
 
+  // Walks while the read position is before end: keeps the bytes up to the
+  // next special position (nextSpecial(i), the first at or after i), where a
+  // step is reported and atSpecial(i) drops or writes what starts there; then
+  // finishes.
+  template <typename NextSpecial, typename AtSpecial>
+  void Run(std::size_t end, const NextSpecial& nextSpecial, const AtSpecial& atSpecial) {
+    while (m_nRead < end) {
+      const std::size_t i = m_nRead;
+      const std::size_t special = nextSpecial(i);
+      if (special > i) {
+        KeepUpTo(special);
+        continue;
+      }
+      Step();
+      atSpecial(i);
+    }
+    Finish();
+  }
+
+  // Drops the bytes from the read position up to end.
+  void DropUpTo(std::size_t end) { m_nRead = end; }
+  // Writes c for the bytes from the read position up to end.
+  void WriteFor(char c, std::size_t end) {
+    m_strText[m_nWritten++] = c;
+    m_nRead = end;
+  }
+
+ private:
   // Keeps the bytes from the read position up to end, one step each.
   void KeepUpTo(std::size_t end) {
     const std::size_t run = end - m_nRead;
@@ -42,21 +72,12 @@ class CShorteningWalk {
   }
   // Reports a step at the read position.
   void Step() { m_meter.Step(m_nWritten, Length()); }
-  // Drops the bytes from the read position up to end.
-  void DropUpTo(std::size_t end) { m_nRead = end; }
-  // Writes c for the bytes from the read position up to end.
-  void WriteFor(char c, std::size_t end) {
-    m_strText[m_nWritten++] = c;
-    m_nRead = end;
-  }
   // Keeps the rest without further steps and cuts the text to the result.
   void Finish() {
     const std::size_t rest = m_strIn.size() - m_nRead;
     MoveDown(rest);
     m_strText.resize(m_nWritten + rest);
   }
-
- private:
   // The length of the text as an in-place walk would hold it now.
   std::size_t Length() const { return m_nWritten + m_strIn.size() - m_nRead; }
   void MoveDown(std::size_t count) {
@@ -88,19 +109,14 @@ constexpr std::array<SEntity, 4> kEntities{{
 }  // namespace
 
 bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(transforms_texts::kCaptionHTMLCut);
-  CShorteningWalk walk(text, sink);
+  CShorteningWalk walk(text, sink, transforms_texts::kCaptionHTMLCut);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
   CForwardFinder tagOpen(in, "<"), tagClose(in, ">"), entity(in, "&");
-  while (walk.Read() < n) {
-    std::size_t i = walk.Read();
-    const std::size_t special = std::min(tagOpen.NextFrom(i), entity.NextFrom(i));
-    if (special > i) {
-      walk.KeepUpTo(special);
-      continue;
-    }
-    walk.Step();
+  const auto nextSpecial = [&](std::size_t i) {
+    return std::min(tagOpen.NextFrom(i), entity.NextFrom(i));
+  };
+  walk.Run(n, nextSpecial, [&](std::size_t i) {
     // Adjacent tags go one after the other; a '<' with no later '>' stays.
     while (i < n && in[i] == '<') {
       const std::size_t close = tagClose.NextFrom(i + 1);
@@ -108,7 +124,7 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
       i = close + 1;
     }
     walk.DropUpTo(i);
-    if (i == n) break;
+    if (i == n) return;
     const auto hit = std::find_if(kEntities.begin(), kEntities.end(), [&](const SEntity& e) {
       return in.substr(i).starts_with(e.name);
     });
@@ -117,8 +133,7 @@ bool CutHTML(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
     } else {
       walk.WriteFor(in[i], i + 1);
     }
-  }
-  walk.Finish();
+  });
   return true;
 }
 
@@ -157,26 +172,19 @@ class CCommentSkipper {
 }  // namespace
 
 bool CutCPPComments(std::string& text, std::size_t /*capacity*/, CProgressSink& sink) {
-  sink.SetCaption(transforms_texts::kCaptionCPPCut);
-  CShorteningWalk walk(text, sink);
+  CShorteningWalk walk(text, sink, transforms_texts::kCaptionCPPCut);
   const std::string_view in = walk.In();
   const std::size_t n = in.size();
   CForwardFinder slash(in, "/");
   CCommentSkipper skipper(in);
   // Every opener has two bytes, so the last byte is never a step.
-  while (walk.Read() + 1 < n) {
-    const std::size_t i = walk.Read();
-    const std::size_t special = std::min(slash.NextFrom(i), n - 1);
-    if (special > i) {
-      walk.KeepUpTo(special);
-      continue;
-    }
-    walk.Step();
+  const std::size_t end = n == 0 ? 0 : n - 1;
+  const auto nextSpecial = [&](std::size_t i) { return std::min(slash.NextFrom(i), end); };
+  walk.Run(end, nextSpecial, [&](std::size_t i) {
     const std::size_t kept = skipper.SkipFrom(i);
     walk.DropUpTo(kept);
     if (kept < n) walk.WriteFor(in[kept], kept + 1);
-  }
-  walk.Finish();
+  });
   return true;
 }
 
@@ -244,67 +252,94 @@ void PairLineEndsInBlocks(std::string& text, std::size_t capacity) {
   text.swap(out);
 }
 
+// FixReturnCode with its positions reported: the line ends in turn, the run
+// before each first, while the result stays below capacity. The result is
+// built only from the first insertion on; before it, it is the input itself.
+class CPairingWalk {
+ public:
+  // text and sink are not owned and must outlive the walk.
+  CPairingWalk(std::string& text, std::size_t capacity, CProgressSink& sink)
+      : m_strText(text), m_strIn(text), m_nCapacity(capacity), m_meter(sink) {}
+
+  std::string_view In() const { return m_strIn; }
+
+  // Walks up to the line end at at and over it, pairing it when lone; false,
+  // with nothing done, once the text has reached its capacity.
+  bool LineEnd(std::size_t at, bool lone) {
+    const std::size_t length = Length();
+    if (length >= m_nCapacity) return false;
+    if (at > m_nRead) {
+      const std::size_t run = at - m_nRead;
+      m_meter.Steps(m_nWritten, m_nWritten + run, length);
+      Keep(run);
+    }
+    m_meter.Step(m_nWritten, length);
+    if (lone) {
+      Insert("\r\n");
+    } else {
+      Keep(1);
+    }
+    return true;
+  }
+
+  // Walks over the run after the last line end, unless the text reached its
+  // capacity, and puts the result in place of the text.
+  void Finish() {
+    const std::size_t rest = m_strIn.size() - m_nRead;
+    if (rest > 0 && Length() < m_nCapacity) {
+      m_meter.Steps(m_nWritten, m_nWritten + rest, Length());
+      Keep(rest);
+    }
+    if (m_bBuilding) {
+      m_strOut.append(m_strIn.substr(m_nRead));
+      m_strText.swap(m_strOut);
+    }
+  }
+
+ private:
+  // The length of the text as an in-place walk would hold it now.
+  std::size_t Length() const { return m_nWritten + m_strIn.size() - m_nRead; }
+  // Keeps the next count bytes of the input.
+  void Keep(std::size_t count) {
+    if (m_bBuilding) m_strOut.append(m_strIn.substr(m_nRead, count));
+    m_nRead += count;
+    m_nWritten += count;
+  }
+  // Writes pair for the next byte of the input.
+  void Insert(std::string_view pair) {
+    if (!m_bBuilding) {
+      m_strOut.reserve(std::min(m_nCapacity, 2 * m_strIn.size()));
+      m_strOut.assign(m_strIn.substr(0, m_nRead));
+      m_bBuilding = true;
+    }
+    m_strOut.append(pair);
+    m_nRead += 1;
+    m_nWritten += pair.size();
+  }
+
+  std::string& m_strText;
+  const std::string_view m_strIn;  // the text's bytes, until Finish replaces them
+  const std::size_t m_nCapacity;
+  CProgressMeter m_meter;
+  std::string m_strOut;
+  bool m_bBuilding = false;
+  std::size_t m_nRead = 0;
+  std::size_t m_nWritten = 0;
+};
+
 }  // namespace
 
 bool FixReturnCode(std::string& text, std::size_t capacity, CProgressSink& sink) {
   sink.SetCaption(transforms_texts::kCaptionReturnCode);
-  const std::string_view in(text);
-  const std::size_t n = in.size();
-  if (n >= capacity) return true;
+  if (text.size() >= capacity) return true;
   if (!sink.WantsPositions()) {
     PairLineEndsInBlocks(text, capacity);
     return true;
   }
-  CProgressMeter meter(sink);
-  // The result is built only from the first insertion on; before it, the
-  // result is the input itself.
-  std::string out;
-  bool building = false;
-  auto emit = [&](std::string_view bytes) {
-    if (building) out.append(bytes);
-  };
-  auto insert = [&](std::size_t i, std::string_view pair) {
-    if (!building) {
-      out.reserve(std::min(capacity, 2 * n));
-      out.assign(in.substr(0, i));
-      building = true;
-    }
-    out.append(pair);
-  };
-  std::size_t i = 0, o = 0;  // the bytes read and written so far
-  // The line ends in turn, the run before each first, while the result stays
-  // below capacity.
-  ForEachLineEnd(in, {}, [&](std::size_t at, bool lone) {
-    const std::size_t length = o + n - i;
-    if (length >= capacity) return false;
-    if (at > i) {
-      const std::size_t run = at - i;
-      meter.Steps(o, o + run, length);
-      emit(in.substr(i, run));
-      o += run;
-      i = at;
-    }
-    meter.Step(o, length);
-    if (lone) {
-      insert(i, "\r\n");
-      o += 2;
-    } else {
-      emit(in.substr(i, 1));
-      o += 1;
-    }
-    ++i;
-    return true;
-  });
-  // The run after the last line end, unless the walk stopped full.
-  if (i < n && o + n - i < capacity) {
-    meter.Steps(o, o + n - i, o + n - i);
-    emit(in.substr(i));
-    i = n;
-  }
-  if (building) {
-    out.append(in.substr(i));
-    text.swap(out);
-  }
+  CPairingWalk walk(text, capacity, sink);
+  ForEachLineEnd(walk.In(), {},
+                 [&walk](std::size_t at, bool lone) { return walk.LineEnd(at, lone); });
+  walk.Finish();
   return true;
 }
 

@@ -2,9 +2,13 @@
 // and the built-in rules filed by first byte.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/corpus_text.h"
 #include "engine/smile_mode.h"
@@ -23,11 +27,18 @@ inline std::string Prose(std::size_t size) {
 // mode's rule groups by first byte, as the pass indexes them. The index made
 // from them points into them: they must outlive it.
 inline std::array<CSmileMode::RuleGroup, 256> GroupsOf(const CSmileMode& mode) {
-  std::array<CSmileMode::RuleGroup, 256> groups;
-  for (std::size_t b = 0; b < groups.size(); ++b) {
-    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(b))) groups[b] = *group;
-  }
-  return groups;
+  return mode.Rules().Groups();
+}
+
+// The cases of a smile benchmark: every size of text in bytes at every
+// frequency, in real time.
+inline benchmark::internal::Benchmark* BytesAtFrequencies(
+    benchmark::internal::Benchmark* b, const std::vector<std::int64_t>& bytes,
+    const std::vector<std::int64_t>& frequencies, benchmark::TimeUnit unit) {
+  return b->ArgsProduct({bytes, frequencies})
+      ->ArgNames({"bytes", "frequency"})
+      ->Unit(unit)
+      ->UseRealTime();
 }
 
 }  // namespace grinmark::bench

@@ -31,7 +31,7 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
     state.PauseTiming();
     std::string text = prose;
     mode.ClearPlaces();
-    random.Seed(1);
+    random = grinmark::CRandomSource(1);
     state.ResumeTiming();
     const bool ok = mode.Smile(text, 2 * prose.size(), sink, random);
     benchmark::DoNotOptimize(ok);
@@ -48,10 +48,8 @@ void BM_SmileBuiltIn(benchmark::State& state, std::size_t threads) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{64 << 10, 512 << 10, 4 << 20, 32 << 20, 64 << 20}, {0, 80, 100}})
-      ->ArgNames({"bytes", "frequency"})
-      ->Unit(benchmark::kMicrosecond)
-      ->UseRealTime();
+  grinmark::bench::BytesAtFrequencies(b, {64 << 10, 512 << 10, 4 << 20, 32 << 20, 64 << 20},
+                                      {0, 80, 100}, benchmark::kMicrosecond);
 }
 
 BENCHMARK_CAPTURE(BM_SmileBuiltIn, all_threads, 0)->Apply(Cases);

@@ -42,7 +42,7 @@ void BM_SmileStream(benchmark::State& state, std::size_t threads) {
   grinmark::CRandomSource random(1);
   std::size_t resultBytes = 0;
   for (auto _ : state) {
-    random.Seed(1);
+    random = grinmark::CRandomSource(1);
     resultBytes = 0;
     grinmark::CSmileStream stream(mode, text, starts, random);
     auto make = [&](std::size_t k) {
@@ -70,10 +70,7 @@ void BM_SmileStream(benchmark::State& state, std::size_t threads) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{4 << 20, 64 << 20}, {80, 100}})
-      ->ArgNames({"bytes", "frequency"})
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  grinmark::bench::BytesAtFrequencies(b, {4 << 20, 64 << 20}, {80, 100}, benchmark::kMillisecond);
 }
 
 BENCHMARK_CAPTURE(BM_SmileStream, all_threads, 0)->Apply(Cases);

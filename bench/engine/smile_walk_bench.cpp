@@ -31,7 +31,7 @@ void BM_SmileWalk(benchmark::State& state) {
     state.PauseTiming();
     replacements.clear();
     places.clear();
-    random.Seed(1);
+    random = grinmark::CRandomSource(1);
     state.ResumeTiming();
     grinmark::CSmileWalk walk(prose, candidates, scan, static_cast<int>(state.range(1)),
                               2 * prose.size(), sink, random, replacements, places);
@@ -44,10 +44,11 @@ void BM_SmileWalk(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SmileWalk)
-    ->ArgsProduct({{64 << 10, 512 << 10, 32 << 20}, {80, 100}})
-    ->ArgNames({"bytes", "frequency"})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+void Cases(benchmark::internal::Benchmark* b) {
+  grinmark::bench::BytesAtFrequencies(b, {64 << 10, 512 << 10, 32 << 20}, {80, 100},
+                                      benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_SmileWalk)->Apply(Cases);
 
 }  // namespace

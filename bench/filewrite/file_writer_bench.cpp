@@ -53,7 +53,7 @@ void BM_Save(benchmark::State& state, EWay way, const char* folder) {
       }
       case EWay::kReplace:
       case EWay::kInPlace:
-        CFileWriter::WriteWhole(path, bytes);
+        CFileWriter::ReplaceFileContents(path, bytes);
         break;
       case EWay::kReplaceInPieces: {
         CFileWriter writer(path);

@@ -39,7 +39,21 @@ bool ToHTML(std::string& text, std::size_t capacity, CProgressSink& sink) {
   return ConvertToHTML(text, capacity, sink);
 }
 
-void BM_Transform(benchmark::State& state, Transform transform, const char* source) {
+// Ignores every report; takes the positions, as a progress window does, when
+// reported.
+class CBenchSink final : public CProgressSink {
+ public:
+  explicit CBenchSink(bool reported) : m_bReported(reported) {}
+  void SetCaption(const std::string&) override {}
+  void SetPos(int percent) override { benchmark::DoNotOptimize(percent); }
+  bool WantsPositions() const override { return m_bReported; }
+
+ private:
+  bool m_bReported;
+};
+
+void BM_Transform(benchmark::State& state, Transform transform, const char* source,
+                  bool reported = false) {
   const std::string& corpus = Source(source);
   if (corpus.empty()) {
     state.SkipWithError("corpus not found");
@@ -48,7 +62,7 @@ void BM_Transform(benchmark::State& state, Transform transform, const char* sour
   const std::string input = Sized(corpus, static_cast<std::size_t>(state.range(0)));
   // Room for FixReturnCode to pair every line end, and for the page.
   const std::size_t capacity = 2 * input.size() + 1024;
-  CNullProgressSink sink;
+  CBenchSink sink(reported);
   // Kept across iterations, so that freeing the last result is not timed.
   std::string text;
   for (auto _ : state) {
@@ -77,6 +91,9 @@ BENCHMARK_CAPTURE(BM_Transform, CutCPPComments_crlf_sources, CutCPPComments, "cr
 BENCHMARK_CAPTURE(BM_Transform, CutCPPComments_lf_sources, CutCPPComments, "lf_sources")->SIZES;
 BENCHMARK_CAPTURE(BM_Transform, FixReturnCode_prose, FixReturnCode, "prose")->SIZES;
 BENCHMARK_CAPTURE(BM_Transform, FixReturnCode_lf_sources, FixReturnCode, "lf_sources")->SIZES;
+BENCHMARK_CAPTURE(BM_Transform, FixReturnCode_lf_sources_reported, FixReturnCode, "lf_sources",
+                  true)
+    ->SIZES;
 BENCHMARK_CAPTURE(BM_Transform, ConvertToHTML_prose, ToHTML, "prose")->SIZES;
 BENCHMARK_CAPTURE(BM_Transform, ConvertToHTML_html, ToHTML, "html")->SIZES;
 

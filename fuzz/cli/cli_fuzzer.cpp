@@ -136,6 +136,24 @@ std::optional<grinmark::CEncodedText> ReadInput(const SRunSettings& options,
   }
 }
 
+// Runs the command of options on input, a file of fileSize bytes, as the CLI
+// runs it on a file named "in", the file's size its seed; the exit code of a
+// refusal, or none with the command's output in output.
+std::optional<grinmark::EExitCode> RunCommand(const SRunSettings& options,
+                                              grinmark::CEncodedText& input, std::size_t fileSize,
+                                              grinmark::SCommandOutput& output) {
+  CSilentMessages messages;
+  grinmark::CRandomSource random(static_cast<std::uint32_t>(fileSize));
+  grinmark::CNullProgressSink progress;
+  try {
+    grinmark::CFileCommand command(options, messages, false);
+    output = command.Run("in", input, random, progress);
+  } catch (const grinmark::CCliError& error) {
+    return error.Code();
+  }
+  return std::nullopt;
+}
+
 // An effect with --range on file; the file is the input as read.
 void CheckRange(SRunSettings options, std::string_view file) {
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
@@ -147,15 +165,9 @@ void CheckRange(SRunSettings options, std::string_view file) {
   const bool fits =
       !options.range || (options.range->end <= file.size() && boundary[options.range->begin] &&
                          boundary[options.range->end]);
-  CSilentMessages messages;
   grinmark::SCommandOutput output;
-  grinmark::CRandomSource random(static_cast<std::uint32_t>(file.size()));
-  grinmark::CNullProgressSink progress;
-  try {
-    grinmark::CFileCommand command(options, messages, false);
-    output = command.Run("in", *input, random, progress);
-  } catch (const grinmark::CCliError& error) {
-    Check(!fits && error.Code() == grinmark::EExitCode::kUsage);
+  if (const auto failed = RunCommand(options, *input, file.size(), output)) {
+    Check(!fits && *failed == grinmark::EExitCode::kUsage);
     return;
   }
   Check(fits);
@@ -178,15 +190,9 @@ void CheckSmileOrHtml(SRunSettings options, std::string_view file) {
   options.modeFile = grinmark::keys::kBuiltInModePath;
   std::optional<grinmark::CEncodedText> input = ReadInput(options, file);
   if (!input) return;
-  CSilentMessages messages;
   grinmark::SCommandOutput output;
-  grinmark::CRandomSource random(static_cast<std::uint32_t>(file.size()));
-  grinmark::CNullProgressSink progress;
-  try {
-    grinmark::CFileCommand command(options, messages, false);
-    output = command.Run("in", *input, random, progress);
-  } catch (const grinmark::CCliError& error) {
-    Check(error.Code() == grinmark::EExitCode::kCapacity);
+  if (const auto failed = RunCommand(options, *input, file.size(), output)) {
+    Check(*failed == grinmark::EExitCode::kCapacity);
     return;
   }
   std::string result;

@@ -264,6 +264,57 @@ class CSession {
   std::vector<SSmiledPlace> m_snapshotPlaces;
 };
 
+// Writes the whole characters of body to the scratch file, as the flags say
+// (see below); returns its path.
+std::string WriteFile(unsigned flags, std::string_view body) {
+  const std::string cp932 = Whole(body);
+  std::string file = cp932;
+  if (flags & 1) {
+    file = (flags & 2 ? "\xF0\xA0\x80\x8B" : "") +
+           grinmark::CCp932Codec::Instance().Cp932ToUtf8(cp932);
+  }
+  const std::string path = CScratchFolder::File("text.txt");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  return path;
+}
+
+// Runs the command at commands[k] (see below); returns the index of its last
+// byte, past the argument byte of a selection.
+std::size_t RunCommand(CSession& session, std::string_view commands, std::size_t k,
+                       const std::string& path) {
+  const auto command = static_cast<unsigned char>(commands[k]);
+  switch (command & 15) {
+    case 0:
+      session.SmileAgain();
+      break;
+    case 1:
+      session.Undo();
+      break;
+    case 2:
+    case 3:
+    case 4:
+      session.Effect((command & 15) - 2);
+      break;
+    case 5:
+      session.Search(true);
+      break;
+    case 6:
+      session.Search(false);
+      break;
+    case 7:
+      session.SaveHtml();
+      break;
+    case 8:
+      session.Open(path);
+      break;
+    default:
+      session.Select(command >> 4,
+                     k + 1 < commands.size() ? static_cast<unsigned char>(commands[++k]) : 0);
+      break;
+  }
+  return k;
+}
+
 // Input: a flags byte, four bytes of clock, the number of command bytes, the
 // commands, then the file. Flags: bit 0 the file is written in UTF-8, bit 1
 // with a character beyond code page 932 in front (a stand-in), bit 2 and 3 the
@@ -276,51 +327,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint32_t clock = data[1] | data[2] << 8 | data[3] << 16 | std::uint32_t(data[4]) << 24;
   const std::size_t count = std::min<std::size_t>(data[5], size - 6);
   const std::string_view commands(reinterpret_cast<const char*>(data) + 6, count);
-  const std::string cp932 =
-      Whole(std::string_view(reinterpret_cast<const char*>(data) + 6 + count, size - 6 - count));
-  std::string file = cp932;
-  if (flags & 1) {
-    file = (flags & 2 ? "\xF0\xA0\x80\x8B" : "") +
-           grinmark::CCp932Codec::Instance().Cp932ToUtf8(cp932);
-  }
-  const std::string path = CScratchFolder::File("text.txt");
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  const std::string path = WriteFile(
+      flags, std::string_view(reinterpret_cast<const char*>(data) + 6 + count, size - 6 - count));
 
   CSession session(flags, clock);
   session.Open(path);
   session.CheckState();
   for (std::size_t k = 0; k < commands.size(); ++k) {
-    const auto command = static_cast<unsigned char>(commands[k]);
-    const unsigned argument = command >> 4;
-    switch (command & 15) {
-      case 0:
-        session.SmileAgain();
-        break;
-      case 1:
-        session.Undo();
-        break;
-      case 2:
-      case 3:
-      case 4:
-        session.Effect((command & 15) - 2);
-        break;
-      case 5:
-        session.Search(true);
-        break;
-      case 6:
-        session.Search(false);
-        break;
-      case 7:
-        session.SaveHtml();
-        break;
-      case 8:
-        session.Open(path);
-        break;
-      default:
-        session.Select(argument,
-                       k + 1 < commands.size() ? static_cast<unsigned char>(commands[++k]) : 0);
-        break;
-    }
+    k = RunCommand(session, commands, k, path);
     session.CheckState();
   }
   return 0;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/mode_file_loader.h"
 #include "engine/settings_keys.h"
 #include "engine/smile_mode.h"
+#include "engine/smile_pass.h"
 #include "fuzz/one_thread.h"
 #include "fuzz/silent_messages.h"
 #include "tests/engine/recording_progress_sink.h"
@@ -19,6 +21,19 @@
 
 namespace grinmark::testing {
 namespace {
+
+// Replaces mode's rules by those of the smile-mode lines (LF-separated), each
+// parsed as a line of a file.
+void ParseLines(grinmark::CSmileMode& mode, std::string_view lines) {
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
+  loader.Load(grinmark::keys::kBuiltInModePath);
+  mode.ClearRules();
+  for (std::size_t start = 0; start <= lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    loader.ParseLine(lines.substr(start, end - start));
+    start = end + 1;
+  }
+}
 
 // Input: frequency byte, capacity byte (its low three bits also choose the
 // size of the pass's scan pieces, and whether the text has room to grow in
@@ -40,31 +55,24 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   grinmark::CSmileMode mode;
   CSilentMessages messages;
   mode.SetMessageSink(&messages);
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-  loader.Load(grinmark::keys::kBuiltInModePath);
-  mode.ClearRules();
-  for (std::size_t start = 0; start <= lines.size();) {
-    const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    loader.ParseLine(lines.substr(start, end - start));
-    start = end + 1;
-  }
+  ParseLines(mode, lines);
   mode.SetFrequency(frequency);
-  mode.SetScanPieceSize((slack & 7) * 3);
   const std::size_t capacity = text.size() + slack * 4;
 
   grinmark::CRandomSource random(static_cast<std::uint32_t>(size));
   const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
   const std::uint32_t expectedState = random.State();
 
-  random.Seed(static_cast<std::uint32_t>(size));
+  random = CRandomSource(static_cast<std::uint32_t>(size));
   std::string actual = text;
   if (slack & 1) actual.reserve(capacity);
   CRecordingProgressSink progress;
-  const bool succeeded = mode.Smile(actual, capacity, progress, random);
+  std::vector<grinmark::SSmiledPlace> places;
+  const bool succeeded = grinmark::CSmilePass(mode.Rules(), frequency, (slack & 7) * 3)
+                             .Smile(actual, capacity, progress, random, places);
 
-  if (succeeded != expected.succeeded || actual != expected.text ||
-      mode.Places() != expected.places || progress.Positions() != expected.positions ||
-      random.State() != expectedState) {
+  if (succeeded != expected.succeeded || actual != expected.text || places != expected.places ||
+      progress.Positions() != expected.positions || random.State() != expectedState) {
     std::abort();
   }
   // A pass within the capacity is the pass without one: the stream's.
@@ -72,8 +80,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const SStreamResult streamed =
       RunStream(mode, text, static_cast<std::uint32_t>(size), 1 + (slack >> 3),
                 1 + text.size() % 13, EFill::kByHelp, static_cast<std::uint32_t>(slack));
-  if (streamed.text != actual || streamed.places != mode.Places() ||
-      streamed.state != expectedState) {
+  if (streamed.text != actual || streamed.places != places || streamed.state != expectedState) {
     std::abort();
   }
   return 0;

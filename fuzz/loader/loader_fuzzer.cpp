@@ -121,14 +121,12 @@ SExpectedLoad ReadPlainly(std::string_view content, const CCp932Codec* codec) {
 void CheckSameRules(const CSmileMode& actual, const CSmileMode& expected) {
   Check(actual.RuleCount() == expected.RuleCount());
   for (int byte = 0; byte < 256; ++byte) {
-    const CSmileMode::RuleGroup* got = actual.GroupOf(static_cast<unsigned char>(byte));
-    const CSmileMode::RuleGroup* want = expected.GroupOf(static_cast<unsigned char>(byte));
-    Check((got == nullptr || got->empty()) == (want == nullptr || want->empty()));
-    if (got == nullptr || want == nullptr) continue;
-    Check(got->size() == want->size());
-    for (std::size_t k = 0; k < got->size(); ++k) {
-      Check((*got)[k].Pattern() == (*want)[k].Pattern());
-      Check((*got)[k].Replacement() == (*want)[k].Replacement());
+    const CSmileMode::RuleGroup& got = actual.Rules().Groups()[byte];
+    const CSmileMode::RuleGroup& want = expected.Rules().Groups()[byte];
+    Check(got.size() == want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      Check(got[k].Pattern() == want[k].Pattern());
+      Check(got[k].Replacement() == want[k].Replacement());
     }
   }
 }
@@ -137,6 +135,65 @@ std::string LineErrorMessage(int line) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "第%d行で読み込みエラーが起きました。", line);
   return buffer;
+}
+
+// The separator in force after a load, seen through a line split by it: the
+// loader must take "r", separator, "p", separator, "q" as the plain reading
+// does. Clears mode's rules first.
+void CheckSeparator(grinmark::CModeFileLoader& loader, CSmileMode& mode,
+                    const std::string& separator) {
+  SExpectedLoad plain;
+  plain.separator = separator;
+  const std::string probe = "r" + separator + "p" + separator + "q";
+  const bool accepted = ReadLine(probe, plain);
+  mode.ClearRules();
+  Check(loader.ParseLine(probe) == accepted);
+  CSmileMode reference;
+  for (const auto& [pattern, replacement] : plain.rules) reference.AddRule(pattern, replacement);
+  CheckSameRules(mode, reference);
+}
+
+// "????" loads the built-in rules, without a message and with no path.
+void CheckBuiltInLoad(CSmileMode& mode, const CRecordingMessages& messages) {
+  CSmileMode builtIn;
+  builtIn.SetDefaultRules();
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
+  Check(static_cast<bool>(loader.Load("????")));
+  CheckSameRules(mode, builtIn);
+  Check(mode.ModeName() == builtIn.ModeName());
+  Check(mode.ModeFilePath().empty() && messages.messages.empty());
+  CheckSeparator(loader, mode, " ");
+}
+
+// A folder loads as a file that cannot be opened: no rules, no message.
+void CheckFolderLoad(CSmileMode& mode, const CRecordingMessages& messages) {
+  Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
+  Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().name);
+  Check(mode.ModeFilePath().empty() && messages.messages.empty());
+}
+
+// The file at path loads as expected: its rules, or the built-in ones after
+// the message naming the line in error.
+void CheckFileLoad(CSmileMode& mode, const CRecordingMessages& messages, const std::string& path,
+                   const CCp932Codec* codec, const SExpectedLoad& expected) {
+  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), codec);
+  const bool loaded = static_cast<bool>(loader.Load(path));
+
+  CSmileMode reference;
+  reference.ClearRules();
+  for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
+  if (!expected.loaded) reference.SetDefaultRules();
+
+  Check(loaded == expected.loaded);
+  CheckSameRules(mode, reference);
+  Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
+  Check(mode.ModeFilePath() == path);
+  if (expected.loaded) {
+    Check(messages.messages.empty());
+  } else {
+    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
+  }
+  CheckSeparator(loader, mode, expected.separator);
 }
 
 // Input: a form byte, then the file. Form & 3: 0 the bytes as they are, read
@@ -170,40 +227,11 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   mode.AddRule("x", "y");  // a load starts from no rules
 
   if (form & 8) {
-    CSmileMode builtIn;
-    builtIn.SetDefaultRules();
-    grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-    Check(static_cast<bool>(loader.Load("????")));
-    CheckSameRules(mode, builtIn);
-    Check(mode.ModeName() == builtIn.ModeName() && loader.Separator() == " ");
-    Check(mode.ModeFilePath().empty() && messages.messages.empty());
-    return 0;
-  }
-  if (form & 4) {
-    Check(!static_cast<bool>(mode.LoadModeFile(CScratchFolder::Path().string())));
-    Check(mode.RuleCount() == 0 && mode.ModeName() == SExpectedLoad().name);
-    Check(mode.ModeFilePath().empty() && messages.messages.empty());
-    return 0;
-  }
-
-  grinmark::CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
-  const bool loaded = static_cast<bool>(loader.Load(path));
-  const SExpectedLoad expected = ReadPlainly(content, used);
-
-  CSmileMode reference;
-  reference.ClearRules();
-  for (const auto& [pattern, replacement] : expected.rules) reference.AddRule(pattern, replacement);
-  if (!expected.loaded) reference.SetDefaultRules();
-
-  Check(loaded == expected.loaded);
-  CheckSameRules(mode, reference);
-  Check(mode.ModeName() == (expected.loaded ? expected.name : reference.ModeName()));
-  Check(loader.Separator() == expected.separator);
-  Check(mode.ModeFilePath() == path);
-  if (expected.loaded) {
-    Check(messages.messages.empty());
+    CheckBuiltInLoad(mode, messages);
+  } else if (form & 4) {
+    CheckFolderLoad(mode, messages);
   } else {
-    Check(messages.messages == std::vector<std::string>{LineErrorMessage(expected.errorLine)});
+    CheckFileLoad(mode, messages, path, used, ReadPlainly(content, used));
   }
   return 0;
 }

@@ -140,14 +140,14 @@ void CheckEffects(const std::string& input, int frequency) {
     Check(masked == input && random.State() == state);
     mode.RepairMasks();
   }
-  random.Seed(second);
+  random = CRandomSource(second);
   Check(Mask(masked, mode.Zenkaku(), mode.Hankaku(), frequency, random));
   ReferenceMask(expectedMask, frequency, mode.Zenkaku(), mode.Hankaku(), second);
   Check(masked == expectedMask);
   Check(masked.size() == input.size());
 
   std::string deleted = input, expectedDelete = input;
-  random.Seed(second);
+  random = CRandomSource(second);
   Check(RandomDelete(deleted, frequency, random));
   ReferenceRandomDelete(expectedDelete, frequency, second);
   Check(deleted == expectedDelete);

@@ -53,68 +53,68 @@ std::string DecodeFailure(const std::string& bytes, const CFileEncoding* choice)
 
 // --- Command line
 
+// Command lines that are usage errors, and what the error says.
+struct SMalformedLine {
+  std::vector<std::string> args;
+  std::string message;
+};
+const SMalformedLine kMalformedLines[] = {
+    {{}, "no subcommand given"},
+    {{"--seed", "1"}, "no subcommand given"},
+    {{"grin"}, "unknown subcommand 'grin'"},
+    {{"smile", "--bogus"}, "unknown option '--bogus'"},
+    {{"smile", "--seed"}, "--seed wants a value"},
+    {{"smile", "--seed", "-1"}, "--seed wants a whole number from 0 to 4294967295, not '-1'"},
+    {{"smile", "--seed=4294967296"},
+     "--seed wants a whole number from 0 to 4294967295, not '4294967296'"},
+    {{"smile", "--limit", "1k"}, "--limit wants a whole number from 0 to 2147483647, not '1k'"},
+    {{"smile", "--frequency", "101"}, "--frequency wants a whole number from 0 to 100, not '101'"},
+    {{"smile", "--encoding", "latin1"},
+     "--encoding wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp or auto (or an "
+     "alias), not 'latin1'"},
+    {{"smile", "--to", "auto"},
+     "--to wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp (or an alias), not "
+     "'auto'"},
+    {{"smile", "--line-ends", "cr"}, "--line-ends wants auto, crlf or lf, not 'cr'"},
+    {{"smile", "--html-cut=1"}, "--html-cut takes no value"},
+    {{"html", "--frequency", "5"}, "--frequency does not apply to html"},
+    {{"mask", "--places", "p"}, "--places does not apply to mask"},
+    {{"smile", "--range", "0:1"}, "--range does not apply to smile"},
+    {{"reverse", "--range", "5:2"}, "--range wants A:B with byte offsets A <= B, not '5:2'"},
+    {{"reverse", "--range", "5"}, "--range wants A:B with byte offsets A <= B, not '5'"},
+    {{"mask", "--zenkaku", kEmoji}, "--zenkaku '" + kEmoji + "' has no Shift_JIS form"},
+    {{"smile", "a", "b"}, "2 input files need -d DIR or --in-place to say where their results go"},
+    {{"smile", "--jobs", "0"}, "--jobs wants a whole number from 1 to 1024, not '0'"},
+    // Outputs that cannot go together, and inputs that they cannot take.
+    {{"smile", "--places", "-"},
+     "--places - would mix the places into the text on standard output; give -o FILE or "
+     "--places FILE"},
+    {{"smile", "-d", "out", "--in-place", "a"}, "-d and --in-place exclude each other"},
+    {{"smile", "-d", "out", "-o", "x", "a"}, "-o does not go with -d"},
+    {{"smile", "--in-place", "--places", "p", "a"}, "--places does not go with --in-place"},
+    {{"smile", "--in-place", "a", "-"}, "--in-place takes named files, not standard input"},
+    {{"smile", "-d", "out"}, "-d takes named files, not standard input"},
+    {{"smile", "-d", "out", "x/a.txt", "y/a.txt"},
+     "'x/a.txt' and 'y/a.txt' would both be written to 'out/a.txt'"},
+    {{"html", "-d", "out", "sub/.."}, "-d takes files, not 'sub/..'"},
+    {{"reverse", "--in-place", "a.txt", "./a.txt"},
+     "'a.txt' and './a.txt' name one file, which --in-place would replace twice"},
+    // After "=" the value is what follows it, even nothing; a switch takes none at all.
+    {{"smile", "--seed=", "5"}, "--seed wants a whole number from 0 to 4294967295, not ''"},
+    {{"smile", "--places=", "p"}, "--places wants a file name"},
+    {{"smile", "--html-cut="}, "--html-cut takes no value"},
+    {{"smile", "--html-cut=true"}, "--html-cut takes no value"},
+    // The first fault in the line is the one reported.
+    {{"html", "--frequency"}, "--frequency does not apply to html"},
+    {{"smile", "--bogus", "--seed", "x"}, "unknown option '--bogus'"},
+    {{"smile", "a", "b", "--bogus"}, "unknown option '--bogus'"},
+    {{"smile", "a", "--", "-x"},
+     "2 input files need -d DIR or --in-place to say where their "
+     "results go"},
+};
+
 TEST_F(CliTest, MalformedCommandLinesAreUsageErrors) {
-  struct SCase {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const SCase cases[] = {
-      {{}, "no subcommand given"},
-      {{"--seed", "1"}, "no subcommand given"},
-      {{"grin"}, "unknown subcommand 'grin'"},
-      {{"smile", "--bogus"}, "unknown option '--bogus'"},
-      {{"smile", "--seed"}, "--seed wants a value"},
-      {{"smile", "--seed", "-1"}, "--seed wants a whole number from 0 to 4294967295, not '-1'"},
-      {{"smile", "--seed=4294967296"},
-       "--seed wants a whole number from 0 to 4294967295, not '4294967296'"},
-      {{"smile", "--limit", "1k"}, "--limit wants a whole number from 0 to 2147483647, not '1k'"},
-      {{"smile", "--frequency", "101"},
-       "--frequency wants a whole number from 0 to 100, not '101'"},
-      {{"smile", "--encoding", "latin1"},
-       "--encoding wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp or auto (or an "
-       "alias), not 'latin1'"},
-      {{"smile", "--to", "auto"},
-       "--to wants cp932, utf-8, utf-16le, utf-16be, euc-jp, iso-2022-jp (or an alias), not "
-       "'auto'"},
-      {{"smile", "--line-ends", "cr"}, "--line-ends wants auto, crlf or lf, not 'cr'"},
-      {{"smile", "--html-cut=1"}, "--html-cut takes no value"},
-      {{"html", "--frequency", "5"}, "--frequency does not apply to html"},
-      {{"mask", "--places", "p"}, "--places does not apply to mask"},
-      {{"smile", "--range", "0:1"}, "--range does not apply to smile"},
-      {{"reverse", "--range", "5:2"}, "--range wants A:B with byte offsets A <= B, not '5:2'"},
-      {{"reverse", "--range", "5"}, "--range wants A:B with byte offsets A <= B, not '5'"},
-      {{"mask", "--zenkaku", kEmoji}, "--zenkaku '" + kEmoji + "' has no Shift_JIS form"},
-      {{"smile", "a", "b"},
-       "2 input files need -d DIR or --in-place to say where their results go"},
-      {{"smile", "--jobs", "0"}, "--jobs wants a whole number from 1 to 1024, not '0'"},
-      // Outputs that cannot go together, and inputs that they cannot take.
-      {{"smile", "--places", "-"},
-       "--places - would mix the places into the text on standard output; give -o FILE or "
-       "--places FILE"},
-      {{"smile", "-d", "out", "--in-place", "a"}, "-d and --in-place exclude each other"},
-      {{"smile", "-d", "out", "-o", "x", "a"}, "-o does not go with -d"},
-      {{"smile", "--in-place", "--places", "p", "a"}, "--places does not go with --in-place"},
-      {{"smile", "--in-place", "a", "-"}, "--in-place takes named files, not standard input"},
-      {{"smile", "-d", "out"}, "-d takes named files, not standard input"},
-      {{"smile", "-d", "out", "x/a.txt", "y/a.txt"},
-       "'x/a.txt' and 'y/a.txt' would both be written to 'out/a.txt'"},
-      {{"html", "-d", "out", "sub/.."}, "-d takes files, not 'sub/..'"},
-      {{"reverse", "--in-place", "a.txt", "./a.txt"},
-       "'a.txt' and './a.txt' name one file, which --in-place would replace twice"},
-      // After "=" the value is what follows it, even nothing; a switch takes none at all.
-      {{"smile", "--seed=", "5"}, "--seed wants a whole number from 0 to 4294967295, not ''"},
-      {{"smile", "--places=", "p"}, "--places wants a file name"},
-      {{"smile", "--html-cut="}, "--html-cut takes no value"},
-      {{"smile", "--html-cut=true"}, "--html-cut takes no value"},
-      // The first fault in the line is the one reported.
-      {{"html", "--frequency"}, "--frequency does not apply to html"},
-      {{"smile", "--bogus", "--seed", "x"}, "unknown option '--bogus'"},
-      {{"smile", "a", "b", "--bogus"}, "unknown option '--bogus'"},
-      {{"smile", "a", "--", "-x"},
-       "2 input files need -d DIR or --in-place to say where their "
-       "results go"},
-  };
-  for (const SCase& c : cases) {
+  for (const SMalformedLine& c : kMalformedLines) {
     const SCliRun run = Run(c.args);
     EXPECT_EQ(run.exit, 64) << c.message;
     EXPECT_EQ(run.err, "grinmark-cli: " + c.message + "\n" + kUsageLine);
@@ -428,9 +428,11 @@ TEST_F(CliTest, SmileModeFiles) {
       EXPECT_FALSE(std::filesystem::exists(Path("places")));
     }
   }
+}
 
-  // Paths that cannot be read, or that the loader will not read: a pipe
-  // without a writer and an endless device are refused at once.
+// Paths that cannot be read, or that the loader will not read: a pipe without
+// a writer and an endless device are refused at once.
+TEST_F(CliTest, UnreadableSmileModeFilesAreRefused) {
   std::filesystem::create_directory(Path("folder.sml"));
   ASSERT_EQ(::mkfifo(Path("pipe.sml").c_str(), 0600), 0);
   std::ofstream(Path("huge.sml")).close();

@@ -358,9 +358,13 @@ TEST_F(CliOutputTest, AnOutputNamingAnInputIsAUsageErrorBeforeAnythingIsRead) {
     EXPECT_EQ(ReadFile("m.sml"), mode);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"in-link", "in.txt", "m-hard", "m.sml"}));
   }
+}
 
-  // -o naming the input writes it in place of the input; so does standard
-  // input redirected from the file written.
+// -o naming the input writes it in place of the input; so does standard input
+// redirected from the file written.
+TEST_F(CliOutputTest, AnOutputNamingTheInputReplacesItWithTheResult) {
+  const std::string input = "晴れ。\n";
+  WriteFile("in.txt", input);
   const SCliRun expected = Run({"smile", "--seed", "3", "--frequency", "100", "in.txt"});
   const SCliRun inPlace =
       Run({"smile", "--seed", "3", "--frequency", "100", "-o", "in.txt", "in.txt"});

@@ -121,6 +121,31 @@ SOutcome DecodedAhead(const SRunSettings& settings, const std::string& bytes, st
   return outcome;
 }
 
+// Both piecewise runs of settings over bytes give what the whole-text run
+// gives, for two seeds, one and eight threads and piece and stretch sizes from
+// a byte up to the defaults; name names the case.
+void ExpectPiecewiseAsWhole(const SRunSettings& settings, const std::string& bytes,
+                            const char* name) {
+  const SPipelineSizes sizes[] = {{1, 1}, {3, 7}, {64, 5}, {1000, 333}, {}};
+  for (const std::uint32_t seed : {1u, 12345u}) {
+    const SOutcome whole = WholeText(settings, bytes, seed);
+    for (const std::size_t threads : {1u, 8u}) {
+      SetThreadLimit(threads);
+      for (const SPipelineSizes& size : sizes) {
+        SCOPED_TRACE(std::string(name) + ", seed " + std::to_string(seed) + ", " +
+                     std::to_string(threads) + " threads, pieces " +
+                     std::to_string(size.pieceBytes) + ", stretches " +
+                     std::to_string(size.stretchBytes));
+        for (const auto run : {Pipelined, DecodedAhead}) {
+          const SOutcome piecewise = run(settings, bytes, seed, size);
+          EXPECT_EQ(piecewise.bytes, whole.bytes);
+          EXPECT_EQ(piecewise.places, whole.places);
+        }
+      }
+    }
+  }
+}
+
 class SmilePipelineTest : public ::testing::Test {
  protected:
   void TearDown() override { SetThreadLimit(0); }
@@ -186,7 +211,6 @@ TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
       {"wildcard rules", crlfProse, "", "", false, true, 100},
       {"empty UTF-8 with BOM", "\xEF\xBB\xBF", "utf-8", "", false, false, 100},
   };
-  const SPipelineSizes sizes[] = {{1, 1}, {3, 7}, {64, 5}, {1000, 333}, {}};
   for (const SCase& c : cases) {
     SRunSettings settings;
     if (*c.from) settings.encoding = Named(c.from);
@@ -195,23 +219,7 @@ TEST_F(SmilePipelineTest, GivesTheWholeTextResultAtEverySizeAndThreadCount) {
     if (c.wild) settings.modeFile = mode;
     settings.frequency = c.frequency;
     settings.places = "places";
-    for (const std::uint32_t seed : {1u, 12345u}) {
-      const SOutcome whole = WholeText(settings, c.bytes, seed);
-      for (const std::size_t threads : {1u, 8u}) {
-        SetThreadLimit(threads);
-        for (const SPipelineSizes& size : sizes) {
-          SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed) + ", " +
-                       std::to_string(threads) + " threads, pieces " +
-                       std::to_string(size.pieceBytes) + ", stretches " +
-                       std::to_string(size.stretchBytes));
-          for (const auto run : {Pipelined, DecodedAhead}) {
-            const SOutcome piecewise = run(settings, c.bytes, seed, size);
-            EXPECT_EQ(piecewise.bytes, whole.bytes);
-            EXPECT_EQ(piecewise.places, whole.places);
-          }
-        }
-      }
-    }
+    ExpectPiecewiseAsWhole(settings, c.bytes, c.name);
     // The runs do smile: the result differs from the input but for the empty text.
     if (c.bytes.size() > 3) {
       EXPECT_NE(WholeText(settings, c.bytes, 1).places, "") << c.name;

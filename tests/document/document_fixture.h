@@ -80,6 +80,13 @@ class DocumentTest : public ::testing::Test {
     m_doc->SmileMode().SetFrequency(percent);
   }
 
+  // Turns the active mode's input filters on or off.
+  void UseFilters(bool htmlCut, bool cppCut, bool returnCode) {
+    m_doc->SmileMode().SetHTMLCut(htmlCut);
+    m_doc->SmileMode().SetCPPCut(cppCut);
+    m_doc->SmileMode().SetReturnCode(returnCode);
+  }
+
   bool Open(const std::string& path) { return m_doc->OnOpenDocument(path); }
   // Shows text as if it had been opened, without a file.
   void Show(std::string_view text) { m_host.m_view.SetText(std::string(text)); }

@@ -253,9 +253,7 @@ TEST_F(Doc, SaveReplacesAnExistingFileLeavingNothingElse) {
 TEST_F(Doc, SmileRunShowsItsStepsAndFitsTheFrame) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(true);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, true, true);
   Show("<b>a</b>/*c*/\na");
   EXPECT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
   EXPECT_EQ(Shown(), "XY\r\nXY");
@@ -377,6 +375,22 @@ TEST_F(Doc, RunsWithTheSameClockGiveTheSameResult) {
   EXPECT_EQ(places[0], places[1]);
 }
 
+// What a command that draws makes of text with mode and a source, in a view
+// of text limit limit: a smile pass, masking, random deletion.
+using DrawnText = void (*)(CSmileMode& mode, std::size_t limit, std::string& text,
+                           CRandomSource& random);
+
+void SmiledText(CSmileMode& mode, std::size_t limit, std::string& text, CRandomSource& random) {
+  CNullProgressSink progress;
+  FilterAndSmile(mode, InputFiltersOf(mode), text, limit, progress, random);
+}
+void MaskedText(CSmileMode& mode, std::size_t, std::string& text, CRandomSource& random) {
+  MaskWith(mode, text, random);
+}
+void ThinnedText(CSmileMode& mode, std::size_t, std::string& text, CRandomSource& random) {
+  RandomDeleteWith(mode, text, random);
+}
+
 // The smile pass and the two random effects each read the clock once as they
 // start and draw from a source seeded with what it read; reversal reads nothing.
 TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
@@ -390,27 +404,16 @@ TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
   CSmileMode reference;
   ASSERT_TRUE(reference.LoadModeFile(Path("active.sml")));
   reference.SetFrequency(50);
-  const auto smile = [&](std::string& text, CRandomSource& random) {
-    CNullProgressSink progress;
-    FilterAndSmile(reference, InputFiltersOf(reference), text, m_host.m_view.m_nLimit, progress,
-                   random);
-  };
-  const auto mask = [&](std::string& text, CRandomSource& random) {
-    MaskWith(reference, text, random);
-  };
-  const auto erase = [&](std::string& text, CRandomSource& random) {
-    RandomDeleteWith(reference, text, random);
-  };
   struct SStep {
     const char* name;
     std::function<void()> command;
-    std::function<void(std::string&, CRandomSource&)> expected;
+    DrawnText expected;
     bool onSelection;  // else on the whole text
   };
   const SStep steps[] = {
-      {"smile", [&] { m_doc->DoSmile(m_doc->SmileMode()); }, smile, false},
-      {"mask", [&] { m_doc->OnMask(); }, mask, true},
-      {"delete", [&] { m_doc->OnRandomDelete(); }, erase, true},
+      {"smile", [&] { m_doc->DoSmile(m_doc->SmileMode()); }, SmiledText, false},
+      {"mask", [&] { m_doc->OnMask(); }, MaskedText, true},
+      {"delete", [&] { m_doc->OnRandomDelete(); }, ThinnedText, true},
   };
   Show(std::string(400, 'a'));
   for (const SStep& step : steps) {
@@ -421,10 +424,10 @@ TEST_F(Doc, EachPassAndRandomEffectSeedsFromTheClock) {
     if (step.onSelection) {
       Select(100, 300);
       std::string piece = expected.substr(100, 200);
-      step.expected(piece, random);
+      step.expected(reference, m_host.m_view.m_nLimit, piece, random);
       expected.replace(100, 200, piece);
     } else {
-      step.expected(expected, random);
+      step.expected(reference, m_host.m_view.m_nLimit, expected, random);
     }
     step.command();
     EXPECT_EQ(reads, readsBefore + 1);
@@ -464,9 +467,7 @@ TEST_F(Doc, NoOpenOrSmileRunsInsideARun) {
 TEST_F(Doc, UndoAfterAFilteredSmileBringsBackTheUnfilteredText) {
   ReadyDoc();
   UseRules(kAToXY);
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(true);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, true, true);
   const std::string original = "<p>a</p>/* note */\na\rb";
   Show(original);
   ASSERT_TRUE(m_doc->DoSmile(m_doc->SmileMode()));
@@ -515,9 +516,7 @@ TEST_F(Doc, TheViewIsToldThePlacesAfterEveryChange) {
 TEST_F(Doc, SmileOtherFileRunsTheFiltersOfTheActiveMode) {
   ReadyDoc();
   UseRules("r q Q\n");
-  m_doc->SmileMode().SetHTMLCut(true);
-  m_doc->SmileMode().SetCPPCut(false);
-  m_doc->SmileMode().SetReturnCode(true);
+  UseFilters(true, false, true);
   // The other file's rules only; its own file sets no filters.
   m_host.m_fileDialogs.m_openPath = WriteFile("other.sml", "r b Z\n");
   Show("<i>b</i>//b\nb");

@@ -36,7 +36,6 @@ TEST_P(ProgressThrottle, SendsOnlyPositionsFiveFromTheLastSent) {
   CProgressDlg dlg = MakeDlg(log);
   for (int p : GetParam().reported) dlg.SetPos(p);
   EXPECT_EQ(log.positions, GetParam().sent);
-  EXPECT_EQ(dlg.LastPos(), GetParam().sent.empty() ? -100 : GetParam().sent.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,9 +59,10 @@ TEST(ProgressDlg, CaptionSetsTitleWithoutMovingTheBar) {
   dlg.SetPos(20);
   dlg.SetCaption("テキスト取得中で御座る。");
   dlg.SetPos(22);
+  dlg.SetPos(25);
   EXPECT_EQ(log.titles, std::vector<std::string>{"テキスト取得中で御座る。"});
-  EXPECT_EQ(log.positions, std::vector<int>{20});
-  EXPECT_EQ(dlg.LastPos(), 20);
+  // 22 lay within 4 of the 20 sent before the caption, 25 does not.
+  EXPECT_EQ(log.positions, (std::vector<int>{20, 25}));
 }
 
 // --- Placement: left edge 100 left of the main window's centre, top at its middle.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ std::vector<std::string> CandidatePatterns(const CCandidateIndex& index, int fir
   for (auto [rule, end] = index.Candidates(first, second); rule != end; ++rule)
     patterns.push_back((*rule)->Pattern());
   return patterns;
+}
+
+// The entries of the different candidate lists of the group under first, as
+// the second bytes reach them: a list shared by several counts once.
+std::size_t ListEntries(const CCandidateIndex& index, int first) {
+  std::set<CCandidateIndex::Span> seen;
+  std::size_t entries = 0;
+  for (int second = 0; second < 256; ++second) {
+    const CCandidateIndex::Span list = index.Candidates(first, second);
+    if (seen.insert(list).second) entries += static_cast<std::size_t>(list.second - list.first);
+  }
+  return entries;
 }
 
 // A mode's groups as the pass hands them to the index (the index files
@@ -49,7 +62,7 @@ TEST_P(CandidateIndexSize, ListsStayWithinTheirBudget) {
   for (int k = 0; k < GetParam().namedSeconds; ++k) Add(std::string("a") + char(0x30 + k % 200));
   const CCandidateIndex index(groups);
   const std::size_t rules = groups['a'].size();
-  EXPECT_LE(index.ListEntries(), CCandidateIndex::ListBudget(rules));
+  EXPECT_LE(ListEntries(index, 'a'), CCandidateIndex::ListBudget(rules));
   // Every rule that can match after a second byte is a candidate there.
   const std::size_t expected =
       static_cast<std::size_t>(GetParam().anySecond) + (GetParam().namedSeconds > 0 ? 1 : 0);
@@ -78,7 +91,7 @@ TEST_F(CandidateIndexTest, PastTheBudgetNamedSecondsShareTheWholeGroup) {
   for (int k = 0; k < 2000; ++k) Add("a");
   for (int k = 0; k < 200; ++k) Add(std::string("a") + char(0x30 + k));  // no '#' among them
   const CCandidateIndex index(groups);
-  ASSERT_LE(index.ListEntries(), CCandidateIndex::ListBudget(groups['a'].size()));
+  ASSERT_LE(ListEntries(index, 'a'), CCandidateIndex::ListBudget(groups['a'].size()));
   EXPECT_EQ(CandidatePatterns(index, 'a', 0x30).size(), groups['a'].size());
   EXPECT_EQ(CandidatePatterns(index, 'a', 0x10).size(), 2000u) << "no named rule: the any list";
 }

@@ -19,10 +19,8 @@ namespace {
 // The rules of a mode as (pattern, replacement) pairs, group by group in byte order.
 std::vector<std::pair<std::string, std::string>> RulesOf(const CSmileMode& mode) {
   std::vector<std::pair<std::string, std::string>> rules;
-  for (int byte = 0; byte < 256; ++byte) {
-    if (const auto* group = mode.GroupOf(static_cast<unsigned char>(byte))) {
-      for (const CSmileRule& rule : *group) rules.emplace_back(rule.Pattern(), rule.Replacement());
-    }
+  for (const CSmileMode::RuleGroup& group : mode.Rules().Groups()) {
+    for (const CSmileRule& rule : group) rules.emplace_back(rule.Pattern(), rule.Replacement());
   }
   return rules;
 }
@@ -44,7 +42,7 @@ class ParseLineTest : public ::testing::TestWithParam<SLineCase> {};
 
 TEST_P(ParseLineTest, ParsesOneLine) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   ASSERT_FALSE(loader.Load("/nonexistent/file.sml"));  // leaves no rules
   EXPECT_EQ(loader.ParseLine(GetParam().line), GetParam().accepted);
   EXPECT_EQ(RulesOf(mode), GetParam().rules);
@@ -70,19 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseLineTest, SwapFilesBothRulesInOrder) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   loader.Load("????");  // a load sets the separator to one space
   mode.ClearRules();
   const std::string osaka = "\x91\xE5\x8D\xE3", tokyo = "\x93\x8C\x8B\x9E";  // 大阪, 東京
   ASSERT_TRUE(loader.ParseLine("w " + osaka + " " + tokyo));
-  ASSERT_NE(mode.GroupOf(0x93), nullptr);
-  EXPECT_EQ((*mode.GroupOf(0x93))[0].Replacement(), osaka);
-  EXPECT_EQ((*mode.GroupOf(0x91))[0].Replacement(), tokyo);
+  ASSERT_FALSE(RulesUnder(mode, 0x93).empty());
+  EXPECT_EQ(RulesUnder(mode, 0x93)[0].Replacement(), osaka);
+  EXPECT_EQ(RulesUnder(mode, 0x91)[0].Replacement(), tokyo);
 }
 
 TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   CSmileMode mode;
-  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), mode.TextCodec());
+  CModeFileLoader loader(mode.Rules(), mode.MessageSink(), nullptr);
   loader.Load("????");
   mode.ClearRules();
   ASSERT_TRUE(loader.ParseLine("s ,"));
@@ -91,11 +89,9 @@ TEST(ParseLineTest, SeparatorLinesChangeTheSplit) {
   EXPECT_TRUE(loader.ParseLine("r=>c=>d"));
   EXPECT_EQ(RulesOf(mode), (Rules{{"a", "b"}, {"c", "d"}}));
   ASSERT_TRUE(loader.ParseLine("s=>"));  // empty separator: every command line fails
-  EXPECT_EQ(loader.Separator(), "");
   EXPECT_FALSE(loader.ParseLine("r a b"));
   EXPECT_TRUE(loader.ParseLine("c still a comment"));
   ASSERT_TRUE(loader.Load("????"));  // each load starts from one space again
-  EXPECT_EQ(loader.Separator(), " ");
   EXPECT_TRUE(loader.ParseLine("r a b"));
 }
 
@@ -134,8 +130,8 @@ TEST_F(ModeFileTest, ExampleFileGivesSixRules) {
   EXPECT_EQ(mode.ModeName(), mihon);
   EXPECT_EQ(mode.RuleCount(), 6u);
   EXPECT_EQ(mode.ModeFilePath(), path);
-  EXPECT_EQ((*mode.GroupOf(0x81))[1].Replacement(), kMaru + "\r\n");
-  EXPECT_EQ((*mode.GroupOf(0x82))[1].Pattern(), o + "#w" + ne);
+  EXPECT_EQ(RulesUnder(mode, 0x81)[1].Replacement(), kMaru + "\r\n");
+  EXPECT_EQ(RulesUnder(mode, 0x82)[1].Pattern(), o + "#w" + ne);
   EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -149,9 +145,9 @@ TEST_F(ModeFileTest, CopyRulesFromTakesRulesNameAndPathOnly) {
   EXPECT_EQ(copy.ModeName(), "Loaded");
   EXPECT_EQ(copy.ModeFilePath(), mode.ModeFilePath());
   EXPECT_EQ(copy.RuleCount(), 3u);
-  ASSERT_NE(copy.GroupOf('a'), nullptr);
-  EXPECT_EQ(copy.GroupOf('a')->back().Replacement(), "2");
-  EXPECT_EQ(copy.GroupOf(0x81), nullptr) << "the built-in rules are gone";
+  ASSERT_FALSE(RulesUnder(copy, 'a').empty());
+  EXPECT_EQ(RulesUnder(copy, 'a').back().Replacement(), "2");
+  EXPECT_TRUE(RulesUnder(copy, 0x81).empty()) << "the built-in rules are gone";
   EXPECT_EQ(copy.Frequency(), 70);
   // The copy stands apart from the mode it came from.
   mode.ClearRules();
@@ -170,7 +166,7 @@ TEST_F(ModeFileTest, BadLineReportsItsNumberAndFallsBack) {
   EXPECT_EQ(messages.messages, std::vector<std::string>{"第5行で読み込みエラーが起きました。"});
   EXPECT_EQ(mode.ModeName(), texts::kBuiltInModeName);
   EXPECT_EQ(mode.RuleCount(), 12u);  // the rule of line 1 and the eleven built-in ones
-  EXPECT_EQ((*mode.GroupOf('a'))[0].Replacement(), "b");
+  EXPECT_EQ(RulesUnder(mode, 'a')[0].Replacement(), "b");
   EXPECT_EQ(mode.ModeFilePath(), path);
 }
 
@@ -257,7 +253,7 @@ TEST_F(ModeFileTest, LineEndsAndCtrlZ) {
 TEST_F(ModeFileTest, LongLinesAreReadWhole) {
   const std::string longReplacement(100000, 'z');
   ASSERT_TRUE(mode.LoadModeFile(Write("r a " + longReplacement + "\r\n")));
-  EXPECT_EQ((*mode.GroupOf('a'))[0].Replacement(), longReplacement);
+  EXPECT_EQ(RulesUnder(mode, 'a')[0].Replacement(), longReplacement);
 }
 
 TEST_F(ModeFileTest, BuiltInPathKeepsTheModePath) {

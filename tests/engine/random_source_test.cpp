@@ -13,20 +13,17 @@ TEST(RandomSourceTest, FollowsTheLinearCongruentialSequence) {
     state = state * 214013u + 2531011u;
     ASSERT_EQ(source.Draw(), static_cast<int>((state >> 16) & 0x7FFF));
   }
-  source.Seed(1);
-  EXPECT_EQ(source.Draw(), 41);  // the well-known first value for seed 1
-  EXPECT_EQ(source.Draw(), 18467);
+  CRandomSource again(1);
+  EXPECT_EQ(again.Draw(), 41);  // the well-known first value for seed 1
+  EXPECT_EQ(again.Draw(), 18467);
 }
 
-// A source made from a seed and one seeded again with it draw alike.
-TEST(RandomSourceTest, ASeedStartsItsSequenceAgain) {
+// A source made from a seed starts from it as its state.
+TEST(RandomSourceTest, StartsFromItsSeed) {
   CRandomSource made(1234);
   EXPECT_EQ(made.State(), 1234u);
-  const int first = made.Draw();
-  EXPECT_EQ(made.State(), 1234u * 214013u + 2531011u);
   made.Draw();
-  made.Seed(1234);
-  EXPECT_EQ(made.Draw(), first);
+  EXPECT_EQ(made.State(), 1234u * 214013u + 2531011u);
 }
 
 TEST(RandomSourceTest, SkipEqualsThatManyDraws) {

@@ -26,16 +26,16 @@ TEST(SmileModeTest, BuiltInRulesAreFiledByFirstByte) {
   CSmileMode mode;
   mode.SetDefaultRules();
   EXPECT_EQ(mode.ModeName(), texts::kBuiltInModeName);
-  ASSERT_NE(mode.GroupOf(0x82), nullptr);
-  ASSERT_NE(mode.GroupOf(0x81), nullptr);
-  EXPECT_EQ(mode.GroupOf(0x82)->size(), 3u);  // ます。 です。 なので、
-  EXPECT_EQ(mode.GroupOf(0x81)->size(), 8u);  // four on 。 then four on 、
+  ASSERT_FALSE(RulesUnder(mode, 0x82).empty());
+  ASSERT_FALSE(RulesUnder(mode, 0x81).empty());
+  EXPECT_EQ(RulesUnder(mode, 0x82).size(), 3u);  // ます。 です。 なので、
+  EXPECT_EQ(RulesUnder(mode, 0x81).size(), 8u);  // four on 。 then four on 、
   EXPECT_EQ(mode.RuleCount(), 11u);
-  const auto& maru = *mode.GroupOf(0x81);
+  const auto& maru = RulesUnder(mode, 0x81);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(maru[i].Pattern(), kMaru);
   for (int i = 4; i < 8; ++i) EXPECT_EQ(maru[i].Pattern(), kTen);
   EXPECT_EQ(maru[3].Replacement(), "......" + kMaru);
-  EXPECT_EQ((*mode.GroupOf(0x82))[0].Replacement(), kMa + kSe + kN + kMaru);
+  EXPECT_EQ(RulesUnder(mode, 0x82)[0].Replacement(), kMa + kSe + kN + kMaru);
 }
 
 TEST(SmileModeTest, SetDefaultRulesAddsBehindExistingRules) {
@@ -43,8 +43,8 @@ TEST(SmileModeTest, SetDefaultRulesAddsBehindExistingRules) {
   mode.AddRule(kMaru, "x");
   mode.AddRule(kMaru, "x");  // duplicates are kept
   mode.SetDefaultRules();
-  EXPECT_EQ(mode.GroupOf(0x81)->size(), 10u);
-  EXPECT_EQ(mode.GroupOf(0x81)->front().Replacement(), "x");
+  EXPECT_EQ(RulesUnder(mode, 0x81).size(), 10u);
+  EXPECT_EQ(RulesUnder(mode, 0x81).front().Replacement(), "x");
 }
 
 TEST(SmileModeTest, ClearRulesKeepsNameAndPlaces) {
@@ -52,15 +52,15 @@ TEST(SmileModeTest, ClearRulesKeepsNameAndPlaces) {
   mode.SetDefaultRules();
   mode.ClearRules();
   EXPECT_EQ(mode.RuleCount(), 0u);
-  EXPECT_EQ(mode.GroupOf(0x81), nullptr);
+  EXPECT_TRUE(RulesUnder(mode, 0x81).empty());
   EXPECT_EQ(mode.ModeName(), texts::kBuiltInModeName);
 }
 
 TEST(SmileModeTest, EmptyPatternIsFiledUnderTheZeroByte) {
   CSmileMode mode;
   mode.AddRule("#x", "a");
-  ASSERT_NE(mode.GroupOf(0), nullptr);
-  EXPECT_EQ(mode.GroupOf(0)->front().Pattern(), "");
+  ASSERT_FALSE(RulesUnder(mode, 0).empty());
+  EXPECT_EQ(RulesUnder(mode, 0).front().Pattern(), "");
 }
 
 // --- Settings store.

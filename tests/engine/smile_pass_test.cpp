@@ -4,6 +4,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/smile_mode.h"
 #include "engine/smile_pass.h"
@@ -12,6 +14,7 @@
 #include "tests/engine/recording_progress_sink.h"
 #include "tests/engine/reference_smile.h"
 #include "tests/engine/test_support.h"
+#include "tests/param_names.h"
 
 namespace grinmark::testing {
 namespace {
@@ -44,20 +47,6 @@ TEST_F(SmilePassTest, BuiltInRulesAtFullFrequency) {
   EXPECT_EQ(progress.Positions().back(), 100);
 }
 
-TEST_F(SmilePassTest, WildcardTakesSingleAndDoubleByteCharacters) {
-  mode.AddRule("A#wC", "X");
-  mode.SetFrequency(100);
-  std::string text = "xAbCy";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "xXy");
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 1}}));
-
-  mode.ClearPlaces();
-  text = "xA" + kA + "Cy";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "xXy");
-}
-
 TEST_F(SmilePassTest, ReplacementIsNotSmiledAgainInTheSamePass) {
   mode.AddRule(kMaru, "(" + kMaru + ")");
   mode.SetFrequency(100);
@@ -88,50 +77,124 @@ TEST_F(SmilePassTest, EmptyTextReportsWithoutDividingByZero) {
   EXPECT_EQ(progress.Positions(), std::vector<int>{100});
 }
 
-// --- Capacity.
+// --- At full frequency: every position tries its rules, so each case has one result.
 
-TEST_F(SmilePassTest, ReplacementUpToCapacitySucceedsOneByteMoreFails) {
-  mode.AddRule("a", "bb");
-  mode.SetFrequency(100);
-  std::string text = "aa";  // grows to 4 bytes
-  ASSERT_TRUE(Smile(text, 4));
-  EXPECT_EQ(text, "bbbb");
+struct SFullCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> rules;  // raw pattern, raw replacement
+  std::string text;
+  std::size_t capacity;
+  bool succeeds;
+  std::string result;
+  std::vector<SSmiledPlace> places;
+};
 
-  mode.ClearPlaces();
-  text = "aa";
-  EXPECT_FALSE(Smile(text, 3));
-  EXPECT_EQ(text, "bba");  // the replacement before the failing one stays
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{0, 2}}));
+void PrintTo(const SFullCase& c, std::ostream* os) {
+  *os << c.name << ": " << Quoted(c.text) << " within " << c.capacity << " bytes";
 }
 
-TEST_F(SmilePassTest, TextLongerThanCapacityIsNeverCut) {
-  mode.AddRule("a", "");
-  mode.AddRule("b", "bb");
+class SmilePassFullTest : public SmilePassTest, public ::testing::WithParamInterface<SFullCase> {};
+
+TEST_P(SmilePassFullTest, GivesTheResultAndThePlaces) {
+  for (const auto& [pattern, replacement] : GetParam().rules) mode.AddRule(pattern, replacement);
   mode.SetFrequency(100);
-  std::string text = "aaab";  // a deletion that leaves it longer than 2 bytes fails
-  EXPECT_FALSE(Smile(text, 2));
-  EXPECT_EQ(text, "aaab");
-  text = "aab";  // shrinks to the capacity, then grows back to it
-  EXPECT_TRUE(Smile(text, 2));
-  EXPECT_EQ(text, "bb");
+  std::string text = GetParam().text;
+  EXPECT_EQ(Smile(text, GetParam().capacity), GetParam().succeeds);
+  EXPECT_EQ(text, GetParam().result);
+  EXPECT_EQ(mode.Places(), GetParam().places);
 }
 
-// --- Termination and the end of the text.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmilePassFullTest,
+    ::testing::Values(
+        SFullCase{"WildcardTakesASingleByteCharacter",
+                  {{"A#wC", "X"}},
+                  "xAbCy",
+                  100,
+                  true,
+                  "xXy",
+                  {{1, 1}}},
+        SFullCase{"WildcardTakesADoubleByteCharacter",
+                  {{"A#wC", "X"}},
+                  "xA" + kA + "Cy",
+                  100,
+                  true,
+                  "xXy",
+                  {{1, 1}}},
+        SFullCase{"WildcardAtTheStartTakesTheByteItIsFiledUnder",  // the pattern "#w", under '#'
+                  {{"##w", ""}},
+                  "a#bc#" + kA + "#",
+                  100,
+                  true,
+                  "abc" + kA,
+                  {{1, 0}, {3, 0}, {5, 0}}},
+        SFullCase{"NulByteInsideTheTextUsesTheGroupOfTheZeroByte",
+                  {{"a", "b"}},
+                  std::string("a\0a", 3),
+                  100,
+                  true,
+                  std::string("b\0b", 3),
+                  {{0, 1}, {2, 1}}},
+        // Capacity.
+        SFullCase{"GrowingUpToTheCapacitySucceeds",
+                  {{"a", "bb"}},
+                  "aa",
+                  4,
+                  true,
+                  "bbbb",
+                  {{0, 2}, {2, 2}}},
+        SFullCase{"OneByteMoreFailsAndKeepsTheReplacementsBefore",
+                  {{"a", "bb"}},
+                  "aa",
+                  3,
+                  false,
+                  "bba",
+                  {{0, 2}}},
+        SFullCase{"TextLongerThanTheCapacityIsNeverCut",
+                  {{"a", ""}, {"b", "bb"}},
+                  "aaab",
+                  2,
+                  false,
+                  "aaab",
+                  {}},
+        SFullCase{"ShrinkingToTheCapacityThenGrowingBackToIt",
+                  {{"a", ""}, {"b", "bb"}},
+                  "aab",
+                  2,
+                  true,
+                  "bb",
+                  {{0, 0}, {0, 0}, {0, 2}}},
+        // Termination and the end of the text.
+        SFullCase{"EmptyPatternAppendsAtTheEndUntilTheCapacity",
+                  {{"", "Z"}},
+                  "ab",
+                  5,
+                  false,
+                  "abZZZ",
+                  {{2, 1}, {3, 1}, {4, 1}}},
+        SFullCase{"MatchAtTheEndIsReplacedAndTheEndVisitedAgain",
+                  {{"b", "c"}, {"", "!"}},
+                  "ab",
+                  4,
+                  false,
+                  "ac!!",
+                  {{1, 1}, {2, 1}, {3, 1}}},
+        SFullCase{"LoneLeadByteAtTheEndSkipsTheEndPosition",
+                  {{"", "!"}},
+                  "a\x82",
+                  100,
+                  true,
+                  "a\x82",
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SmilePassTest, EmptyPatternAppendsAtTheEndUntilCapacity) {
-  mode.AddRule("", "Z");
-  mode.SetFrequency(100);
-  std::string text = "ab";
-  EXPECT_FALSE(Smile(text, 5));
-  EXPECT_EQ(text, "abZZZ");
-  EXPECT_EQ(mode.Places().size(), 3u);
-}
+// --- Draws.
 
 TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   mode.AddRule("#x", "#x");  // both decode to nothing
   mode.SetFrequency(100);
   std::string text = "ab";
-  random.Seed(7);
+  random = CRandomSource(7);
   ASSERT_TRUE(Smile(text));
   EXPECT_EQ(text, "ab");
   EXPECT_TRUE(mode.Places().empty());
@@ -141,44 +204,10 @@ TEST_F(SmilePassTest, EmptyPatternWithEmptyReplacementEnds) {
   EXPECT_EQ(random.State(), expected.State());
 }
 
-TEST_F(SmilePassTest, MatchAtTheEndIsReplacedAndTheEndVisitedAgain) {
-  mode.AddRule("b", "c");
-  mode.AddRule("", "!");
-  mode.SetFrequency(100);
-  std::string text = "ab";
-  EXPECT_FALSE(Smile(text, 4));
-  EXPECT_EQ(text, "ac!!");
-}
-
-TEST_F(SmilePassTest, LoneLeadByteAtTheEndSkipsTheEndPosition) {
-  mode.AddRule("", "!");
-  mode.SetFrequency(100);
-  std::string text = "a\x82";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "a\x82");
-}
-
-TEST_F(SmilePassTest, NulByteInsideTheTextUsesTheGroupOfTheZeroByte) {
-  mode.AddRule("a", "b");
-  mode.SetFrequency(100);
-  std::string text("a\0a", 3);
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, std::string("b\0b", 3));
-}
-
-TEST_F(SmilePassTest, WildcardAtTheStartTakesTheByteItIsFiledUnder) {
-  mode.AddRule("##w", "");  // the pattern "#w": any character, filed under '#'
-  mode.SetFrequency(100);
-  std::string text = "a#bc#" + kA + "#";
-  ASSERT_TRUE(Smile(text));
-  EXPECT_EQ(text, "abc" + kA);
-  EXPECT_EQ(mode.Places(), (std::vector<SSmiledPlace>{{1, 0}, {3, 0}, {5, 0}}));
-}
-
 TEST_F(SmilePassTest, EqualRulesCountTwiceInTheDraw) {
   mode.SetDefaultRules();
   mode.SetDefaultRules();
-  ASSERT_EQ(mode.GroupOf(0x81)->size(), 16u);
+  ASSERT_EQ(RulesUnder(mode, 0x81).size(), 16u);
   mode.SetFrequency(100);
   std::string text = kMaru;
   ASSERT_TRUE(Smile(text));
@@ -211,7 +240,6 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CSmileMode mode;
     CRecordingMessages messages;
     mode.SetMessageSink(&messages);
-    mode.SetScanPieceSize(GetParam().pieceSize);
     AddRandomRules(mode, gen);
     mode.SetFrequency(static_cast<int>(gen() % 120) - 10);
     const std::string text = RandomText(gen, gen() % GetParam().maxLength, GetParam().quietPercent);
@@ -222,7 +250,7 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     const std::uint32_t expectedState = random.State();
 
-    random.Seed(seed);
+    random = CRandomSource(seed);
     std::string actual = text;
     if (round % 2) actual.reserve(capacity);  // room to grow in place
     // Every third round without a progress window: the walk then skips the
@@ -230,12 +258,15 @@ TEST_P(SmilePassReferenceTest, MatchesTheInPlaceWalkOnRandomInput) {
     CRecordingProgressSink progress;
     CNullProgressSink noWindow;
     const bool quiet = round % 3 == 2;
-    const bool succeeded = mode.Smile(
-        actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress, random);
+    std::vector<SSmiledPlace> places;
+    const bool succeeded =
+        CSmilePass(mode.Rules(), mode.Frequency(), GetParam().pieceSize)
+            .Smile(actual, capacity, quiet ? static_cast<CProgressSink&>(noWindow) : progress,
+                   random, places);
 
     ASSERT_EQ(succeeded, expected.succeeded) << "round " << round;
     ASSERT_EQ(actual, expected.text) << "round " << round;
-    ASSERT_EQ(mode.Places(), expected.places) << "round " << round;
+    ASSERT_EQ(places, expected.places) << "round " << round;
     ASSERT_EQ(random.State(), expectedState) << "round " << round;
     if (!quiet) {
       ASSERT_EQ(progress.Positions(), expected.positions) << "round " << round;
@@ -253,22 +284,24 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmilePassReferenceTest,
                                   std::to_string(info.param.pieceSize);
                          });
 
-// Smiles text with mode and with the in-place walk, from the same seed, and
-// expects the same text, places and random state, with and without a progress
-// window; returns the places.
-std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text,
-                                       std::size_t capacity) {
-  mode.ClearPlaces();
+// Smiles text with mode's rules and frequency, scanning pieces of pieceSize,
+// and with the in-place walk, from the same seed, and expects the same text,
+// places and random state, with and without a progress window; returns the
+// places.
+std::size_t ExpectSameAsTheInPlaceWalk(const CSmileMode& mode, const std::string& text,
+                                       std::size_t capacity, std::size_t pieceSize = 0) {
   CRandomSource random(42);
   const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
   const std::uint32_t expectedState = random.State();
+  std::vector<SSmiledPlace> places;
   auto expectSame = [&](CProgressSink& sink) {
-    mode.ClearPlaces();
-    random.Seed(42);
+    places.clear();
+    random = CRandomSource(42);
     std::string actual = text;
-    EXPECT_EQ(mode.Smile(actual, capacity, sink, random), expected.succeeded);
+    const CSmilePass pass(mode.Rules(), mode.Frequency(), pieceSize);
+    EXPECT_EQ(pass.Smile(actual, capacity, sink, random, places), expected.succeeded);
     EXPECT_EQ(actual, expected.text);
-    EXPECT_EQ(mode.Places(), expected.places);
+    EXPECT_EQ(places, expected.places);
     EXPECT_EQ(random.State(), expectedState);
   };
   // Without a progress window the walk takes its own way from stop to stop.
@@ -277,7 +310,7 @@ std::size_t ExpectSameAsTheInPlaceWalk(CSmileMode& mode, const std::string& text
   CRecordingProgressSink progress;
   expectSame(progress);
   EXPECT_EQ(progress.Positions(), expected.positions);
-  return mode.Places().size();
+  return places.size();
 }
 
 // The pass on its own, over a copy of a mode's rules: it appends behind the
@@ -297,7 +330,7 @@ TEST(SmilePassOnARuleSetTest, AppendsBehindHeldPlacesAndMatchesTheInPlaceWalk) {
     const SReferenceResult expected = ReferenceSmile(mode, text, capacity, random);
     mode.ClearRules();  // the pass reads its own copy
 
-    random.Seed(static_cast<std::uint32_t>(round));
+    random = CRandomSource(static_cast<std::uint32_t>(round));
     std::string actual = text;
     std::vector<SSmiledPlace> places = held;
     CNullProgressSink sink;
@@ -318,8 +351,7 @@ TEST(SmilePassManyRulesTest, SeventyRulesForOneCharacterMatchTheInPlaceWalk) {
   for (int r = 0; r < 70; ++r) mode.AddRule(r % 3 ? kMaru : kMaru + "#w", std::string(r % 5, 'x'));
   mode.SetFrequency(90);
   for (const std::size_t pieceSize : {0, 9}) {
-    mode.SetScanPieceSize(pieceSize);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000), 10u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, RandomText(gen, 3000), 100000, pieceSize), 10u);
   }
 }
 
@@ -349,8 +381,7 @@ TEST(SmilePassManyRulesTest, GroupPastTheListBudgetMatchesTheInPlaceWalk) {
   std::string text;
   while (text.size() < 4000) text += gen() % 3 ? std::string("a") + char('0' + gen() % 70) : kMaru;
   for (const std::size_t pieceSize : {0, 700}) {
-    mode.SetScanPieceSize(pieceSize);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 100u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000, pieceSize), 100u);
   }
 }
 
@@ -412,10 +443,9 @@ TEST(SmilePassLongQuietTextTest, PercentagesBetweenFarStopsMatchTheInPlaceWalk) 
   mode.AddRule(kMaru, kTen);
   mode.SetFrequency(50);  // so that every draw counts
   for (const std::size_t pieceSize : {0, 5000}) {
-    mode.SetScanPieceSize(pieceSize);
     std::string text = RandomText(gen, 60000, 100);
     for (int k = 0; k < 40; ++k) text.insert(gen() % text.size() / 2 * 2, kMaru);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000), 0u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 100000, pieceSize), 0u);
   }
 }
 
@@ -430,10 +460,9 @@ TEST(SmilePassCorpusTest, MatchesTheInPlaceWalkOnACorpusText) {
 
   for (const auto& [frequency, pieceSize] : {std::pair{80, 0}, {100, 0}, {80, 4000}}) {
     CSmileMode mode;
-    mode.SetScanPieceSize(pieceSize);
     mode.SetDefaultRules();
     mode.SetFrequency(frequency);
-    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 524287), 100u);
+    EXPECT_GT(ExpectSameAsTheInPlaceWalk(mode, text, 524287, pieceSize), 100u);
   }
 }
 

@@ -26,6 +26,11 @@ class CRecordingMessages final : public CMessageSink {
   std::vector<std::string> messages;
 };
 
+// The rules that mode files under byte, in the order added.
+inline const CSmileMode::RuleGroup& RulesUnder(const CSmileMode& mode, unsigned char byte) {
+  return mode.Rules().Groups()[byte];
+}
+
 // Files a rule with pattern (and replacement "x") among groups as a mode
 // files it: under its first byte, 0 for an empty pattern.
 inline void FileRule(std::array<CSmileMode::RuleGroup, 256>& groups, const std::string& pattern) {

@@ -45,7 +45,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
   struct SCase {
     const char* name;
     std::function<std::string(FileWriterTest&)> prepare;  // gives the path to write
-    EMethod method;
+    bool inPlace;                      // else replaced (a new file, for one that existed)
     std::string written;               // the file that must hold the new bytes
     mode_t mode;                       // its permission bits afterwards
     bool newValue;                     // written did not exist before
@@ -56,7 +56,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
   const SCase cases[] = {
       {"regular file",
        [](auto& t) { return t.Put("f", kOld, 0644); },
-       EMethod::kReplace,
+       false,
        "f",
        0644,
        false,
@@ -71,7 +71,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
          ::chmod(path.c_str(), 04755);
          return path;
        },
-       EMethod::kReplace,
+       false,
        "f",
        0755,
        false,
@@ -79,7 +79,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {"f"}},
       {"set-group-ID and sticky",
        [](auto& t) { return t.Put("f", kOld, 03775); },
-       EMethod::kReplace,
+       false,
        "f",
        0775,
        false,
@@ -87,7 +87,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {"f"}},
       {"private file",
        [](auto& t) { return t.Put("f", kOld, 0600); },
-       EMethod::kReplace,
+       false,
        "f",
        0600,
        false,
@@ -95,7 +95,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {"f"}},
       {"new file under umask 027",
        [](auto& t) { return t.Path("f"); },
-       EMethod::kReplace,
+       false,
        "f",
        0640,
        true,
@@ -107,7 +107,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
          std::filesystem::create_symlink("f", t.Path("link"));
          return t.Path("link");
        },
-       EMethod::kReplace,
+       false,
        "f",
        0604,
        false,
@@ -121,7 +121,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
          std::filesystem::create_symlink("sub/l1", t.Path("l2"));
          return t.Path("l2");
        },
-       EMethod::kReplace,
+       false,
        "sub/f",
        0644,
        false,
@@ -132,7 +132,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
          std::filesystem::create_symlink("target", t.Path("link"));
          return t.Path("link");
        },
-       EMethod::kReplace,
+       false,
        "target",
        0640,
        true,
@@ -144,7 +144,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
          std::filesystem::create_hard_link(path, t.Path("other"));
          return path;
        },
-       EMethod::kInPlace,
+       true,
        "other",
        0640,
        false,
@@ -152,7 +152,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {"f", "other"}},
       {"250-byte name",
        [&](auto& t) { return t.Put(longName, kOld, 0644); },
-       EMethod::kReplace,
+       false,
        longName,
        0644,
        false,
@@ -160,7 +160,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
        {longName}},
       {"new 250-byte name",
        [&](auto& t) { return t.Path(longName); },
-       EMethod::kReplace,
+       false,
        longName,
        0640,
        true,
@@ -174,7 +174,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
       SetUp();
       const std::string path = c.prepare(*this);
       const struct stat before = Status(c.written);
-      EXPECT_EQ(WriteTo(path, kNew, inPieces), c.method);
+      WriteTo(path, kNew, inPieces);
 
       EXPECT_EQ(Read(c.written), kNew);
       const struct stat after = Status(c.written);
@@ -182,7 +182,7 @@ TEST_F(FileWriterTest, FilesAreReplacedOrWrittenInPlaceAsTheirKindWants) {
       EXPECT_EQ(after.st_mode & 07777, c.mode);
       EXPECT_EQ(after.st_nlink, before.st_nlink == 0 ? 1u : before.st_nlink);
       if (!c.newValue) {
-        EXPECT_EQ(after.st_ino == before.st_ino, c.method == EMethod::kInPlace);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
       }
@@ -321,7 +321,7 @@ TEST_F(FileWriterTest, OtherKindsAreWrittenDirectlyKeepingAppendMode) {
       const std::string path = c.prepare(*this, back);
       struct stat before {};
       ::stat(path.c_str(), &before);
-      EXPECT_EQ(WriteTo(path, kNew, inPieces), EMethod::kDirect);
+      WriteTo(path, kNew, inPieces);
       EXPECT_EQ(back(), kNew);
       struct stat after {};
       ::stat(path.c_str(), &after);
@@ -369,7 +369,7 @@ TEST_F(FileWriterTest, FailuresNameTheFileAndTheReasonAndChangeNothing) {
     const std::string path = c.prepare(*this);
     const std::vector<std::string> entries = Entries();
     const auto error = ExpectThrowsWithMessage<CFileWriteError>(
-        [&] { CFileWriter::WriteWhole(path, kNew); },
+        [&] { CFileWriter::ReplaceFileContents(path, kNew); },
         "cannot write '" + path + "': " + std::strerror(c.error));
     if (error) {
       EXPECT_EQ(error->Error(), c.error) << error->what();
@@ -414,13 +414,14 @@ TEST_F(FileWriterTest, AFileWhoseGroupCannotBeGivenKeepsItOrLosesTheGroupsRights
     const ino_t inode = Status("g/f").st_ino;
     const int exit = AsUnprivilegedUser([&] {
       try {
-        return 10 + static_cast<int>(WriteTo(path, kNew, true));
+        WriteTo(path, kNew, true);
+        return 10;
       } catch (const CFileWriteError&) {
         return 98;
       }
     });
     if (exit == -1) GTEST_SKIP() << "cannot become an unprivileged user";
-    EXPECT_EQ(exit, 10 + static_cast<int>(c.inPlace ? EMethod::kInPlace : EMethod::kReplace));
+    EXPECT_EQ(exit, 10);
     EXPECT_EQ(Read("g/f"), kNew);
     const struct stat after = Status("g/f");
     EXPECT_EQ(after.st_ino == inode, c.inPlace);
@@ -450,7 +451,7 @@ TEST_F(FileWriterTest, AFullDiskLeavesTheOldFileByteForByte) {
     EXPECT_EQ(Status("small/f").st_mode & 07777, 0640u);
     EXPECT_EQ(Entries("small"), std::vector<std::string>{"f"});
     // What fits is still written.
-    CFileWriter::WriteWhole(path, kNew);
+    CFileWriter::ReplaceFileContents(path, kNew);
     EXPECT_EQ(Read("small/f"), kNew);
   }
 }

@@ -103,7 +103,7 @@ pid_t StartWriter(const std::string& path, const std::string& bytes, int closed 
   if (pid == 0) {
     if (closed >= 0) ::close(closed);
     try {
-      CFileWriter::WriteWhole(path, bytes);
+      CFileWriter::ReplaceFileContents(path, bytes);
     } catch (const CFileWriteError&) {
       ::_exit(1);
     }
@@ -162,7 +162,7 @@ TEST_F(InPlaceTest, AFailedWriteLeavesTheOldContentByteForByteAndNoBackup) {
       std::optional<CFileSizeLimit> limit;
       if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
       if (c.error == 0) {
-        EXPECT_EQ(WriteTo(path, written, true), EMethod::kInPlace);
+        WriteTo(path, written, true);
       } else {
         const std::string reason =
             c.noBackup ? filewrite_texts::NoBackup("'" + Path("d") + "' or '" + temporary + "'",
@@ -200,8 +200,9 @@ TEST_F(InPlaceTest, ABackupTakesNoOtherFilesNameAndFitsAnyName) {
     const std::string left =
         (name.size() > 200 ? name.substr(0, 237) : name) + filewrite_texts::kBackupSuffix;
     Put("d/" + left, "older");
-    EXPECT_EQ(WriteTo(path, kNew, true), EMethod::kInPlace);
+    WriteTo(path, kNew, true);
     EXPECT_EQ(Read("d/" + name), kNew);
+    EXPECT_EQ(Read("d/other"), kNew) << "written in place, through both links";
     EXPECT_EQ(Read("d/" + left), "older");
     std::vector<std::string> entries{name, "other", left};
     std::sort(entries.begin(), entries.end());
@@ -354,9 +355,7 @@ TEST_F(InPlaceTest, AFileMountedOnIsWrittenInPlace) {
   if (::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "cannot bind-mount a file: " << std::strerror(errno);
   }
-  EMethod method = EMethod::kDirect;
-  EXPECT_NO_THROW(method = WriteTo(path, kNew, true));
-  EXPECT_EQ(method, EMethod::kInPlace);
+  EXPECT_NO_THROW(WriteTo(path, kNew, true));
   EXPECT_EQ(Read("mounted"), kNew);
   ::umount2(path.c_str(), MNT_DETACH);
   EXPECT_EQ(Read("source"), kNew);

@@ -23,8 +23,6 @@
 
 namespace grinmark::testing {
 
-using EMethod = CFileWriter::EMethod;
-
 inline const std::string kOld = "old text, longer than the new one\n";
 inline const std::string kNew = "新しい\r\n";
 inline constexpr uid_t kNobody = 65534;
@@ -80,23 +78,17 @@ class FileWriterTest : public ::testing::Test {
 };
 
 // Writes bytes to path the way the document does (whole) or grinmark-cli does
-// (in pieces, then Commit); the method the writer chose.
-inline EMethod WriteTo(const std::string& path, const std::string& bytes, bool inPieces) {
+// (in pieces, then Commit).
+inline void WriteTo(const std::string& path, const std::string& bytes, bool inPieces) {
   if (!inPieces) {
-    EMethod method;
-    {
-      CFileWriter probe(path);
-      method = probe.Method();
-    }
-    CFileWriter::WriteWhole(path, bytes);
-    return method;
+    CFileWriter::ReplaceFileContents(path, bytes);
+    return;
   }
   CFileWriter writer(path);
   const std::size_t half = bytes.size() / 2;
   writer.Write(std::string_view(bytes).substr(0, half));
   writer.Write(std::string_view(bytes).substr(half));
   writer.Commit();
-  return writer.Method();
 }
 
 // Runs body in a child process as an unprivileged user (nobody when this runs

@@ -98,8 +98,8 @@ class TestAccessibility : public QObject {
     QCOMPARE(Unnamed(m_pFrame.get()), QStringList{});
     // Narrow, so that the toolbar shows its button for the rest.
     m_pFrame->resize(120, m_pFrame->height());
-    auto* more =
-        m_pFrame->ToolBar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    auto* more = m_pFrame->findChild<QToolBar*>()->findChild<QToolButton*>(
+        QStringLiteral("qt_toolbar_ext_button"));
     QVERIFY(more != nullptr);
     QTRY_VERIFY(more->isVisible());
     QCOMPARE(Unnamed(m_pFrame.get()), QStringList{});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <unistd.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -112,6 +113,14 @@ class CCapturedErrors {
   int m_nSaved = -1;
 };
 
+// The application's main window, a window of its own; null while there is none.
+CMainFrame* ShownFrame() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* frame = qobject_cast<CMainFrame*>(window)) return frame;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class TestGrinmarkApp : public QObject {
@@ -203,7 +212,7 @@ class TestGrinmarkApp : public QObject {
 
     auto app = MakeApp();
     QVERIFY(!app->InitInstance({QStringLiteral("-unregserver")}));
-    QCOMPARE(app->MainFrame(), nullptr);
+    QCOMPARE(ShownFrame(), nullptr);
     QCOMPARE(m_messages, std::vector<std::string>{texts::kUnregistered});
     app->ExitInstance();
     QVERIFY(!QFile::exists(StoreFile()));
@@ -214,8 +223,8 @@ class TestGrinmarkApp : public QObject {
   void firstRunWritesTheDefaultsAtExit() {
     auto app = MakeApp();
     QVERIFY(app->InitInstance({}));
-    QVERIFY(app->MainFrame()->isVisible());
-    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("無題 - Grinmark"));
+    QVERIFY(ShownFrame()->isVisible());
+    QCOMPARE(ShownFrame()->windowTitle(), QStringLiteral("無題 - Grinmark"));
     QVERIFY(!QFile::exists(StoreFile()));  // nothing is written before the end
     QCOMPARE(app->ExitInstance(), 0);
 
@@ -247,17 +256,17 @@ class TestGrinmarkApp : public QObject {
     QVERIFY(app->InitInstance({kSample}));
     CGrinmarkDoc* doc = app->Document();
     QVERIFY(doc->IsViewReady());
-    QCOMPARE(app->MainFrame()->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
-    const QByteArray shown = QByteArray::fromStdString(app->MainFrame()->View()->GetText());
+    QCOMPARE(ShownFrame()->windowTitle(), QStringLiteral("sample.sjis.txt - Grinmark"));
+    const QByteArray shown = QByteArray::fromStdString(ShownFrame()->View()->GetText());
     const QByteArray original = FileBytes(kSample);
     QVERIFY(!original.isEmpty());
     QVERIFY2(shown != original, "the text was not smiled");
     QVERIFY(shown.size() > original.size());  // the built-in rules only ever lengthen
     // Shown as a view given the smiled text shows it, with the places in view
     // marked by the time it is painted (nothing is in view before).
-    CGrinmarkView* view = app->MainFrame()->View();
+    CGrinmarkView* view = ShownFrame()->View();
     QVERIFY(view->MarkedPlaces().empty());
-    QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+    QVERIFY(QTest::qWaitForWindowExposed(ShownFrame()));
     QTRY_VERIFY(!view->MarkedPlaces().empty());
     CFakeSettingsStore freshStore;
     CGrinmarkView fresh(freshStore, nullptr);
@@ -286,7 +295,7 @@ class TestGrinmarkApp : public QObject {
     auto app = MakeApp();
     QVERIFY(app->InitInstance({path}));
     // The narrowest fit: 350 pixels wide and half as high.
-    QCOMPARE(app->MainFrame()->View()->size(), QSize(350, 175));
+    QCOMPARE(ShownFrame()->View()->size(), QSize(350, 175));
     app->ExitInstance();
   }
 
@@ -313,7 +322,7 @@ class TestGrinmarkApp : public QObject {
     const QString missing = m_home.filePath(QStringLiteral("missing.txt"));
     auto app = MakeApp();
     QVERIFY(!app->InitInstance({missing}));
-    QVERIFY(!app->MainFrame()->isVisible());
+    QVERIFY(!ShownFrame()->isVisible());
     QCOMPARE(m_messages.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(m_messages[0]).contains(QStringLiteral("missing.txt")),
              m_messages[0].c_str());
@@ -399,7 +408,7 @@ class TestGrinmarkApp : public QObject {
     Store()->setValue(QStringLiteral("Settings/modeFilePath"), pipe);
     auto app = MakeApp();
     QVERIFY(app->InitInstance({}));
-    QVERIFY(app->MainFrame()->isVisible());
+    QVERIFY(ShownFrame()->isVisible());
     QCOMPARE(m_messages, std::vector<std::string>{texts::kModeLoadFailed});
     app->ExitInstance();
     QFile::remove(pipe);
@@ -433,8 +442,8 @@ class TestGrinmarkApp : public QObject {
     Store()->setValue(QStringLiteral("Settings/PreviewPages"), 2);
     auto app = MakeApp();
     QVERIFY(app->InitInstance({}));
-    QCOMPARE(app->MainFrame()->View()->Printing().PreviewPages(), 2);
-    app->MainFrame()->View()->Printing().SetPreviewPages(1);
+    QCOMPARE(ShownFrame()->View()->Printing().PreviewPages(), 2);
+    ShownFrame()->View()->Printing().SetPreviewPages(1);
     app->ExitInstance();
     QCOMPARE(Store()->value(QStringLiteral("Settings/PreviewPages")).toString(),
              QStringLiteral("1"));
@@ -449,7 +458,7 @@ class TestGrinmarkApp : public QObject {
                                           QStringLiteral("driver"), QStringLiteral("port")});
     const QByteArray errors = captured.Text();
     QVERIFY(!shown);
-    QVERIFY(app->MainFrame()->testAttribute(Qt::WA_DontShowOnScreen));
+    QVERIFY(ShownFrame()->testAttribute(Qt::WA_DontShowOnScreen));
     QCOMPARE(app->ExitInstance(), 1);
     QVERIFY(m_messages.empty());  // no window: the message goes to the error output
     QVERIFY(errors.contains("「grinmark-no-such-printer」で印刷できませんでした。"));
@@ -458,7 +467,7 @@ class TestGrinmarkApp : public QObject {
   void printSwitchWithMissingFileShowsNoWindow() {
     auto app = MakeApp();
     QVERIFY(!app->InitInstance({QStringLiteral("/p"), m_home.filePath("missing.txt")}));
-    QVERIFY(!app->MainFrame()->isVisible());
+    QVERIFY(!ShownFrame()->isVisible());
     QCOMPARE(m_messages.size(), std::size_t{1});
     app->ExitInstance();
   }

@@ -660,7 +660,13 @@ class TestGrinmarkView : public QObject {
     CFakeMessageBox messages;
     view->SetMessageBox(&messages);
     view->SetText("abc");
-    view->OnFilePrintDirect();
+    // The print dialog is taken as it stands, on the default printer.
+    QTimer::singleShot(0, this, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->accept();
+      }
+    });
+    view->OnFilePrint();
     QCOMPARE(messages.m_messages,
              std::vector<std::string>{"「既定のプリンタ」で印刷できませんでした。"});
     QVERIFY(!view->Printing().SelectPrinter(QStringLiteral("grinmark-no-such-printer")));

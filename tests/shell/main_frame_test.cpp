@@ -106,6 +106,9 @@ QStringList EncodingMenuRows() {
   return rows;
 }
 
+// The first menu of the menu bar.
+QMenu* FileMenu(const QMainWindow& frame) { return frame.menuBar()->actions().front()->menu(); }
+
 // The entry name of the File menu's submenu titled menu.
 QAction* EncodingEntry(QMenu* fileMenu, const QString& menu, const QString& name) {
   for (QAction* popup : fileMenu->actions()) {
@@ -172,6 +175,38 @@ class TestMainFrame : public QObject {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
     return path;
+  }
+
+  // Opens 600 lines, each smiled once by a rule of its own, in the shown frame.
+  void OpenLongSmiledText() {
+    QByteArray text;
+    for (int line = 0; line < 600; ++line) text += line == 450 ? "goto a\r\n" : "line a\r\n";
+    const QString rules = WriteText(QStringLiteral("a.sml"), "r a XY\n");
+    QVERIFY(m_p->doc->SmileMode().LoadModeFile(rules.toStdString()));
+    m_p->doc->SmileMode().SetFrequency(100);
+    QVERIFY(m_p->frame->OpenDocumentFile(WriteText(QStringLiteral("long.txt"), text)));
+    m_p->ShowActive();
+  }
+  // The marks lie on the smiled places of the lines in view, the first one
+  // shown included, and nowhere else; step names the check.
+  void CheckMarksInView(const char* step) {
+    QCoreApplication::processEvents();
+    CGrinmarkView& view = m_p->View();
+    std::size_t from = 0;
+    std::size_t to = 0;
+    view.GetVisibleRange(from, to);
+    const int firstShown = view.cursorForPosition(QPoint(0, 0)).blockNumber();
+    QVERIFY2(view.MarkedPlaces() == m_p->doc->SmileMode().PlacesWithin(from, to), step);
+    const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+    QVERIFY2(!marks.isEmpty(), step);
+    QVERIFY2(marks.size() == static_cast<qsizetype>(view.MarkedPlaces().size()), step);
+    QVERIFY2(marks.front().cursor.blockNumber() <= firstShown + 1, step);
+    for (const QTextEdit::ExtraSelection& mark : marks) {
+      QVERIFY2(mark.cursor.selectedText() == QStringLiteral("XY"), step);
+    }
+  }
+  void Press(const char* key, int times) {
+    for (int i = 0; i < times; ++i) m_p->Press(key);
   }
 
  private slots:
@@ -318,7 +353,7 @@ class TestMainFrame : public QObject {
   void toolBar() {
     QFETCH(int, place);
     QFETCH(int, id);
-    const QList<QAction*> buttons = m_p->frame->ToolBar()->actions();
+    const QList<QAction*> buttons = m_p->frame->findChild<QToolBar*>()->actions();
     QCOMPARE(buttons.size(), 14);
     QAction* button = buttons[place];
     if (id == 0) {
@@ -337,7 +372,7 @@ class TestMainFrame : public QObject {
   }
 
   void toolBarDocksOnEverySide() {
-    QToolBar* bar = m_p->frame->ToolBar();
+    QToolBar* bar = m_p->frame->findChild<QToolBar*>();
     QVERIFY(bar->isMovable());
     QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
     QCOMPARE(m_p->frame->toolBarArea(bar), Qt::TopToolBarArea);
@@ -388,7 +423,7 @@ class TestMainFrame : public QObject {
     return labels.isEmpty() ? QString() : labels.back()->text();
   }
   void Choose(const QString& menu, const QString& name) {
-    QAction* entry = EncodingEntry(m_p->frame->RecentFileMenu(), menu, name);
+    QAction* entry = EncodingEntry(FileMenu(*m_p->frame), menu, name);
     QVERIFY2(entry != nullptr, qPrintable(menu + ">" + name));
     entry->trigger();
   }
@@ -471,7 +506,7 @@ class TestMainFrame : public QObject {
       QCOMPARE(entry->text(),
                QStringLiteral("&%1 %2").arg(i + 1).arg(CRecentFileList::DisplayName(paths[8 - i])));
     }
-    QVERIFY(!MenuRows(m_p->frame->RecentFileMenu()).contains(QStringLiteral("最新のﾌｧｲﾙ")));
+    QVERIFY(!MenuRows(FileMenu(*m_p->frame)).contains(QStringLiteral("最新のﾌｧｲﾙ")));
     // Opening an entry moves it to the top.
     m_p->Trigger(cmd::kFileMru1 + 3);
     QCOMPARE(m_p->recent[0], paths[5]);
@@ -650,72 +685,54 @@ class TestMainFrame : public QObject {
 
   // The marks follow every way the user moves through the text or changes
   // it: they lie on the smiled places of the lines in view and nowhere else.
-  void marksFollowEveryMoveAndEffect() {
-    QByteArray text;
-    for (int line = 0; line < 600; ++line) text += line == 450 ? "goto a\r\n" : "line a\r\n";
-    const QString rules = WriteText(QStringLiteral("a.sml"), "r a XY\n");
-    QVERIFY(m_p->doc->SmileMode().LoadModeFile(rules.toStdString()));
-    m_p->doc->SmileMode().SetFrequency(100);
-    QVERIFY(m_p->frame->OpenDocumentFile(WriteText(QStringLiteral("long.txt"), text)));
-    m_p->ShowActive();
-    CGrinmarkView& view = m_p->View();
-
-    const auto check = [&](const char* step) {
-      QCoreApplication::processEvents();
-      std::size_t from = 0;
-      std::size_t to = 0;
-      view.GetVisibleRange(from, to);
-      const int firstShown = view.cursorForPosition(QPoint(0, 0)).blockNumber();
-      QVERIFY2(view.MarkedPlaces() == m_p->doc->SmileMode().PlacesWithin(from, to), step);
-      const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
-      QVERIFY2(!marks.isEmpty(), step);
-      QVERIFY2(marks.size() == static_cast<qsizetype>(view.MarkedPlaces().size()), step);
-      // The first line shown is marked, and every mark sits on a smile.
-      QVERIFY2(marks.front().cursor.blockNumber() <= firstShown + 1, step);
-      for (const QTextEdit::ExtraSelection& mark : marks) {
-        QVERIFY2(mark.cursor.selectedText() == QStringLiteral("XY"), step);
-      }
-    };
-    const auto press = [&](const char* key, int times = 1) {
-      for (int i = 0; i < times; ++i) m_p->Press(key);
-    };
-
-    check("opened");
-    press("Ctrl+End");
-    check("Ctrl+End");
-    press("Ctrl+Home");
-    press("PgDown", 3);
-    check("Page Down");
-    press("Ctrl+Home");
-    press("Ctrl+F", 60);
-    check("Ctrl+F");
-    press("Ctrl+End");
-    press("Ctrl+D", 60);
-    check("Ctrl+D");
-    press("Ctrl+Home");
+  void marksFollowEveryMove() {
+    OpenLongSmiledText();
+    CheckMarksInView("opened");
+    m_p->Press("Ctrl+End");
+    CheckMarksInView("Ctrl+End");
+    m_p->Press("Ctrl+Home");
+    Press("PgDown", 3);
+    CheckMarksInView("Page Down");
+    m_p->Press("Ctrl+Home");
+    Press("Ctrl+F", 60);
+    CheckMarksInView("Ctrl+F");
+    m_p->Press("Ctrl+End");
+    Press("Ctrl+D", 60);
+    CheckMarksInView("Ctrl+D");
+    m_p->Press("Ctrl+Home");
     m_p->Trigger(cmd::kEditFind);
     auto* find = m_p->frame->findChild<CFindDialog*>();
     QVERIFY(find != nullptr);
     find->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(QStringLiteral("goto"));
     find->findChild<QPushButton*>(QStringLiteral("findNext"))->click();
     find->close();
-    QCOMPARE(view.textCursor().selectedText(), QStringLiteral("goto"));
-    check("normal search");
+    QCOMPARE(m_p->View().textCursor().selectedText(), QStringLiteral("goto"));
+    CheckMarksInView("normal search");
+    QScrollBar* bar = m_p->View().verticalScrollBar();
+    bar->setValue(bar->maximum() / 3);
+    CheckMarksInView("scroll bar");
+  }
+  void marksFollowEveryEffect() {
+    OpenLongSmiledText();
+    // From a line far down, with the view scrolled elsewhere: the first key
+    // brings the view to it, and the effects work below the first line in view.
+    CGrinmarkView& view = m_p->View();
+    view.setTextCursor(QTextCursor(view.document()->findBlockByNumber(450)));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 3);
-    check("scroll bar");
-
     // Each effect on three lines of the part in view, from the menu.
     for (const int effect : {cmd::kMask, cmd::kRandomDelete, cmd::kReverse}) {
-      press("Down");
-      press("Home");
-      press("Shift+Down", 3);
+      m_p->Press("Down");
+      m_p->Press("Home");
+      Press("Shift+Down", 3);
       QVERIFY(m_p->Enabled(effect));
       m_p->Trigger(effect);
-      check(effect == cmd::kMask ? "mask" : effect == cmd::kReverse ? "reverse" : "delete");
+      CheckMarksInView(effect == cmd::kMask      ? "mask"
+                       : effect == cmd::kReverse ? "reverse"
+                                                 : "delete");
     }
-    press("Ctrl+Z");
-    check("undo");
-    press("Ctrl+A");
+    m_p->Press("Ctrl+Z");
+    CheckMarksInView("undo");
+    m_p->Press("Ctrl+A");
     m_p->Trigger(cmd::kMask);
     QCoreApplication::processEvents();
     QVERIFY(view.MarkedPlaces().empty());

@@ -13,6 +13,12 @@
 #include "shell/qt_progress_window.h"
 
 namespace grinmark::testing {
+namespace {
+
+// The figure the window's bar shows.
+int BarValue(const QWidget& window) { return window.findChild<QProgressBar*>()->value(); }
+
+}  // namespace
 
 class TestQtProgressWindow : public QObject {
   Q_OBJECT
@@ -28,7 +34,7 @@ class TestQtProgressWindow : public QObject {
     QVERIFY(window.isVisible());
     QCOMPARE(window.pos(), QPoint(120, 80));
     QCOMPARE(window.windowTitle(), QStringLiteral("微笑んでいる最中で御座る。"));
-    QCOMPARE(window.BarPos(), 0);
+    QCOMPARE(BarValue(window), 0);
   }
 
   void barShowsThePosition_data() {
@@ -48,8 +54,7 @@ class TestQtProgressWindow : public QObject {
     window.ShowAt(0, 0);
     window.SetBarPos(50);
     window.SetBarPos(pos);
-    QCOMPARE(window.BarPos(), shown);
-    QCOMPARE(window.findChild<QProgressBar*>()->value(), shown);
+    QCOMPARE(BarValue(window), shown);
   }
 
   // Whether a change paints is seen by whether it lets a queued event through.
@@ -82,7 +87,7 @@ class TestQtProgressWindow : public QObject {
       QCOMPARE(through, painted);
       QCoreApplication::processEvents();
     }
-    QCOMPARE(window.BarPos(), sameFigure ? 40 : 45);
+    QCOMPARE(BarValue(window), sameFigure ? 40 : 45);
   }
 
   void drivenByTheProgressDialog() {
@@ -95,9 +100,9 @@ class TestQtProgressWindow : public QObject {
     progress.SetCaption("テキスト取得中で御座る。");
     progress.SetPos(0);
     progress.SetPos(4);
-    QCOMPARE(shown->BarPos(), 0);
+    QCOMPARE(BarValue(*shown), 0);
     progress.SetPos(5);
-    QCOMPARE(shown->BarPos(), 5);
+    QCOMPARE(BarValue(*shown), 5);
     QCOMPARE(shown->windowTitle(), QStringLiteral("テキスト取得中で御座る。"));
   }
 };

@@ -49,6 +49,75 @@ QStringList Texts(const std::vector<std::string>& texts) {
   return list;
 }
 
+// Rows of the settings dialog's validation: the frequency box's text, in
+// range or not, with masks that pass.
+void AddFrequencyRows() {
+  const QString range = QStringLiteral("5 から 100 までの整数を入力してください。");
+  const QString integer = QStringLiteral("整数を入力してください。");
+  const QString circle = QStringLiteral("●");
+  const QByteArray circleBytes("\x81\x9c");
+
+  QTest::newRow("5 accepted") << "5"
+                              << "*" << circle << ""
+                              << "" << 5 << QByteArray("*") << circleBytes;
+  QTest::newRow("100 accepted") << "100"
+                                << "*" << circle << ""
+                                << "" << 100 << QByteArray("*") << circleBytes;
+  QTest::newRow("sign and blanks around") << " +42 "
+                                          << "*" << circle << ""
+                                          << "" << 42 << QByteArray("*") << circleBytes;
+  QTest::newRow("4 refused") << "4"
+                             << "*" << circle << range << "frequencyEdit";
+  QTest::newRow("101 refused") << "101"
+                               << "*" << circle << range << "frequencyEdit";
+  QTest::newRow("-3 refused") << "-3"
+                              << "*" << circle << range << "frequencyEdit";
+  QTest::newRow("letters") << "abc"
+                           << "*" << circle << integer << "frequencyEdit";
+  QTest::newRow("empty") << ""
+                         << "*" << circle << integer << "frequencyEdit";
+  QTest::newRow("digits then a letter") << "12a"
+                                        << "*" << circle << integer << "frequencyEdit";
+  QTest::newRow("past 32 bits") << "99999999999"
+                                << "*" << circle << integer << "frequencyEdit";
+}
+
+// Rows of the mask boxes' lengths in code page 932 bytes, and which box
+// fails first.
+void AddMaskRows() {
+  const QString range = QStringLiteral("5 から 100 までの整数を入力してください。");
+  const QString one = QStringLiteral("1 文字以内で入力してください。");
+  const QString two = QStringLiteral("2 文字以内で入力してください。");
+  const QString circle = QStringLiteral("●");
+  const QByteArray circleBytes("\x81\x9c");
+
+  QTest::newRow("half-width mask of two bytes") << "50"
+                                                << "**" << circle << one << "hankakuEdit";
+  QTest::newRow("full-width mask of four bytes")
+      << "50"
+      << "*" << QStringLiteral("●●") << two << "zenkakuEdit";
+  QTest::newRow("a double-byte half-width mask")
+      << "50" << circle << circle << one << "hankakuEdit";
+  QTest::newRow("frequency first") << "3"
+                                   << "**" << QStringLiteral("●●") << range << "frequencyEdit";
+  QTest::newRow("half-width before full-width")
+      << "50"
+      << "**" << QStringLiteral("●●") << one << "hankakuEdit";
+  QTest::newRow("two single bytes fill the full-width mask")
+      << "50"
+      << "*"
+      << "ab"
+      << ""
+      << "" << 50 << QByteArray("*") << QByteArray("ab");
+  QTest::newRow("half-width katakana is one byte") << "50" << QStringLiteral("ｱ") << circle << ""
+                                                   << "" << 50 << QByteArray("\xb1") << circleBytes;
+  QTest::newRow("empty masks") << "50"
+                               << ""
+                               << ""
+                               << ""
+                               << "" << 50 << QByteArray() << QByteArray();
+}
+
 }  // namespace
 
 class TestSettingsDlg : public QObject {
@@ -179,62 +248,8 @@ class TestSettingsDlg : public QObject {
     QTest::addColumn<QByteArray>("strHankaku");
     QTest::addColumn<QByteArray>("strZenkaku");
 
-    const QString range = QStringLiteral("5 から 100 までの整数を入力してください。");
-    const QString integer = QStringLiteral("整数を入力してください。");
-    const QString one = QStringLiteral("1 文字以内で入力してください。");
-    const QString two = QStringLiteral("2 文字以内で入力してください。");
-    const QString circle = QStringLiteral("●");
-    const QByteArray circleBytes("\x81\x9c");
-
-    QTest::newRow("5 accepted") << "5"
-                                << "*" << circle << ""
-                                << "" << 5 << QByteArray("*") << circleBytes;
-    QTest::newRow("100 accepted") << "100"
-                                  << "*" << circle << ""
-                                  << "" << 100 << QByteArray("*") << circleBytes;
-    QTest::newRow("sign and blanks around") << " +42 "
-                                            << "*" << circle << ""
-                                            << "" << 42 << QByteArray("*") << circleBytes;
-    QTest::newRow("4 refused") << "4"
-                               << "*" << circle << range << "frequencyEdit";
-    QTest::newRow("101 refused") << "101"
-                                 << "*" << circle << range << "frequencyEdit";
-    QTest::newRow("-3 refused") << "-3"
-                                << "*" << circle << range << "frequencyEdit";
-    QTest::newRow("letters") << "abc"
-                             << "*" << circle << integer << "frequencyEdit";
-    QTest::newRow("empty") << ""
-                           << "*" << circle << integer << "frequencyEdit";
-    QTest::newRow("digits then a letter") << "12a"
-                                          << "*" << circle << integer << "frequencyEdit";
-    QTest::newRow("past 32 bits") << "99999999999"
-                                  << "*" << circle << integer << "frequencyEdit";
-    QTest::newRow("half-width mask of two bytes") << "50"
-                                                  << "**" << circle << one << "hankakuEdit";
-    QTest::newRow("full-width mask of four bytes")
-        << "50"
-        << "*" << QStringLiteral("●●") << two << "zenkakuEdit";
-    QTest::newRow("a double-byte half-width mask")
-        << "50" << circle << circle << one << "hankakuEdit";
-    QTest::newRow("frequency first") << "3"
-                                     << "**" << QStringLiteral("●●") << range << "frequencyEdit";
-    QTest::newRow("half-width before full-width")
-        << "50"
-        << "**" << QStringLiteral("●●") << one << "hankakuEdit";
-    QTest::newRow("two single bytes fill the full-width mask")
-        << "50"
-        << "*"
-        << "ab"
-        << ""
-        << "" << 50 << QByteArray("*") << QByteArray("ab");
-    QTest::newRow("half-width katakana is one byte")
-        << "50" << QStringLiteral("ｱ") << circle << ""
-        << "" << 50 << QByteArray("\xb1") << circleBytes;
-    QTest::newRow("empty masks") << "50"
-                                 << ""
-                                 << ""
-                                 << ""
-                                 << "" << 50 << QByteArray() << QByteArray();
+    AddFrequencyRows();
+    AddMaskRows();
   }
   void validatesOnOk() {
     QFETCH(QString, frequency);

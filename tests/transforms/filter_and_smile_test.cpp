@@ -120,7 +120,7 @@ TEST_F(FilterAndSmileTest, TheRunDrawsOnFromTheSourceAsGiven) {
   const std::string drawnOn = smiledText(m_random);
   EXPECT_EQ(smiledText(fresh), drawnOn);
   EXPECT_NE(drawnOn, first);
-  seeded.Seed(7);
+  seeded = CRandomSource(7);
   EXPECT_EQ(smiledText(seeded), first);
 }
 

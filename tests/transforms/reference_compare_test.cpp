@@ -221,47 +221,58 @@ TEST(ReferenceCompareTest, FixReturnCodeOnBigTextsWithoutPositionsAsWithThem) {
 
 class RandomEffectCompareTest : public ::testing::Test {
  protected:
+  // Runs the literal walk (reference(k, text, seed), giving the state it leaves)
+  // and the effect (effect(k, text, random)) on generated texts, the frequency
+  // taking each of a few values in turn; both must give the same text and
+  // leave the source in the same state.
+  template <typename Reference, typename Effect>
+  void CompareOnGeneratedTexts(std::uint32_t generatorSeed, std::uint32_t seedStep,
+                               const Reference& reference, const Effect& effect) {
+    CTextGenerator generator(generatorSeed);
+    const int frequencies[] = {0, 5, 50, 99, 100};
+    for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
+      const std::string input = generator.Next();
+      const auto seed = static_cast<std::uint32_t>(k) * seedStep;
+      m_mode.SetFrequency(frequencies[k % 5]);
+      std::string expected = input;
+      const std::uint32_t state = reference(k, expected, seed);
+      std::string text = input;
+      CRandomSource random(seed);
+      EXPECT_TRUE(effect(text, random));
+      SCOPED_TRACE(::testing::PrintToString(input));
+      EXPECT_EQ(text, expected);
+      EXPECT_EQ(random.State(), state);
+    }
+  }
+
   CSmileMode m_mode;
 };
 
 TEST_F(RandomEffectCompareTest, MaskDrawsLikeTheLiteralWalk) {
-  CTextGenerator generator(6);
-  const int frequencies[] = {0, 5, 50, 99, 100};
-  for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
-    const std::string input = generator.Next();
-    const auto seed = static_cast<std::uint32_t>(k * 7919);
-    m_mode.SetFrequency(frequencies[k % 5]);
-    m_mode.SetZenkaku(k % 2 ? "ab" : "\x81\x9C");
-    m_mode.SetHankaku(k % 3 ? "#" : "*");
-    std::string expected = input;
-    const std::uint32_t state =
-        ReferenceMask(expected, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), seed);
-    std::string text = input;
-    m_mode.RepairMasks();
-    CRandomSource random(seed);
-    EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(), random));
-    SCOPED_TRACE(::testing::PrintToString(input));
-    EXPECT_EQ(text, expected);
-    EXPECT_EQ(random.State(), state);
-  }
+  CompareOnGeneratedTexts(
+      6, 7919,
+      [&](int k, std::string& text, std::uint32_t seed) {
+        m_mode.SetZenkaku(k % 2 ? "ab" : "\x81\x9C");
+        m_mode.SetHankaku(k % 3 ? "#" : "*");
+        const std::uint32_t state =
+            ReferenceMask(text, m_mode.Frequency(), m_mode.Zenkaku(), m_mode.Hankaku(), seed);
+        m_mode.RepairMasks();
+        return state;
+      },
+      [&](std::string& text, CRandomSource& random) {
+        return Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), m_mode.Frequency(), random);
+      });
 }
 
 TEST_F(RandomEffectCompareTest, RandomDeleteDrawsLikeTheLiteralWalk) {
-  CTextGenerator generator(7);
-  const int frequencies[] = {0, 5, 50, 99, 100};
-  for (int k = 0; k < kTextsPerTest && !HasFailure(); ++k) {
-    const std::string input = generator.Next();
-    const auto seed = static_cast<std::uint32_t>(k * 104729);
-    m_mode.SetFrequency(frequencies[k % 5]);
-    std::string expected = input;
-    const std::uint32_t state = ReferenceRandomDelete(expected, m_mode.Frequency(), seed);
-    std::string text = input;
-    CRandomSource random(seed);
-    EXPECT_TRUE(RandomDelete(text, m_mode.Frequency(), random));
-    SCOPED_TRACE(::testing::PrintToString(input));
-    EXPECT_EQ(text, expected);
-    EXPECT_EQ(random.State(), state);
-  }
+  CompareOnGeneratedTexts(
+      7, 104729,
+      [&](int, std::string& text, std::uint32_t seed) {
+        return ReferenceRandomDelete(text, m_mode.Frequency(), seed);
+      },
+      [&](std::string& text, CRandomSource& random) {
+        return RandomDelete(text, m_mode.Frequency(), random);
+      });
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ class SelectionEffectsTest : public ::testing::Test {
  protected:
   std::string Masked(std::string text, int frequency) {
     m_mode.RepairMasks();
-    m_random.Seed(m_nSeed);
+    m_random = CRandomSource(m_nSeed);
     EXPECT_TRUE(Mask(text, m_mode.Zenkaku(), m_mode.Hankaku(), frequency, m_random));
     return text;
   }
   std::string Deleted(std::string text, int frequency) {
-    m_random.Seed(m_nSeed);
+    m_random = CRandomSource(m_nSeed);
     EXPECT_TRUE(RandomDelete(text, frequency, m_random));
     return text;
   }
@@ -100,7 +100,7 @@ TEST_F(SelectionEffectsTest, MaskRefusesMasksOfTheWrongByteLength) {
   const SCase cases[] = {{"*", "*"}, {"\x81\x9C", "ab"}, {"", ""}, {"\x81\x9C\x81\x9C", ""}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.zenkaku + " / " + c.hankaku);
-    m_random.Seed(777);
+    m_random = CRandomSource(777);
     std::string text = kMixed;
     EXPECT_FALSE(Mask(text, c.zenkaku, c.hankaku, 100, m_random));
     EXPECT_EQ(text, kMixed);
@@ -212,7 +212,7 @@ TEST_F(SelectionEffectsTest, ReverseSwapsCharactersAndKeepsCRLF) {
 }
 
 TEST_F(SelectionEffectsTest, ReverseDrawsNothing) {
-  m_random.Seed(777);
+  m_random = CRandomSource(777);
   Reversed("ab\x82\xA0");
   EXPECT_EQ(m_random.State(), 777u);
 }
