@@ -22,11 +22,12 @@ constexpr unsigned char kPlaceholder[2] = {0x81, 0x48};
 namespace tables = conversion_tables;
 
 CCp932Bulk::CCp932Bulk()
-    : m_userAreaCodes(tables::kUserAreaCodes, tables::kUserAreaCodes + tables::kUserAreaCodeCount),
+    : m_views{tables::kDecode, tables::kEncode,    tables::kUtf8,
+              tables::kPairs,  &m_singleByteLeads, tables::kUndecodable},
       m_singleByteLeads(tables::kSingleByteLeads,
                         tables::kSingleByteLeads + tables::kSingleByteLeadCount),
-      m_views{tables::kDecode, tables::kEncode,    tables::kUtf8,
-              tables::kPairs,  &m_singleByteLeads, tables::kUndecodable} {}
+      m_userAreaCodes(tables::kUserAreaCodes, tables::kUserAreaCodes + tables::kUserAreaCodeCount) {
+}
 
 const CCp932Bulk& CCp932Bulk::Instance() {
   static const CCp932Bulk bulk;
