@@ -182,8 +182,8 @@ class CCp932Bulk {
   std::size_t SingleByteCharacters(const unsigned char* p, const unsigned char* end,
                                    unsigned char lead) const;
 
-  // First, where the conversions' loops find it as they did when it was all
-  // there was; its singleByteLeads points at the member below.
+  // First, at the object's start, for the loops that read it inline; its
+  // singleByteLeads points at the member below.
   const STableViews m_views;
   std::vector<std::uint64_t> m_singleByteLeads;
   std::vector<std::uint16_t> m_userAreaCodes;
