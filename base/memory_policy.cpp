@@ -1,12 +1,10 @@
 #include "base/memory_policy.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "base/parallel_pieces.h"
+#include "platform/memory_pages.h"
 
 namespace grinmark {
 namespace {
@@ -20,18 +18,13 @@ constexpr std::size_t kMapInThreads = 4;
 std::size_t MapInThreads(std::size_t pieces) { return std::min(pieces, kMapInThreads); }
 
 void MapInPiece(char* begin, char* end, std::size_t k, std::size_t count) {
-#ifdef MADV_POPULATE_WRITE
-  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) / kPage;
-  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / kPage;
+  const std::uintptr_t page = PageSize();
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page;
   if (last <= first) return;
   const std::uintptr_t from = first + (last - first) * k / count;
   const std::uintptr_t to = first + (last - first) * (k + 1) / count;
-  if (to > from)
-    ::madvise(reinterpret_cast<void*>(from * kPage), (to - from) * kPage, MADV_POPULATE_WRITE);
-#else
-  (void)begin, (void)end, (void)k, (void)count;
-#endif
+  if (to > from) MapInWritable(reinterpret_cast<void*>(from * page), (to - from) * page);
 }
 
 void MapIn(char* begin, char* end, std::size_t pieces) {

@@ -1,9 +1,5 @@
 #include "base/parallel_pieces.h"
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +8,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/processors.h"
 
 namespace grinmark {
 
@@ -169,18 +167,6 @@ class CWorkerPool {
 thread_local bool CWorkerPool::t_bInPool = false;
 
 std::atomic<std::size_t> g_threadLimit{0};
-
-// How many processors this process may run on; the hardware threads where the
-// system does not tell.
-std::size_t AvailableProcessors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // About how many code page 932 bytes go into one piece of an output.
 constexpr std::size_t kOutputPieceBytes = std::size_t(256) << 10;

@@ -22,6 +22,11 @@ static_assert([] {
   return true;
 }());
 
+// True for the second byte of a double-byte character (0x40-0x7E, 0x80-0xFC).
+constexpr bool IsTrailByte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
 // Bytes of the character that starts with c: 2 at a lead byte, else 1.
 constexpr std::size_t CharLength(unsigned char c) {
   return 1 + static_cast<std::size_t>(IsLeadByte(c));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_words.h"
+#include "encoding/conversion_tables.h"
 #include "encoding/utf8.h"
 
 namespace grinmark {
@@ -18,10 +19,18 @@ constexpr unsigned char kPlaceholder[2] = {0x81, 0x48};
 
 }  // namespace
 
-CCp932Bulk::CCp932Bulk(const CCp932Codec& codec) : m_views(codec.m_views) {}
+namespace tables = conversion_tables;
+
+CCp932Bulk::CCp932Bulk()
+    : m_views{tables::kDecode, tables::kEncode,    tables::kUtf8,
+              tables::kPairs,  &m_singleByteLeads, tables::kUndecodable},
+      m_singleByteLeads(tables::kSingleByteLeads,
+                        tables::kSingleByteLeads + tables::kSingleByteLeadCount),
+      m_userAreaCodes(tables::kUserAreaCodes, tables::kUserAreaCodes + tables::kUserAreaCodeCount) {
+}
 
 const CCp932Bulk& CCp932Bulk::Instance() {
-  static const CCp932Bulk bulk(CCp932Codec::Instance());
+  static const CCp932Bulk bulk;
   return bulk;
 }
 
@@ -81,6 +90,17 @@ inline bool OrdinaryRun(const unsigned char* p, const std::uint16_t* pairs, std:
   return all;
 }
 
+// Hands out the character cp at offset at of the source: its code, or, where
+// code is kNoCode, the character itself.
+template <class Out>
+inline void PutCharacter(Out& out, unsigned code, std::size_t at, char32_t cp) {
+  if (code != kNoCode) {
+    out.Code(code);
+  } else {
+    out.Unmapped(at, cp);
+  }
+}
+
 // The loop that ScanUtf8 and EncodeUtf8 share: hands each step over
 // source[from, to) to out (four ordinary three-byte characters, eight ASCII
 // bytes, one ASCII byte, a character with a code, a character without one) until the end or the
@@ -108,12 +128,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
     // Most characters of Japanese text take three bytes: those first.
     if (const char32_t cp = utf8::ThreeByteAt(p, end); cp != 0) {
       nonAscii = true;
-      const unsigned code = encode[cp];
-      if (code != kNoCode) {
-        out.Code(code);
-      } else {
-        out.Unmapped(std::size_t(p - begin), cp);
-      }
+      PutCharacter(out, encode[cp], std::size_t(p - begin), cp);
       p += 3;
       continue;
     }
@@ -133,12 +148,7 @@ Out WalkUtf8(std::string_view source, std::size_t from, std::size_t to, const st
       break;
     }
     nonAscii = true;
-    const unsigned code = cp < 0x10000 ? encode[cp] : kNoCode;
-    if (code != kNoCode) {
-      out.Code(code);
-    } else {
-      out.Unmapped(std::size_t(p - begin), cp);
-    }
+    PutCharacter(out, cp < 0x10000 ? encode[cp] : kNoCode, std::size_t(p - begin), cp);
     p += length;
   }
   found.nonAscii |= nonAscii;
@@ -318,6 +328,15 @@ namespace {
 // How many characters DecodeRun takes at once.
 constexpr std::size_t kDecodeRun = 4;
 
+// Writes at o the UTF-8 bytes of an entry of the packed UTF-8 table (four
+// bytes, of which its length counts), moves o on past them and adds its mark
+// to marks.
+inline void PutPacked(char*& o, std::uint32_t packed, std::uint32_t& marks) {
+  std::memcpy(o, &packed, 4);
+  o += (packed >> 24) & 7;
+  marks |= packed;
+}
+
 // Writes the UTF-8 of the kDecodeRun double-byte characters at p (2 *
 // kDecodeRun bytes, all before the end) at o, where there is room for 4 *
 // kDecodeRun bytes, and moves both on; false, moving nothing, when those bytes
@@ -335,13 +354,25 @@ inline bool DecodeRun(const unsigned char*& p, char*& o, const std::uint32_t* pa
   }
   if (!all) return false;
   for (std::size_t k = 0; k < kDecodeRun; ++k) {
-    const std::uint32_t packed = packedUtf8[(unsigned(p[2 * k]) << 8) | p[2 * k + 1]];
-    std::memcpy(o, &packed, 4);
-    o += (packed >> 24) & 7;
-    marks |= packed;
+    PutPacked(o, packedUtf8[(unsigned(p[2 * k]) << 8) | p[2 * k + 1]], marks);
   }
   p += 2 * kDecodeRun;
   return true;
+}
+
+// Doubles the room of out, whose written bytes end at o, and returns where
+// they end in it now.
+char* Grown(std::string& out, char* o) {
+  const std::size_t used = std::size_t(o - out.data());
+  out.resize(out.size() * 2);
+  return out.data() + used;
+}
+
+// Sets the offsets of the bytes of a character of length bytes at at: written.
+inline void SetOffsets(std::size_t* offsets, std::size_t at, std::size_t length,
+                       std::size_t written) {
+  offsets[at] = written;
+  if (length == 2) offsets[at + 1] = written;
 }
 
 // The loop of DecodeToUtf8, made once for each way of calling it so that the
@@ -361,9 +392,7 @@ bool DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
   const unsigned char* p = begin;
   while (p < end) {
     if (o > limit) {
-      used = std::size_t(o - out.data());
-      out.resize(out.size() * 2);
-      o = out.data() + used;
+      o = Grown(out, o);
       limit = out.data() + out.size() - 8;
     }
     if (!kOffsets && *p < 0x80 && end - p >= 8 && byte_words::IsAsciiWord(p)) {
@@ -384,18 +413,13 @@ bool DecodeLoop(std::string_view cp932, const CCp932Bulk::UserAreaMap* userArea,
     std::size_t length;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
     if constexpr (kOffsets) {
-      const std::size_t at = std::size_t(p - begin);
-      offsets[at] = std::size_t(o - out.data());
-      if (length == 2) offsets[at + 1] = offsets[at];
+      SetOffsets(offsets, std::size_t(p - begin), length, std::size_t(o - out.data()));
     }
     const char32_t standFor = kStandIns ? CCp932Bulk::StandInFor(userArea, code) : 0;
     if (standFor != 0) {
       o = utf8::Write(o, standFor);
     } else {
-      const std::uint32_t packed = packedUtf8[code];
-      std::memcpy(o, &packed, 4);
-      o += (packed >> 24) & 7;
-      marks |= packed;
+      PutPacked(o, packedUtf8[code], marks);
     }
     p += length;
   }

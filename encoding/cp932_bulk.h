@@ -1,6 +1,7 @@
-// The bulk conversions between UTF-8 and code page 932 that the encoding layer
-// builds on: whole texts and pieces of them, a run of characters at a time, over
-// the tables of CCp932Codec. Internal to encoding/.
+// The conversions between UTF-8 and code page 932 that the encoding layer
+// builds on: whole texts and pieces of them, a run of characters at a time, and
+// single characters, over the constant tables written at build time from the
+// ICU converter with its fall-backs off (round-trip mappings only). Internal to encoding/.
 #pragma once
 
 #include <array>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "base/shift_jis.h"
-#include "encoding/cp932_codec.h"
 
 namespace grinmark {
 
@@ -30,12 +30,18 @@ inline constexpr std::array<unsigned char, 256> kByteClass = [] {
 }();
 }  // namespace cp932_detail
 
-// The text is cut into characters as CCp932Codec says: a lead byte and a
-// following trail byte form one double-byte character, assigned or not; any
-// other byte is a character of its own.
+// How a code page 932 text is cut into characters: a lead byte and a following
+// trail byte (0x40-0x7E, 0x80-0xFC) form one double-byte character, assigned
+// or not, so an unassigned pair decodes as ONE replacement character. A lead
+// byte at the end of the text, or before a byte that cannot be a trail byte,
+// is a character of its own that does not decode; the next byte is then
+// decoded on its own (it is never a lead byte, so the cut stays in step).
 class CCp932Bulk {
  public:
   static const CCp932Bulk& Instance();
+  // Not copyable: m_views points into the object's own members.
+  CCp932Bulk(const CCp932Bulk&) = delete;
+  CCp932Bulk& operator=(const CCp932Bulk&) = delete;
 
   static constexpr char32_t kNoChar = 0xFFFFFFFF;
   static constexpr char32_t kReplacementChar = 0xFFFD;
@@ -90,6 +96,10 @@ class CCp932Bulk {
     if (!userArea || code < kUserAreaFirst || code >= kUserAreaEnd) return 0;
     return (*userArea)[code - kUserAreaFirst];
   }
+
+  // The user-defined codes (lead bytes 0xF0-0xF9) that round-trip to U+E000..
+  // U+E757, in ascending order: the codes a stand-in may take.
+  const std::vector<std::uint16_t>& UserAreaCodes() const { return m_userAreaCodes; }
 
   // A character of a UTF-8 text with no round-trip code page 932 form.
   struct SUnmapped {
@@ -154,13 +164,29 @@ class CCp932Bulk {
                    std::vector<std::size_t>& positions) const;
 
  private:
-  explicit CCp932Bulk(const CCp932Codec& codec);
+  // Views into the tables (conversion_tables.h), which live as long as the program.
+  struct STableViews {
+    const char32_t* decode;       // 0x10000 entries by code
+    const std::uint16_t* encode;  // 0x10000 entries by BMP code point
+    const std::uint32_t* utf8;    // by code: UTF-8 bytes (first byte lowest), length << 24
+    const std::uint16_t* pairs;   // by code point: two bytes of an ordinary code, or 0
+    // The first UTF-8 bytes of the characters past U+007F that take one byte
+    // (the half-width katakana: 0xEF), each repeated in a word.
+    const std::vector<std::uint64_t>* singleByteLeads;
+    const std::uint64_t* undecodable;  // 0x10000 bits by code: set where it does not decode
+  };
+
+  CCp932Bulk();
   // How many of the eight bytes from p (before end) start a character past
   // U+007F that takes one byte, given the lead byte that such characters have.
   std::size_t SingleByteCharacters(const unsigned char* p, const unsigned char* end,
                                    unsigned char lead) const;
 
-  const CCp932Codec::STableViews m_views;  // the codec's tables
+  // First, at the object's start, for the loops that read it inline; its
+  // singleByteLeads points at the member below.
+  const STableViews m_views;
+  std::vector<std::uint64_t> m_singleByteLeads;
+  std::vector<std::uint16_t> m_userAreaCodes;
 };
 
 }  // namespace grinmark

@@ -1,26 +1,9 @@
 #include "encoding/cp932_codec.h"
 
-#include "encoding/conversion_tables.h"
 #include "encoding/cp932_bulk.h"
 #include "encoding/utf8.h"
 
 namespace grinmark {
-
-namespace {
-
-constexpr char32_t kNoChar = CCp932Bulk::kNoChar;
-constexpr std::uint16_t kNoCode = CCp932Bulk::kNoCode;
-
-}  // namespace
-
-namespace tables = conversion_tables;
-
-CCp932Codec::CCp932Codec()
-    : m_userAreaCodes(tables::kUserAreaCodes, tables::kUserAreaCodes + tables::kUserAreaCodeCount),
-      m_singleByteLeads(tables::kSingleByteLeads,
-                        tables::kSingleByteLeads + tables::kSingleByteLeadCount),
-      m_views{tables::kDecode, tables::kEncode,    tables::kUtf8,
-              tables::kPairs,  &m_singleByteLeads, tables::kUndecodable} {}
 
 const CCp932Codec& CCp932Codec::Instance() {
   static const CCp932Codec codec;
@@ -47,17 +30,5 @@ std::string CCp932Codec::Cp932ToUtf8(std::string_view cp932) const {
   CCp932Bulk::Instance().DecodeToUtf8(cp932, nullptr, out, nullptr);
   return out;
 }
-
-std::optional<char32_t> CCp932Codec::DecodeCode(unsigned code) const {
-  if (code >= 0x10000 || m_views.decode[code] == kNoChar) return std::nullopt;
-  return m_views.decode[code];
-}
-
-std::optional<unsigned> CCp932Codec::EncodeCodePoint(char32_t cp) const {
-  if (cp >= 0x10000 || m_views.encode[cp] == kNoCode) return std::nullopt;
-  return m_views.encode[cp];
-}
-
-const std::vector<std::uint16_t>& CCp932Codec::UserAreaCodes() const { return m_userAreaCodes; }
 
 }  // namespace grinmark

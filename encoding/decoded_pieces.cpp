@@ -148,9 +148,6 @@ std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
 void CDecodedPieces::Lay(const CFileEncoding& encoding, bool marked, std::size_t skipped,
                          bool strict, const std::vector<SSurvey>& surveys,
                          const SOptions& options) {
-  m_form.m_pEncoding = &encoding;
-  m_form.m_bByteOrderMark = marked;
-  m_form.m_bRawCodes = !strict && encoding.IsIdentity();
   bool cr = false, lf = false;
   std::size_t length = 0, lone = 0;
   std::vector<CCp932Bulk::SUnmapped> unmapped;
@@ -163,13 +160,15 @@ void CDecodedPieces::Lay(const CFileEncoding& encoding, bool marked, std::size_t
     used |= survey.found.usedCodes;
     unmapped.insert(unmapped.end(), survey.found.unmapped.begin(), survey.found.unmapped.end());
   }
-  m_form.m_lineEnds = !cr && lf ? ELineEnds::kLf : ELineEnds::kCrLf;
+  std::map<std::uint16_t, char32_t> standIns;
   if (!unmapped.empty()) {
-    m_form.m_standIns = ChooseStandIns(unmapped, used, skipped);
+    standIns = ChooseStandIns(unmapped, used, skipped);
     StandInMoves moves;
-    MoveStandIns(m_form.m_standIns, UserAreaCodesOf(options.inserted), used, moves);
-    for (const auto& [code, cp] : m_form.m_standIns) m_standInOf.emplace(cp, code);
+    MoveStandIns(standIns, UserAreaCodesOf(options.inserted), used, moves);
+    for (const auto& [code, cp] : standIns) m_standInOf.emplace(cp, code);
   }
+  m_form = CEncodedText(encoding, marked, !strict && encoding.IsIdentity(),
+                        !cr && lf ? ELineEnds::kLf : ELineEnds::kCrLf, std::move(standIns));
   // Of the lone line ends only the first ones that fit below capacity.
   const std::size_t paired = options.pairLineEnds && length < options.capacity
                                  ? std::min(lone, options.capacity - length)

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "encoding/cp932_bulk.h"
-#include "encoding/cp932_codec.h"
 #include "encoding/encoding_table.h"
 #include "encoding/encoding_texts.h"
 #include "encoding/file_encoding.h"
@@ -80,6 +79,14 @@ void ToLfPositions(std::string_view text, std::vector<std::size_t>& positions) {
 }  // namespace
 
 CEncodedText::CEncodedText() : m_pEncoding(&CEncodingTable::Identity()) {}
+
+CEncodedText::CEncodedText(const CFileEncoding& encoding, bool byteOrderMark, bool rawCodes,
+                           ELineEnds lineEnds, std::map<std::uint16_t, char32_t> standIns)
+    : m_pEncoding(&encoding),
+      m_bByteOrderMark(byteOrderMark),
+      m_lineEnds(lineEnds),
+      m_bRawCodes(rawCodes),
+      m_standIns(std::move(standIns)) {}
 
 std::string_view CEncodedText::AsWritten(std::string_view cp932Text, std::string& buffer) const {
   if (m_lineEnds == ELineEnds::kCrLf || cp932Text.find("\r\n") == std::string_view::npos) {

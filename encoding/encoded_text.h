@@ -4,12 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/byte_sink.h"
+#include "encoding/encoding_error.h"
 
 namespace grinmark {
 
@@ -19,26 +20,16 @@ class CFileEncoding;
 // each CR LF pair as a lone LF.
 enum class ELineEnds { kCrLf, kLf };
 
-// A file whose bytes cannot be taken as the encoding it is read in. what() is
-// a UTF-8 message for the user; ByteOffset() the first offending byte, if any.
-class CEncodingError : public std::runtime_error {
- public:
-  static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
-  explicit CEncodingError(const std::string& message, std::size_t offset = kNoOffset)
-      : std::runtime_error(message), m_nOffset(offset) {}
-  std::size_t ByteOffset() const { return m_nOffset; }
-
- private:
-  std::size_t m_nOffset;
-};
-
-// Receives the bytes of an output in order, one piece per call.
-using ByteSink = std::function<void(std::string_view)>;
-
 class CEncodedText {
  public:
   // An empty code page 932 text.
   CEncodedText();
+  // The form of a text that was decoded elsewhere (in pieces), with an empty
+  // text of its own: written back in encoding, with a byte-order mark when
+  // byteOrderMark, with lineEnds and under standIns; rawCodes when its bytes
+  // were taken as code page 932 as they are, undecodable bytes and all.
+  CEncodedText(const CFileEncoding& encoding, bool byteOrderMark, bool rawCodes, ELineEnds lineEnds,
+               std::map<std::uint16_t, char32_t> standIns);
 
   // Converts a file's bytes in encoding, or, when it is null, in the encoding
   // that they show: the likeliest under which the whole file decodes (see
@@ -132,8 +123,6 @@ class CEncodedText {
                              const std::vector<std::string*>& texts);
 
  private:
-  friend class CDecodedPieces;  // sets the form of a text decoded in pieces
-
   // cp932Text with the line ends as written: itself, or a copy in buffer.
   std::string_view AsWritten(std::string_view cp932Text, std::string& buffer) const;
 

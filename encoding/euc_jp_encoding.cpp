@@ -55,6 +55,32 @@ SEucCharacter EucAt(const unsigned char* p, const unsigned char* end) {
   return {code != 0 ? EEucKind::kX0208 : EEucKind::kInvalid, 2, code};
 }
 
+// Writes the character at p (at offset at of the input) that the fast runs of
+// decoding leave, and returns its length; 0 where it does not decode or is
+// cut, which it marks invalid in out.
+std::size_t PutCharacter(const unsigned char* p, const unsigned char* end, std::size_t at,
+                         CCp932Output& out) {
+  const SEucCharacter character = EucAt(p, end);
+  switch (character.kind) {
+    case EEucKind::kAscii:
+    case EEucKind::kKana:
+      out.Byte(static_cast<unsigned char>(character.value));
+      break;
+    case EEucKind::kX0208:
+      out.Code(character.value);
+      break;
+    case EEucKind::kX0212:
+      // Always a stand-in, so that it is written back in its own three bytes.
+      out.Unmapped(character.value, at);
+      break;
+    case EEucKind::kCut:
+    case EEucKind::kInvalid:
+      out.Invalid(at);
+      return 0;
+  }
+  return character.length;
+}
+
 }  // namespace
 
 int CEucJpEncoding::Score(std::string_view sample, bool whole) const {
@@ -122,25 +148,9 @@ SDecodeFindings CEucJpEncoding::Decode(std::string_view bytes, bool, std::string
         continue;
       }
     }
-    const SEucCharacter character = EucAt(p, end);
-    switch (character.kind) {
-      case EEucKind::kAscii:
-      case EEucKind::kKana:
-        out.Byte(static_cast<unsigned char>(character.value));
-        break;
-      case EEucKind::kX0208:
-        out.Code(character.value);
-        break;
-      case EEucKind::kX0212:
-        // Always a stand-in, so that it is written back in its own three bytes.
-        out.Unmapped(character.value, std::size_t(p - begin));
-        break;
-      case EEucKind::kCut:
-      case EEucKind::kInvalid:
-        out.Invalid(std::size_t(p - begin));
-        return found;
-    }
-    p += character.length;
+    const std::size_t length = PutCharacter(p, end, std::size_t(p - begin), out);
+    if (length == 0) return found;
+    p += length;
   }
   out.Finish();
   return found;

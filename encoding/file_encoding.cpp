@@ -1,5 +1,6 @@
 #include "encoding/file_encoding.h"
 
+#include "encoding/encoding_error.h"
 #include "encoding/encoding_texts.h"
 
 namespace grinmark {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_sink.h"
 #include "encoding/cp932_bulk.h"
-#include "encoding/encoded_text.h"
 
 namespace grinmark {
 

@@ -43,21 +43,57 @@ const SEscape* EscapeAt(std::string_view rest) {
 
 bool IsSingleByteSet(ESet set) { return set == ESet::kAscii || set == ESet::kRoman; }
 
+// The escapes that decoding has read so far.
+struct SEscapesRead {
+  std::string_view single, dual;  // the first that chose a one-byte set, JIS X 0208
+  bool switched = false;          // a double-byte set or katakana was chosen
+
+  // Takes in escape and returns the set it chooses.
+  ESet Take(const SEscape& escape) {
+    if (IsSingleByteSet(escape.set) && single.empty()) single = escape.bytes;
+    if (escape.set == ESet::kX0208 && dual.empty()) dual = escape.bytes;
+    switched |= !IsSingleByteSet(escape.set);
+    return escape.set;
+  }
+  // What the encoding keeps of the input: the two escapes, the usual ones
+  // where the input had none.
+  std::string Kept() const {
+    return std::string(single.empty() ? kAsciiEscape : single) +
+           std::string(dual.empty() ? kX0208Escape : dual);
+  }
+};
+
+// Writes the character of the two-byte code of set (JIS X 0208 or JIS X 0212)
+// at offset at to out (may be null); false when it does not decode.
+bool PutDoubleByte(const CJisMaps& jis, unsigned code, ESet set, std::size_t at,
+                   CCp932Output* out) {
+  if (set == ESet::kX0208) {
+    const unsigned cp932 = jis.Cp932Of(code);
+    if (cp932 == 0) return false;
+    if (out) out->Code(cp932);
+  } else {
+    const char32_t cp = jis.X0212Char(code);
+    if (cp == 0) return false;
+    if (out) out->Unmapped(cp, at);
+  }
+  return true;
+}
+
 // Decodes bytes; also used to score a sample (out may then be null, and a
 // character or escape cut at the end of a cut sample is no fault). Returns
 // false at the first byte that does not decode, with its offset in
-// found.invalid. switched is set when a double-byte set or katakana was chosen.
+// found.invalid. On success, switched tells whether a double-byte set or
+// katakana was chosen.
 bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFindings& found,
                 bool& switched) {
   const CJisMaps& jis = CJisMaps::Instance();
-  std::string_view singleEscape, doubleEscape;
+  SEscapesRead read;
   ESet set = ESet::kAscii;
-  switched = false;
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   auto keepEscapes = [&] {
-    found.escapes = std::string(singleEscape.empty() ? kAsciiEscape : singleEscape) +
-                    std::string(doubleEscape.empty() ? kX0208Escape : doubleEscape);
+    found.escapes = read.Kept();
+    switched = read.switched;
     return true;
   };
   auto invalid = [&](std::size_t at) {
@@ -75,10 +111,7 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
     if (c == kEsc) {
       const SEscape* escape = EscapeAt(bytes.substr(i));
       if (!escape) return cutOrInvalid(i);
-      set = escape->set;
-      if (IsSingleByteSet(set) && singleEscape.empty()) singleEscape = escape->bytes;
-      if (set == ESet::kX0208 && doubleEscape.empty()) doubleEscape = escape->bytes;
-      switched |= !IsSingleByteSet(set);
+      set = read.Take(*escape);
       i += escape->bytes.size();
       continue;
     }
@@ -95,19 +128,20 @@ bool DecodeInto(std::string_view bytes, bool whole, CCp932Output* out, SDecodeFi
     }
     if (i + 1 >= size) return cutOrInvalid(i);
     if (!CJisMaps::IsJisByte(begin[i + 1])) return invalid(i);
-    const unsigned code = (unsigned(c) << 8) | begin[i + 1];
-    if (set == ESet::kX0208) {
-      const unsigned cp932 = jis.Cp932Of(code);
-      if (cp932 == 0) return invalid(i);
-      if (out) out->Code(cp932);
-    } else {
-      const char32_t cp = jis.X0212Char(code);
-      if (cp == 0) return invalid(i);
-      if (out) out->Unmapped(cp, i);
-    }
+    if (!PutDoubleByte(jis, (unsigned(c) << 8) | begin[i + 1], set, i, out)) return invalid(i);
     i += 2;
   }
   return keepEscapes();
+}
+
+// The JIS code that a double-byte code page 932 code is written as, and in
+// set the set it is written in: JIS X 0212 for a stand-in under userArea (may
+// be null) of a character that it holds, else JIS X 0208; 0 for none.
+unsigned JisCodeOf(const CJisMaps& jis, unsigned code, const CCp932Bulk::UserAreaMap* userArea,
+                   ESet& set) {
+  const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
+  set = standFor != 0 ? ESet::kX0212 : ESet::kX0208;
+  return standFor != 0 ? jis.X0212Of(standFor) : jis.JisOf(code);
 }
 
 // The escape that switches back to one byte, and the one to JIS X 0208, from
@@ -170,16 +204,10 @@ std::size_t CIso2022JpEncoding::Encode(std::string_view cp932,
       switchTo(ESet::kKana, kKanaEscape);
       out.push_back(static_cast<char>(code & 0x7F));
     } else {
-      const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
-      const unsigned x0212 = standFor != 0 ? jis.X0212Of(standFor) : 0;
-      const unsigned x0208 = standFor != 0 ? 0 : jis.JisOf(code);
-      if (x0212 == 0 && x0208 == 0) return at;
-      if (x0212 != 0) {
-        switchTo(ESet::kX0212, kX0212Escape);
-      } else {
-        switchTo(ESet::kX0208, doubleEscape);
-      }
-      const unsigned j = x0212 != 0 ? x0212 : x0208;
+      ESet wanted;
+      const unsigned j = JisCodeOf(jis, code, userArea, wanted);
+      if (j == 0) return at;
+      switchTo(wanted, wanted == ESet::kX0212 ? kX0212Escape : doubleEscape);
       out.push_back(static_cast<char>(j >> 8));
       out.push_back(static_cast<char>(j & 0xFF));
     }

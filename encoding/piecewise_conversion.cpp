@@ -85,6 +85,28 @@ CCp932Bulk::SEncodeFindings ClearedFor(std::string& out, CCp932Bulk::SEncodeFind
   return std::move(all);
 }
 
+// Counts in at[k + 1] the code page 932 bytes of piece k of utf8 (between
+// cuts[k] and cuts[k + 1]) as CountUtf8 does, letting each piece's pages go
+// once counted, while a few threads map in the first early bytes at begin.
+// False when the count of a piece is in doubt.
+bool CountPieces(std::string_view utf8, const std::vector<std::size_t>& cuts, char* begin,
+                 std::size_t early, std::vector<std::size_t>& at) {
+  const CCp932Bulk& bulk = CCp932Bulk::Instance();
+  const std::size_t pieces = cuts.size() - 1;
+  std::vector<unsigned char> doubtful(pieces, 0);
+  const std::size_t threads = MapInThreads(pieces);
+  RunPieces(threads + pieces, [&](std::size_t k) {
+    if (k < threads) {
+      MapInPiece(begin, begin + early, k, threads);
+      return;
+    }
+    k -= threads;
+    doubtful[k] = !bulk.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
+    CReadPages::LetGo(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]));
+  });
+  return std::find(doubtful.begin(), doubtful.end(), 1) == doubtful.end();
+}
+
 }  // namespace
 
 CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::string& out,
@@ -100,7 +122,6 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   const std::vector<std::size_t> cuts = Utf8Cuts(utf8, pieces);
   std::vector<CCp932Bulk::SEncodeFindings> found(pieces);
   std::vector<std::size_t> at(pieces + 1, 0);
-  std::vector<unsigned char> doubtful(pieces, 0);
   // No conversion is longer than its UTF-8, so the room can be had before the
   // count; while most threads count, a few map in the pages that prose most
   // likely converts to (and grows into), the rest once the count is known.
@@ -108,19 +129,9 @@ CCp932Bulk::SEncodeFindings EncodeUtf8InPieces(std::string_view utf8, std::strin
   out.reserve(std::max(utf8.size(), capacity));
   char* const begin = out.data();
   const std::size_t early = std::min(out.capacity(), utf8.size() / 4 * kEarlyMapInQuarters);
-  const std::size_t threads = MapInThreads(pieces);
-  RunPieces(threads + pieces, [&](std::size_t k) {
-    if (k < threads) {
-      MapInPiece(begin, begin + early, k, threads);
-      return;
-    }
-    k -= threads;
-    doubtful[k] = !bulk.CountUtf8(utf8, cuts[k], cuts[k + 1], at[k + 1]);
-    CReadPages::LetGo(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]));
-  });
   // A piece whose count is in doubt is not well-formed: the exact scan finds
   // where the text stops being so.
-  if (std::find(doubtful.begin(), doubtful.end(), 1) != doubtful.end()) {
+  if (!CountPieces(utf8, cuts, begin, early, at)) {
     RunPieces(pieces, [&](std::size_t k) {
       at[k + 1] = bulk.ScanUtf8(utf8, cuts[k], cuts[k + 1], found[k]);
     });

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_sink.h"
 #include "encoding/cp932_bulk.h"
-#include "encoding/encoded_text.h"
 
 namespace grinmark {
 

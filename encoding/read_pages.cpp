@@ -1,13 +1,10 @@
 #include "encoding/read_pages.h"
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+
+#include "platform/memory_pages.h"
 
 namespace grinmark {
 namespace {
@@ -40,31 +37,20 @@ void ForPagesOf(std::string_view read, bool whole, Advise advise) {
   if (!begin || !end) return;
   const auto from = reinterpret_cast<std::uintptr_t>(std::max(read.data(), begin));
   const auto to = reinterpret_cast<std::uintptr_t>(std::min(read.data() + read.size(), end));
-  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (whole ? from + kPage - 1 : from) / kPage * kPage;
-  const std::uintptr_t last = whole ? to / kPage * kPage : (to + kPage - 1) / kPage * kPage;
+  const std::uintptr_t page = PageSize();
+  const std::uintptr_t first = (whole ? from + page - 1 : from) / page * page;
+  const std::uintptr_t last = whole ? to / page * page : (to + page - 1) / page * page;
   if (to > from && last > first) advise(reinterpret_cast<void*>(first), last - first);
 }
 
 }  // namespace
 
 void CReadPages::LetGo(std::string_view read) {
-#if defined(MADV_DONTNEED)
   // Only the pages that lie wholly inside: a neighbouring piece may still read
   // the others (which would only read them anew).
-  ForPagesOf(read, true, [](void* at, std::size_t bytes) { ::madvise(at, bytes, MADV_DONTNEED); });
-#else
-  (void)read;
-#endif
+  ForPagesOf(read, true, LetPagesGo);
 }
 
-void CReadPages::MapIn(std::string_view read) {
-#if defined(MADV_POPULATE_READ)
-  ForPagesOf(read, false,
-             [](void* at, std::size_t bytes) { ::madvise(at, bytes, MADV_POPULATE_READ); });
-#else
-  (void)read;
-#endif
-}
+void CReadPages::MapIn(std::string_view read) { ForPagesOf(read, false, MapInReadable); }
 
 }  // namespace grinmark

@@ -11,8 +11,10 @@ namespace grinmark {
 
 class CShownText {
  public:
-  // Decodes text as CDisplayText does (stand-ins, U+FFFD for what does not
-  // decode), except that every line break (CR LF, a lone CR, a lone LF) shows
+  // Decodes text to UTF-16: a code that is a stand-in (see
+  // CEncodedText::StandIns) shows the character it stands for, and each byte
+  // that does not decode (a stand-in for a raw byte or a lone surrogate
+  // included) shows U+FFFD; every line break (CR LF, a lone CR, a lone LF) shows
   // as one '\n' and the code points a text document keeps for its own marks
   // (U+FDD0, U+FDD1, U+FDEF, U+FFFC) show as U+FFFD. standIns may be null.
   // Writes the units shown to units and, for each position 0..units, the byte

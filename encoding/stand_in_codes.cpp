@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "encoding/encoded_text.h"
+#include "encoding/encoding_error.h"
 #include "encoding/encoding_texts.h"
 
 namespace grinmark {
@@ -19,7 +19,7 @@ std::string TooManyStandInsMessage(std::size_t needed, std::size_t available) {
 // ascending order.
 std::vector<std::uint16_t> FreeUserAreaCodes(const CCp932Bulk::UserAreaSet& used) {
   std::vector<std::uint16_t> freeCodes;
-  for (const std::uint16_t code : CCp932Codec::Instance().UserAreaCodes()) {
+  for (const std::uint16_t code : CCp932Bulk::Instance().UserAreaCodes()) {
     if (!used[code - CCp932Bulk::kUserAreaFirst]) freeCodes.push_back(code);
   }
   return freeCodes;

@@ -67,6 +67,57 @@ SUnitTally TallyUnits(bool big, std::string_view sample, bool whole) {
   return big ? TallyUnits<true>(sample, whole) : TallyUnits<false>(sample, whole);
 }
 
+// Writes the four units at p when all four are ASCII or all four ordinary
+// double-byte characters; false, writing nothing, otherwise.
+template <bool kBig>
+bool TakeFourUnits(const unsigned char* p, const CCp932Bulk& bulk, CCp932Output& out) {
+  const std::uint64_t word = byte_words::Load8(p);
+  // Lane k holds byte k: the high bytes are the even lanes in big-endian order.
+  constexpr std::uint64_t kHigh = kBig ? 0x00FF00FF00FF00FFull : 0xFF00FF00FF00FF00ull;
+  constexpr std::uint64_t kLow = ~kHigh;
+  // Every unit below 0x80: the high bytes zero, the low bytes' top bits clear.
+  if ((word & (kHigh | (kLow & 0x8080808080808080ull))) == 0) {
+    const unsigned char* q = p + (kBig ? 1 : 0);
+    out.Byte(q[0]);
+    out.Byte(q[2]);
+    out.Byte(q[4]);
+    out.Byte(q[6]);
+    return true;
+  }
+  std::uint16_t pairs[4];
+  bool all = true;
+  for (std::size_t k = 0; k < 4; ++k) {
+    pairs[k] = bulk.OrdinaryPairOf(UnitAt<kBig>(p + 2 * k));
+    all &= pairs[k] != 0;
+  }
+  if (!all) return false;
+  std::memcpy(out.At(), pairs, sizeof pairs);
+  out.At() += sizeof pairs;
+  return true;
+}
+
+// Writes the surrogate unit at unit i of count (a pair with the next unit, or
+// a lone one when lenient) and returns how many units it took; 0 for a lone
+// one when strict, which is then marked invalid.
+template <bool kBig>
+std::size_t TakeSurrogate(const unsigned char* begin, std::size_t i, std::size_t count,
+                          unsigned unit, bool lenient, CCp932Output& out, SDecodeFindings& found) {
+  if (IsHighSurrogate(unit) && i + 1 < count) {
+    const unsigned low = UnitAt<kBig>(begin + 2 * i + 2);
+    if (IsLowSurrogate(low)) {
+      out.Unmapped(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 2 * i);
+      return 2;
+    }
+  }
+  if (!lenient) {
+    out.Invalid(2 * i);
+    return 0;
+  }
+  ++found.badSequences;
+  out.Unmapped(unit, 2 * i);
+  return 1;
+}
+
 // The unit at the end of a cut text, or a lone surrogate, that decoding meets.
 template <bool kBig>
 SDecodeFindings DecodeUnits(std::string_view bytes, bool lenient, std::string& text,
@@ -79,69 +130,27 @@ SDecodeFindings DecodeUnits(std::string_view bytes, bool lenient, std::string& t
   const std::size_t count = bytes.size() / 2;
   std::size_t i = 0;
   while (i < count) {
-    // Four ASCII units at once.
-    if (i + 4 <= count) {
-      const std::uint64_t word = byte_words::Load8(begin + 2 * i);
-      // Lane k holds byte k: the high bytes are the even lanes in big-endian order.
-      constexpr std::uint64_t kHigh = kBig ? 0x00FF00FF00FF00FFull : 0xFF00FF00FF00FF00ull;
-      constexpr std::uint64_t kLow = ~kHigh;
-      // Every unit below 0x80: the high bytes zero, the low bytes' top bits clear.
-      if ((word & (kHigh | (kLow & 0x8080808080808080ull))) == 0) {
-        const unsigned char* q = begin + 2 * i + (kBig ? 1 : 0);
-        out.Byte(q[0]);
-        out.Byte(q[2]);
-        out.Byte(q[4]);
-        out.Byte(q[6]);
-        i += 4;
-        continue;
-      }
-    }
-    // Four ordinary double-byte characters at once.
-    if (i + 4 <= count) {
-      std::uint16_t pairs[4];
-      bool all = true;
-      for (std::size_t k = 0; k < 4; ++k) {
-        pairs[k] = bulk.OrdinaryPairOf(UnitAt<kBig>(begin + 2 * (i + k)));
-        all &= pairs[k] != 0;
-      }
-      if (all) {
-        std::memcpy(out.At(), pairs, sizeof pairs);
-        out.At() += sizeof pairs;
-        i += 4;
-        continue;
-      }
+    if (i + 4 <= count && TakeFourUnits<kBig>(begin + 2 * i, bulk, out)) {
+      i += 4;
+      continue;
     }
     const unsigned unit = UnitAt<kBig>(begin + 2 * i);
     if (unit < 0x80) {
       out.Byte(static_cast<unsigned char>(unit));
       ++i;
-      continue;
-    }
-    if (unit - 0xD800 < 0x800) {
-      if (IsHighSurrogate(unit) && i + 1 < count) {
-        const unsigned low = UnitAt<kBig>(begin + 2 * i + 2);
-        if (IsLowSurrogate(low)) {
-          out.Unmapped(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 2 * i);
-          i += 2;
-          continue;
-        }
-      }
-      if (!lenient) {
-        out.Invalid(2 * i);
-        return found;
-      }
-      ++found.badSequences;
-      out.Unmapped(unit, 2 * i);
-      ++i;
-      continue;
-    }
-    const std::uint16_t code = bulk.CodeOf(unit);
-    if (code == CCp932Bulk::kNoCode) {
-      out.Unmapped(unit, 2 * i);
+    } else if (unit - 0xD800 < 0x800) {
+      const std::size_t taken = TakeSurrogate<kBig>(begin, i, count, unit, lenient, out, found);
+      if (taken == 0) return found;
+      i += taken;
     } else {
-      out.Code(code);
+      const std::uint16_t code = bulk.CodeOf(unit);
+      if (code == CCp932Bulk::kNoCode) {
+        out.Unmapped(unit, 2 * i);
+      } else {
+        out.Code(code);
+      }
+      ++i;
     }
-    ++i;
   }
   if (bytes.size() % 2 != 0) {
     if (!lenient) {

@@ -6,6 +6,7 @@
 #include "base/parallel_pieces.h"
 #include "encoding/cp932_output.h"
 #include "encoding/cp932_walk.h"
+#include "encoding/encoding_error.h"
 #include "encoding/piecewise_conversion.h"
 #include "encoding/utf8.h"
 

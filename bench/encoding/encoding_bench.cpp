@@ -16,12 +16,12 @@
 #include "base/parallel_pieces.h"
 #include "base/shift_jis.h"
 #include "encoding/decoded_pieces.h"
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
 #include "encoding/shown_text.h"
 #include "engine/progress_sink.h"
+#include "tests/encoding/display_text.h"
 #include "transforms/input_filters.h"
 
 namespace grinmark {
@@ -101,8 +101,10 @@ void WriteFileUtf8(benchmark::State& state) {
     return bytes;
   });
 }
+// The plain decoding that the tests hold the view's against, for comparison.
 void DecodeForDisplay(benchmark::State& state) {
-  Measure(state, Cp932Prose, [](const std::string& t) { return CDisplayText::Decode(t, nullptr); });
+  Measure(state, Cp932Prose,
+          [](const std::string& t) { return testing::CDisplayText::Decode(t, nullptr); });
 }
 // The view's decoding into buffers that it keeps from one text to the next.
 void DecodeForView(benchmark::State& state) {

@@ -3,7 +3,7 @@
 // written back. Every character not touched must come back as it was, every
 // inserted one as its own decoding; reading must fail exactly for ill-formed
 // UTF-8 (at its offset) and when the stand-ins run out. Beside that, the codec's
-// one-call conversions against its per-character mappings.
+// one-call conversions against the per-character mappings of its tables.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "encoding/encoded_text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
+#include "tests/encoding/cp932_codes.h"
 #include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
@@ -88,7 +89,7 @@ struct SPiece {
   bool undecodable = false;  // inserted code page 932 that does not decode
 };
 
-// The codec's one-call conversions against its per-character ones.
+// The codec's one-call conversions against the tables' per-character ones.
 void CheckCodec(std::string_view cp932, std::string_view file) {
   const CCp932Codec& codec = CCp932Codec::Instance();
   std::string utf8;
@@ -98,9 +99,9 @@ void CheckCodec(std::string_view cp932, std::string_view file) {
   while (p < end) {
     std::size_t length = 0;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
-    const char32_t cp = codec.DecodeCode(code).value_or(CCp932Bulk::kReplacementChar);
+    const char32_t cp = DecodeCode(code).value_or(CCp932Bulk::kReplacementChar);
     AppendUtf8(cp, utf8);
-    const std::optional<unsigned> encoded = codec.EncodeCodePoint(cp);
+    const std::optional<unsigned> encoded = EncodeCodePoint(cp);
     if (!encoded) back.reset();
     if (back && *encoded >= 0x100) *back += static_cast<char>(*encoded >> 8);
     if (back) *back += static_cast<char>(*encoded & 0xFF);
@@ -119,7 +120,7 @@ void CheckCodec(std::string_view cp932, std::string_view file) {
     const char32_t cp = (*points)[k].cp;
     nonAscii = nonAscii || cp >= 0x80;
     if (k == 0 && cp == 0xFEFF) continue;
-    const std::optional<unsigned> code = codec.EncodeCodePoint(cp);
+    const std::optional<unsigned> code = EncodeCodePoint(cp);
     if (!code) {
       expected.reset();
       break;
@@ -182,13 +183,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   std::optional<std::size_t> firstWithoutStandIn;
   if (points) {
     for (const SCodePoint& point : *points) {
-      const std::optional<unsigned> code = codec.EncodeCodePoint(point.cp);
+      const std::optional<unsigned> code = EncodeCodePoint(point.cp);
       if (code) ownCodes.insert(*code);
     }
     std::size_t free = 0;
-    for (const std::uint16_t code : codec.UserAreaCodes()) free += !ownCodes.contains(code);
+    for (const std::uint16_t code : CCp932Bulk::Instance().UserAreaCodes())
+      free += !ownCodes.contains(code);
     for (const SCodePoint& point : *points) {
-      if (codec.EncodeCodePoint(point.cp) || !seen.insert(point.cp).second) continue;
+      if (EncodeCodePoint(point.cp) || !seen.insert(point.cp).second) continue;
       unmapped.push_back(point.cp);
       if (unmapped.size() == free + 1) firstWithoutStandIn = bom + point.offset;
     }
@@ -208,7 +210,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
 
   // As the programs do before they insert, the stand-ins move off every code
   // that the changes will insert; with too few codes free, that is refused.
-  const std::vector<std::uint16_t>& userCodes = codec.UserAreaCodes();
+  const std::vector<std::uint16_t>& userCodes = CCp932Bulk::Instance().UserAreaCodes();
   std::vector<std::string> insertions;
   for (std::size_t k = 0; k + 3 <= changes.size(); k += 3) {
     const auto kind = static_cast<unsigned char>(changes[k]);
@@ -231,7 +233,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     Check(p < end);
     std::size_t length = 0;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
-    const std::optional<unsigned> own = codec.EncodeCodePoint(point.cp);
+    const std::optional<unsigned> own = EncodeCodePoint(point.cp);
     if (own) {
       Check(code == *own);
     } else {

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "document/grinmark_doc.h"
 #include "encoding/cp932_codec.h"
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "engine/random_source.h"
 #include "engine/texts.h"
@@ -28,6 +28,7 @@
 #include "fuzz/one_thread.h"
 #include "fuzz/scratch_folder.h"
 #include "tests/document/document_fakes.h"
+#include "tests/encoding/display_text.h"
 #include "tests/encoding/named_encoding.h"
 
 namespace grinmark::testing {
@@ -82,8 +83,7 @@ class CSession {
     // As in the desktop program's view: an offset past the text goes to its
     // end, one inside a character to that character's start, the ends in order.
     m_host.m_view.m_placeSelection = [this](std::size_t& start, std::size_t& end) {
-      const grinmark::CDisplayText shown =
-          grinmark::CDisplayText::Decode(Text(), m_host.m_view.m_pStandIns);
+      const CDisplayText shown = CDisplayText::Decode(Text(), m_host.m_view.m_pStandIns);
       start = shown.UnitToByte(shown.ByteToUnit(std::min(start, Text().size())));
       end = shown.UnitToByte(shown.ByteToUnit(std::min(end, Text().size())));
       if (start > end) std::swap(start, end);

@@ -14,12 +14,12 @@
 #include <string_view>
 
 #include "base/shift_jis.h"
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/one_thread.h"
 #include "tests/encoding/decoded_pieces_check.h"
+#include "tests/encoding/display_text.h"
 #include "tests/encoding/named_encoding.h"
 #include "tests/encoding/shown_text_reference.h"
 

@@ -1,8 +1,6 @@
 #include "base/memory_policy.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -10,52 +8,15 @@
 #include <utility>
 #include <vector>
 
-namespace grinmark {
+#include "tests/platform/fresh_pages.h"
+
+namespace grinmark::testing {
 namespace {
 
-// A fresh anonymous mapping of some pages, none of them touched yet.
-class CFreshPages {
- public:
-  explicit CFreshPages(std::size_t pages)
-      : m_nSize(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))),
-        m_pData(
-            ::mmap(nullptr, m_nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
-  ~CFreshPages() {
-    if (m_pData != MAP_FAILED) ::munmap(m_pData, m_nSize);
-  }
-  CFreshPages(const CFreshPages&) = delete;
-  CFreshPages& operator=(const CFreshPages&) = delete;
-
-  bool Mapped() const { return m_pData != MAP_FAILED; }
-  char* Begin() const { return static_cast<char*>(m_pData); }
-  std::size_t Size() const { return m_nSize; }
-  // Which of its pages the system holds in memory.
-  std::vector<bool> Resident() const {
-    std::vector<unsigned char> flags(m_nSize / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
-    if (::mincore(m_pData, m_nSize, flags.data()) != 0) return {};
-    std::vector<bool> resident;
-    for (const unsigned char flag : flags) resident.push_back((flag & 1) != 0);
-    return resident;
-  }
-
- private:
-  std::size_t m_nSize;
-  void* m_pData;
-};
-
-// True when the system can be asked to map in pages ahead of their use.
-bool CanMapInAhead() {
-#ifdef MADV_POPULATE_WRITE
-  const CFreshPages probe(1);
-  return probe.Mapped() && ::madvise(probe.Begin(), probe.Size(), MADV_POPULATE_WRITE) == 0;
-#else
-  return false;
-#endif
-}
-
 TEST(MemoryPolicyTest, AJobOfSeveralPiecesMapsInEveryWholePageOfTheRangeAndNoOther) {
-  if (!CanMapInAhead()) GTEST_SKIP() << "the system maps pages in only as they are written";
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  if (!CFreshPages::CanMapInAhead())
+    GTEST_SKIP() << "the system maps pages in only as they are written";
+  const std::size_t page = CFreshPages::PageBytes();
   struct SCase {
     std::size_t pieces;
     std::size_t firstPage, endPage;  // the whole pages that the range covers
@@ -97,4 +58,4 @@ TEST(MemoryPolicyTest, ReservingEmptiesTheTextAndGivesItTheRoomAsked) {
 }
 
 }  // namespace
-}  // namespace grinmark
+}  // namespace grinmark::testing

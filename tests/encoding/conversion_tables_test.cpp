@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/shift_jis.h"
-#include "encoding/cp932_codec.h"
 #include "encoding/jis_maps.h"
 #include "encoding/utf8.h"
+#include "tests/encoding/cp932_codes.h"
 #include "tests/encoding/icu_conversion.h"
 
 namespace grinmark::testing {
@@ -38,18 +38,17 @@ std::string Utf8Of(char32_t cp) {
 
 // Bytes below 0x80 are themselves, where ICU's table rotates three controls.
 TEST(ConversionTablesTest, EveryCodeDecodesAsIcuDecodesItAndEveryCodePointEncodesToARoundTrip) {
-  const CCp932Codec& codec = CCp932Codec::Instance();
   for (unsigned code = 0; code < 0x10000; ++code) {
     const bool single = code < 0x100 && !IsLeadByte(static_cast<unsigned char>(code));
     const bool pair = IsLeadByte(static_cast<unsigned char>(code >> 8)) &&
                       IsTrailByte(static_cast<unsigned char>(code & 0xFF));
     if (!single && !pair) {
-      ASSERT_EQ(codec.DecodeCode(code), std::nullopt) << std::hex << code;
+      ASSERT_EQ(DecodeCode(code), std::nullopt) << std::hex << code;
       continue;
     }
     const std::optional<char32_t> want =
         code < 0x80 ? std::optional<char32_t>(code) : OneCharByIcu(BytesOf(code), "windows-932");
-    ASSERT_EQ(codec.DecodeCode(code), want) << std::hex << code;
+    ASSERT_EQ(DecodeCode(code), want) << std::hex << code;
   }
   for (char32_t cp = 0; cp < 0x10000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
@@ -62,7 +61,7 @@ TEST(ConversionTablesTest, EveryCodeDecodesAsIcuDecodesItAndEveryCodePointEncode
       const auto first = static_cast<unsigned char>((*bytes)[0]);
       want = bytes->size() == 1 ? first : (first << 8) | static_cast<unsigned char>((*bytes)[1]);
     }
-    ASSERT_EQ(codec.EncodeCodePoint(cp), want) << std::hex << unsigned(cp);
+    ASSERT_EQ(EncodeCodePoint(cp), want) << std::hex << unsigned(cp);
   }
 }
 

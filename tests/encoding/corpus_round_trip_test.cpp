@@ -9,8 +9,8 @@
 #include <string>
 
 #include "encoding/cp932_codec.h"
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
+#include "tests/encoding/display_text.h"
 #include "tests/encoding/icu_conversion.h"
 #include "tests/encoding/named_encoding.h"
 

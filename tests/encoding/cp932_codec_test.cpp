@@ -9,6 +9,7 @@
 
 #include "encoding/cp932_bulk.h"
 #include "encoding/utf8.h"
+#include "tests/encoding/cp932_codes.h"
 
 namespace grinmark::testing {
 namespace {
@@ -31,8 +32,8 @@ TEST(Cp932CodecTest, RoundTripCodesDecodeAndEncode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << "code 0x" << c.code);
-    EXPECT_EQ(Codec().DecodeCode(c.code), std::optional<char32_t>(c.cp));
-    EXPECT_EQ(Codec().EncodeCodePoint(c.cp), std::optional<unsigned>(c.code));
+    EXPECT_EQ(DecodeCode(c.code), std::optional<char32_t>(c.cp));
+    EXPECT_EQ(EncodeCodePoint(c.cp), std::optional<unsigned>(c.code));
   }
 }
 
@@ -44,8 +45,8 @@ TEST(Cp932CodecTest, DuplicateCodesDecodeButEncodeToTheCanonicalCode) {
     unsigned canonical;
   } cases[] = {{0xED40, U'纊', 0xFA5C}, {0xEEFC, U'＂', 0xFA57}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Codec().DecodeCode(c.duplicate), std::optional<char32_t>(c.cp));
-    EXPECT_EQ(Codec().EncodeCodePoint(c.cp), std::optional<unsigned>(c.canonical));
+    EXPECT_EQ(DecodeCode(c.duplicate), std::optional<char32_t>(c.cp));
+    EXPECT_EQ(EncodeCodePoint(c.cp), std::optional<unsigned>(c.canonical));
   }
 }
 
@@ -54,33 +55,33 @@ TEST(Cp932CodecTest, CodePointsWithoutRoundTripHaveNoCode) {
   // U+203E reach 0x5C and 0x7E only by best fit.
   for (const char32_t cp : {U'〜', U'−', U'¥', U'‾', U'傪', U'📙', char32_t(0x200D),
                             char32_t(0xFE0F), char32_t(0xE758), char32_t(0xFFFD)}) {
-    EXPECT_EQ(Codec().EncodeCodePoint(cp), std::nullopt) << std::hex << "U+" << unsigned(cp);
+    EXPECT_EQ(EncodeCodePoint(cp), std::nullopt) << std::hex << "U+" << unsigned(cp);
   }
 }
 
 TEST(Cp932CodecTest, CodesThatDoNotDecode) {
   for (const unsigned code :
        {0x80u, 0xA0u, 0xFDu, 0xFFu, 0x81u, 0xE0u, 0x8540u, 0xEB40u, 0xFC4Cu, 0x4141u, 0x10000u}) {
-    EXPECT_EQ(Codec().DecodeCode(code), std::nullopt) << std::hex << "0x" << code;
+    EXPECT_EQ(DecodeCode(code), std::nullopt) << std::hex << "0x" << code;
   }
 }
 
 TEST(Cp932CodecTest, EveryEncodingDecodesBackToItsCodePoint) {
   for (char32_t cp = 0; cp < 0x10000; ++cp) {
-    const auto code = Codec().EncodeCodePoint(cp);
+    const auto code = EncodeCodePoint(cp);
     if (code) {
-      ASSERT_EQ(Codec().DecodeCode(*code), std::optional<char32_t>(cp)) << unsigned(cp);
+      ASSERT_EQ(DecodeCode(*code), std::optional<char32_t>(cp)) << unsigned(cp);
     }
   }
 }
 
 TEST(Cp932CodecTest, UserAreaCodesRunInOrderOverTheWholePrivateUseRange) {
-  const auto& codes = Codec().UserAreaCodes();
+  const auto& codes = CCp932Bulk::Instance().UserAreaCodes();
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.front(), 0xF040);
   EXPECT_EQ(codes.back(), 0xF9FC);
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    ASSERT_EQ(Codec().DecodeCode(codes[i]), std::optional<char32_t>(0xE000 + i)) << i;
+    ASSERT_EQ(DecodeCode(codes[i]), std::optional<char32_t>(0xE000 + i)) << i;
   }
 }
 
@@ -175,7 +176,7 @@ std::string ReferenceEncode(std::string_view utf8, CCp932Bulk::SEncodeFindings& 
       break;
     }
     found.nonAscii |= cp >= 0x80;
-    const auto code = Codec().EncodeCodePoint(cp);
+    const auto code = EncodeCodePoint(cp);
     if (!code) {
       found.unmapped.push_back({out.size(), std::size_t(p - begin), cp});
       out += "\x81\x48";
@@ -259,7 +260,7 @@ std::string ReferenceDecode(std::string_view cp932, const CCp932Bulk::UserAreaMa
     std::size_t length;
     const unsigned code = CCp932Bulk::CodeAt(p, end, length);
     const char32_t standIn = CCp932Bulk::StandInFor(userArea, code);
-    out += Utf8Of(standIn ? standIn : Codec().DecodeCode(code).value_or(0xFFFD));
+    out += Utf8Of(standIn ? standIn : DecodeCode(code).value_or(0xFFFD));
     p += length;
   }
   return out;

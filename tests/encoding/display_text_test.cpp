@@ -1,4 +1,4 @@
-#include "encoding/display_text.h"
+#include "tests/encoding/display_text.h"
 
 #include <gtest/gtest.h>
 

@@ -157,7 +157,7 @@ TEST(EncodedTextTest, StandInsSkipUsedCodesAndStayOnePerCodePoint) {
 }
 
 TEST(EncodedTextTest, TooManyDistinctCharactersWithoutCodeAreRefused) {
-  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  const std::size_t kSlots = CCp932Bulk::Instance().UserAreaCodes().size();
   const auto distinctAstral = [](std::size_t count, std::u32string cps = U"") {
     for (std::size_t i = 0; i < count; ++i) cps += char32_t(0x20000 + i);  // 4 UTF-8 bytes each
     return cps;
@@ -223,7 +223,7 @@ TEST(EncodedTextTest, StandInsMoveOffCodesThatInsertedTextsUse) {
 }
 
 TEST(EncodedTextTest, StandInsWithoutFreeCodesRefuseAndChangeNothing) {
-  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  const std::size_t kSlots = CCp932Bulk::Instance().UserAreaCodes().size();
   std::u32string cps;
   for (std::size_t i = 0; i < kSlots; ++i) cps += char32_t(0x20000 + i);
   CEncodedText text = CEncodedText::FromFile(Utf8Of(cps));

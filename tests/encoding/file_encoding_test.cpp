@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "encoding/cp932_codec.h"
-#include "encoding/display_text.h"
 #include "encoding/encoded_text.h"
 #include "encoding/encoding_table.h"
 #include "encoding/file_encoding.h"
 #include "tests/encoding/corpus_file.h"
+#include "tests/encoding/display_text.h"
 #include "tests/encoding/icu_conversion.h"
 #include "tests/encoding/named_encoding.h"
 

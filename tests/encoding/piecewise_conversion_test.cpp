@@ -168,7 +168,7 @@ TEST(PiecewiseReadTest, FlawsAndStandInsInLaterPiecesKeepTheirPlaceAndOrder) {
 }
 
 TEST(PiecewiseReadTest, RunningOutOfStandInsIsRefusedAtTheSameCharacter) {
-  const std::size_t kSlots = CCp932Codec::Instance().UserAreaCodes().size();
+  const std::size_t kSlots = CCp932Bulk::Instance().UserAreaCodes().size();
   std::string bytes;
   for (std::size_t i = 0; i <= kSlots; ++i) bytes += Utf8Of(char32_t(0x20000 + i)) + "abc";
   const SOutcome whole = Read(bytes, nullptr, 1);

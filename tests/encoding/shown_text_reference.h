@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/display_text.h"
 #include "encoding/shown_text.h"
+#include "tests/encoding/display_text.h"
 
 namespace grinmark::testing {
 
