@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: only the desktop program may use Qt; the basics, the
 # engine, transforms and file writing use the standard library only, and of
-# the layers below the programs only platform/ calls the system (POSIX); the
-# platform and file writing include no other layer, the basics only the
-# platform, the engine only the basics, the encodings the basics and the
-# platform, the transforms only the engine, and the document neither the
-# desktop program nor the batch front end, and the page's module no more
-# than the engine, the transforms, the encodings and what is under them.
-# Inside the engine, the rule set grants no friendship, and the pass and what
-# it is built from work on a rule set through its public interface, never on
-# the smile mode.
+# the layers below the programs only platform/ and file writing call the
+# system (POSIX); the platform and file writing include no other layer, the
+# basics only the platform, the engine only the basics, the encodings the
+# basics and the platform, the transforms only the engine, the document
+# neither the desktop program nor the batch front end, and the page's module
+# no more than the engine, the transforms, the encodings and what is under
+# them. Inside the engine, the rule set grants no friendship, and the pass and
+# what it is built from work on a rule set through its public interface,
+# never on the smile mode.
 set -u
 root="$1"
 status=0
@@ -38,7 +38,7 @@ forbid '#include *"[^"]*(document|shell|cli|encoding|engine|transforms)/' \
   "filewrite/ includes another layer" filewrite
 forbid '#include *<(sys/|unistd\.h|sched\.h|pthread\.h|fcntl\.h|dirent\.h|signal\.h|poll\.h|termios\.h|spawn\.h|dlfcn\.h|semaphore\.h|netinet/|arpa/)' \
   "a POSIX header outside platform/, filewrite/ and the programs: call the system through platform/" \
-  base engine transforms encoding
+  base engine transforms encoding document
 forbid '#include *"(\.\./)?(base|engine|transforms|document|shell|cli|encoding|filewrite)/' \
   "platform/ includes another layer" platform
 forbid '#include *"(\.\./)?(engine|transforms|document|shell|cli|encoding|filewrite)/' \

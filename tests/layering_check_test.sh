@@ -23,6 +23,7 @@ cases=(
   'encoding/read_pages.cpp|#include <sys/mman.h>|a POSIX header outside platform/'
   'engine/stop_scan.cpp|#include <sched.h>|a POSIX header outside platform/'
   'transforms/input_filters.cpp|#include <fcntl.h>|a POSIX header outside platform/'
+  'document/file_bytes.cpp|#include <sys/stat.h>|a POSIX header outside platform/'
   'platform/processors.cpp|#include "base/byte_words.h"|platform/ includes another layer'
   'base/memory_policy.cpp|#include "encoding/read_pages.h"|base/ includes another layer'
   'engine/stop_scan.cpp|#include "platform/processors.h"|engine/ includes another layer than base/'
