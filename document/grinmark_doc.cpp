@@ -79,6 +79,12 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
     m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, error.what()));
     return false;
   }
+  // A file within the limit can decode to a longer text (bytes let through
+  // become two-byte stand-ins); the view holds no more than its limit either.
+  if (form.Text().size() > view->GetLimitText()) {
+    m_host.MessageBox().ShowMessage(texts::kFileTooLarge);
+    return false;
+  }
   // What the reading let through, said before the text is shown.
   SayReadingNotes(path, form);
 

@@ -125,6 +125,23 @@ TEST_P(DocOpenSize, FilesUpToTheViewsLimitOpen) {
   }
 }
 
+// Bytes that UTF-8 lets through become two-byte stand-ins, so a file within
+// the limit can read as a longer text: that text is refused as well.
+TEST_F(Doc, AFileThatReadsPastTheViewsLimitIsRefused) {
+  MakeDoc();
+  m_host.m_view.m_nLimit = 16;
+  Show("before");
+  const std::string file =
+      "\xEF\xBB\xBF"
+      "ab" +
+      std::string(11, '\xFF');
+  ASSERT_EQ(file.size(), 16u);
+  ASSERT_GT(CEncodedText::FromFile(file).Text().size(), 16u);
+  EXPECT_FALSE(Open(WriteFile("t.txt", file)));
+  EXPECT_EQ(Shown(), "before");
+  EXPECT_EQ(Messages(), std::vector<std::string>{texts::kFileTooLarge});
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DocOpenSize,
                          ::testing::Values(SSizeCase{0, true}, SSizeCase{16, true},
                                            SSizeCase{17, false}, SSizeCase{4096, false}),
