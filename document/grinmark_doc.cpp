@@ -55,13 +55,11 @@ bool CGrinmarkDoc::OnReopenWithEncoding(const CFileEncoding& encoding) {
   return true;
 }
 
-bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) {
-  CTextView* view = m_host.ActiveView();
-  if (view == nullptr || m_bBusy) return false;
-
+bool CGrinmarkDoc::ReadForm(const std::string& path, const CFileEncoding* encoding,
+                            std::size_t limit, CEncodedText& form) {
   std::string bytes;
   std::string reason;
-  switch (ReadFileBytes(path, view->GetLimitText(), bytes, reason)) {
+  switch (ReadFileBytes(path, limit, bytes, reason)) {
     case EReadResult::kOk:
       break;
     case EReadResult::kTooLarge:
@@ -71,8 +69,6 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
       m_host.MessageBox().ShowMessage(document_texts::ReadFailed(path, reason));
       return false;
   }
-
-  CEncodedText form;
   try {
     form = CEncodedText::FromFile(bytes, encoding);
   } catch (const CEncodingError& error) {
@@ -81,10 +77,19 @@ bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) 
   }
   // A file within the limit can decode to a longer text (bytes let through
   // become two-byte stand-ins); the view holds no more than its limit either.
-  if (form.Text().size() > view->GetLimitText()) {
+  if (form.Text().size() > limit) {
     m_host.MessageBox().ShowMessage(texts::kFileTooLarge);
     return false;
   }
+  return true;
+}
+
+bool CGrinmarkDoc::Open(const std::string& path, const CFileEncoding* encoding) {
+  CTextView* view = m_host.ActiveView();
+  if (view == nullptr || m_bBusy) return false;
+
+  CEncodedText form;
+  if (!ReadForm(path, encoding, view->GetLimitText(), form)) return false;
   // What the reading let through, said before the text is shown.
   SayReadingNotes(path, form);
 

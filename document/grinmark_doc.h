@@ -127,6 +127,10 @@ class CGrinmarkDoc {
   // Reads path in encoding (null: as the bytes show) into the view, as
   // OnOpenDocument says.
   bool Open(const std::string& path, const CFileEncoding* encoding);
+  // Reads the file at path into form as Open does, within the view's limit
+  // in bytes and in text; false with the message shown when it cannot.
+  bool ReadForm(const std::string& path, const CFileEncoding* encoding, std::size_t limit,
+                CEncodedText& form);
   // Puts text into the view as it is and marks the places in view.
   void ShowAsRead(const std::string& text);
   // DoSmile over the view's text or, when unshown is given, over a text read
