@@ -1,17 +1,15 @@
-// Input of the smile pass's benchmarks: the corpus's Shift_JIS prose at a size
-// and the built-in rules filed by first byte.
+// Input of the smile pass's benchmarks: the corpus's Shift_JIS prose at a size,
+// and the sizes and frequencies that each benchmark runs.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/corpus_text.h"
-#include "engine/smile_mode.h"
 
 namespace grinmark::bench {
 
@@ -22,12 +20,6 @@ inline std::string Prose(std::size_t size) {
   if (all.empty())
     all = "\x8E\x84\x82\xCD\x8F\x4C\x82\xC5\x82\xB7\x81\x42\x82\xBB\x82\xB5\x82\xC4\x81\x41\r\n";
   return Sized(all, size);
-}
-
-// mode's rule groups by first byte, as the pass indexes them. The index made
-// from them points into them: they must outlive it.
-inline std::array<CSmileMode::RuleGroup, 256> GroupsOf(const CSmileMode& mode) {
-  return mode.Rules().Groups();
 }
 
 // The cases of a smile benchmark: every size of text in bytes at every

@@ -13,8 +13,7 @@ namespace {
 
 // How many stops the pass's walk visits on text with mode's rules.
 std::size_t StopsOf(const grinmark::CSmileMode& mode, const std::string& text) {
-  const auto groups = grinmark::bench::GroupsOf(mode);
-  const grinmark::CCandidateIndex candidates(groups);
+  const grinmark::CCandidateIndex candidates(mode.Rules().Groups());
   return grinmark::CStopScan(text, candidates, 0).StopCount();
 }
 

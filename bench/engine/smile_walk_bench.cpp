@@ -20,8 +20,7 @@ void BM_SmileWalk(benchmark::State& state) {
   const std::string prose = grinmark::bench::Prose(static_cast<std::size_t>(state.range(0)));
   grinmark::CSmileMode mode;
   mode.SetDefaultRules();
-  const auto groups = grinmark::bench::GroupsOf(mode);
-  const grinmark::CCandidateIndex candidates(groups);
+  const grinmark::CCandidateIndex candidates(mode.Rules().Groups());
   const grinmark::CStopScan scan(prose, candidates, 0);
   grinmark::CNullProgressSink sink;
   std::vector<grinmark::SReplacement> replacements;
