@@ -66,7 +66,7 @@ inline SReferenceResult ReferenceSmile(const CSmileMode& mode, std::string text,
     }
     const std::size_t r = chosen ? chosen->Replacement().size() : 0;
     if (m == 0 && r == 0) {  // nothing chosen, or nothing changes: the next character
-      b += IsLeadByte(buffer[b]) ? 2 : 1;
+      b += CharLength(static_cast<unsigned char>(buffer[b]));
       continue;
     }
     const std::size_t n = a - m + r;
