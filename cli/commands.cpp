@@ -198,7 +198,7 @@ SCommandOutput CFileCommand::Run(const std::string& name, CEncodedText& input,
 }
 
 bool CFileCommand::TakesInPieces(CEncodedText& input) const {
-  if (m_settings.command != ECommand::kSmile || m_settings.HasLimit()) return false;
+  if (!SmilesWithoutLimit()) return false;
   TakeOutputForm(m_settings, input);
   return input.WritesAnyResult();
 }
@@ -219,7 +219,7 @@ SCommandOutput CFileCommand::SmileInPieces(const std::string& name, CEncodedText
 std::unique_ptr<CTextPieces> CFileCommand::SourceAhead(std::string_view bytes,
                                                        const std::string& name,
                                                        const SPipelineSizes& sizes) {
-  if (m_settings.command != ECommand::kSmile || m_settings.HasLimit()) return nullptr;
+  if (!SmilesWithoutLimit()) return nullptr;
   std::unique_ptr<CDecodedPieces> pieces =
       PlanInputPieces(bytes, name, m_settings, m_mode, sizes.pieceBytes);
   if (!pieces || !TakesInPieces(pieces->Form())) return nullptr;

@@ -69,6 +69,10 @@ class CFileCommand {
                            const SPipelineSizes& sizes = {});
 
  private:
+  // A smile without --limit: the runs that may go through SmileInPieces.
+  bool SmilesWithoutLimit() const {
+    return m_settings.command == ECommand::kSmile && !m_settings.HasLimit();
+  }
   SCommandOutput RunSmile(const std::string& name, CEncodedText& input, CRandomSource& random,
                           CProgressSink& progress);
   SCommandOutput RunEffect(const std::string& name, CEncodedText& input, CRandomSource& random);

@@ -108,11 +108,8 @@ class CGuardedReading {
   std::optional<CReadPages> m_pages;
 };
 
-// Decodes the input file; a mapped file that another program shortens
-// meanwhile is reported as unreadable.
-CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const SFileJob& job,
-                    const CTerminalEncoding& terminal, bool guarded) {
-  const CGuardedReading reading(file, job, terminal, guarded);
+// Decodes the input file, read under a CGuardedReading.
+CEncodedText Decode(const CInputFile& file, const SRunSettings& settings, const SFileJob& job) {
   try {
     return CEncodedText::FromFile(file.Bytes(), settings.encoding,
                                   InputCapacity(settings, file.Bytes().size()));
@@ -255,9 +252,7 @@ void CFileRunner::RunDecoded(const SFileJob& job, const std::string& name, CEnco
 }
 
 bool CFileRunner::SmileAhead(const CInputFile& file, const SFileJob& job, const std::string& name,
-                             CFileCommand& command, CRandomSource& random, CProgressSink& steps,
-                             bool guarded) {
-  const CGuardedReading reading(file, job, m_terminal, guarded);
+                             CFileCommand& command, CRandomSource& random, CProgressSink& steps) {
   const std::unique_ptr<CTextPieces> source = command.SourceAhead(file.Bytes(), name);
   if (!source) return false;
   SmileAndWrite(m_settings, job, [&](const ByteSink& write) {
@@ -284,11 +279,17 @@ int CFileRunner::RunJob(const SFileJob& job, std::size_t inputBytes, CFileComman
     if (m_settings.inPlace) RefuseToReplaceInPlace(job.input);
     steps.SetCaption(cli_texts::kStepReading);
     std::optional<CInputFile> file(CInputFile::Read(job.input, m_settings.limit, lone));
-    if (!SmileAhead(*file, job, name, command, random, steps, lone)) {
-      CEncodedText input = Decode(*file, m_settings, job, m_terminal, lone);
+    std::optional<CEncodedText> input;
+    {
+      // One guard over the reading, smiled ahead or decoded whole.
+      const CGuardedReading reading(*file, job, m_terminal, lone);
+      if (!SmileAhead(*file, job, name, command, random, steps))
+        input.emplace(Decode(*file, m_settings, job));
+    }
+    if (input) {
       file.reset();  // the text holds all of the input's bytes
-      WarnAboutReading(input, name, m_sink);
-      RunDecoded(job, name, std::move(input), command, random, steps);
+      WarnAboutReading(*input, name, m_sink);
+      RunDecoded(job, name, std::move(*input), command, random, steps);
     }
   } catch (const std::exception&) {
     code = ShowFailure(m_sink, name);

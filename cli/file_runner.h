@@ -34,11 +34,11 @@ class CFileRunner {
   int Run(const std::vector<SFileJob>& jobs);
 
  private:
-  // Smiles the job's input straight from its bytes, decoded ahead piece by
-  // piece, where command takes it so; false, having done nothing, where the
-  // input is to be decoded whole first.
+  // Smiles the job's input straight from its bytes (read under a
+  // CGuardedReading), decoded ahead piece by piece, where command takes it
+  // so; false, having done nothing, where the input is to be decoded whole first.
   bool SmileAhead(const CInputFile& file, const SFileJob& job, const std::string& name,
-                  CFileCommand& command, CRandomSource& random, CProgressSink& steps, bool guarded);
+                  CFileCommand& command, CRandomSource& random, CProgressSink& steps);
   // Runs command on the job's decoded input and writes the result.
   void RunDecoded(const SFileJob& job, const std::string& name, CEncodedText&& input,
                   CFileCommand& command, CRandomSource& random, CProgressSink& steps);
