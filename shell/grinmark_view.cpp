@@ -208,17 +208,17 @@ void CGrinmarkView::Decode() {
     m_nShownRoom = room;
   }
   m_strShown.resize(static_cast<qsizetype>(bytes));
-  m_nShownUnits = CShownText::Decode(
+  const std::size_t units = CShownText::Decode(
       m_strText, m_pStandIns, reinterpret_cast<char16_t*>(m_strShown.data()), m_posByte.get());
-  m_strShown.resize(static_cast<qsizetype>(m_nShownUnits));
+  m_strShown.resize(static_cast<qsizetype>(units));
 }
 
 std::size_t CGrinmarkView::ByteToPos(std::size_t byteOffset) const {
-  return CShownText::PosOf(m_posByte.get(), m_nShownUnits, byteOffset);
+  return CShownText::PosOf(m_posByte.get(), ShownUnits(), byteOffset);
 }
 
 std::size_t CGrinmarkView::PosToByte(std::size_t pos) const {
-  return m_posByte[std::min(pos, m_nShownUnits)];
+  return m_posByte[std::min(pos, ShownUnits())];
 }
 
 void CGrinmarkView::SetText(const std::string& text) {

@@ -146,7 +146,7 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   // the marks of the lines now in view, if they differ from those it last
   // asked for.
   void AskForMarks(bool always);
-  // Decodes m_strText into m_strShown and the offset maps and shows it.
+  // Decodes m_strText into m_strShown and its offset map and shows it.
   void ShowText();
   // ShowText for a text that SetText only kept.
   void ShowPendingText();
@@ -154,6 +154,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   void Decode();
   std::size_t ByteToPos(std::size_t byteOffset) const;
   std::size_t PosToByte(std::size_t pos) const;
+  // The UTF-16 units of the text decoded.
+  std::size_t ShownUnits() const { return static_cast<std::size_t>(m_strShown.size()); }
   void OnFindNext(const QString& text, bool matchCase, bool down);
   void ShowMessage(const std::string& text);
 
@@ -173,9 +175,8 @@ class CGrinmarkView final : public QPlainTextEdit, public CTextView {
   const std::map<std::uint16_t, char32_t>* m_pStandIns = nullptr;
   QString m_strShown;  // the decoding, each line break one '\n'
   // Position shown -> byte offset where its character starts, for the
-  // m_nShownUnits + 1 positions; room for m_nShownRoom.
+  // ShownUnits() + 1 positions; room for m_nShownRoom.
   std::unique_ptr<std::uint32_t[]> m_posByte;
-  std::size_t m_nShownUnits = 0;
   std::size_t m_nShownRoom = 0;
 
   CFindDialog* m_pFindDialog = nullptr;  // a child of the view, made on first use

@@ -18,19 +18,9 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-bool CGuardedApplication::RunGuarded(const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const std::bad_alloc&) {
-    // Memory ran out wherever it did (the smile pass, a filter, a command):
-    // the program's message for it, then that the command was abandoned.
-    Report(QString::fromUtf8(texts::kOutOfMemory));
-    Report(FailureMessage(nullptr));
-  } catch (const std::exception& error) {
-    Report(FailureMessage(&error));
-  }
-  return false;
+void CGuardedApplication::ReportOutOfMemory() {
+  Report(QString::fromUtf8(texts::kOutOfMemory));
+  Report(FailureMessage(nullptr));
 }
 
 bool CGuardedApplication::InstallQtTranslation(const QLocale& locale) {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
+#include <exception>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace grinmark {
@@ -26,7 +28,20 @@ class CGuardedApplication final : public QApplication {
   // reported (running out of memory as the out-of-memory message, then that
   // the command was abandoned; another exception with its text) and false
   // returned.
-  bool RunGuarded(const std::function<void()>& work);
+  // A template, so that the event loop's every event does not go through a
+  // std::function (whose captures would take an allocation each time).
+  template <typename Work>
+  bool RunGuarded(Work&& work) {
+    try {
+      work();
+      return true;
+    } catch (const std::bad_alloc&) {
+      ReportOutOfMemory();
+    } catch (const std::exception& error) {
+      Report(FailureMessage(&error));
+    }
+    return false;
+  }
 
   // Loads and installs Qt's own translation ("qtbase") for locale from Qt's
   // translations folder, so that the platform's dialogs and buttons speak the
@@ -39,6 +54,9 @@ class CGuardedApplication final : public QApplication {
 
  private:
   void Report(const QString& message);
+  // Memory ran out wherever it did (the smile pass, a filter, a command): the
+  // program's message for it, then that the command was abandoned.
+  void ReportOutOfMemory();
 
   Reporter m_reporter;
   QTranslator m_qtTranslator;

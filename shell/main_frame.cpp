@@ -122,17 +122,13 @@ constexpr SCommandOf<CGrinmarkView> kViewCommands[] = {
     {cmd::kMinimize, &CGrinmarkView::OnMinimize},
 };
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString Before(std::string_view text, char separator) {
-  return FromUtf8(text.substr(0, text.find(separator)));
+  return QString::fromUtf8(text.substr(0, text.find(separator)));
 }
 
 QString After(std::string_view text, char separator) {
   const std::size_t at = text.find(separator);
-  return at == std::string_view::npos ? QString() : FromUtf8(text.substr(at + 1));
+  return at == std::string_view::npos ? QString() : QString::fromUtf8(text.substr(at + 1));
 }
 
 // A menu title as a screen reader says it: without its mnemonic marks.
