@@ -25,11 +25,15 @@ std::string BytesOf(const val& array) {
   return bytes;
 }
 
-// A copy of bytes as a Uint8Array of the script's own.
+// A copy of count elements at data as a typed array of the script's own
+// (Uint8Array, Uint16Array or Uint32Array, by the element type).
+template <class Element>
+val ArrayOf(const Element* data, std::size_t count) {
+  return val(emscripten::typed_memory_view(count, data)).call<val>("slice");
+}
+
 val ArrayOf(const std::string& bytes) {
-  return val(emscripten::typed_memory_view(bytes.size(),
-                                           reinterpret_cast<const std::uint8_t*>(bytes.data())))
-      .call<val>("slice");
+  return ArrayOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Hands the captions and positions of a long step to a script function
@@ -82,13 +86,11 @@ class CWebBinding {
   // A copy of the shown text's UTF-16 units.
   val ShownUnits() const {
     const auto& units = m_session.ShownUnits();
-    return val(emscripten::typed_memory_view(units.size(),
-                                             reinterpret_cast<const std::uint16_t*>(units.data())))
-        .call<val>("slice");
+    return ArrayOf(reinterpret_cast<const std::uint16_t*>(units.data()), units.size());
   }
   val PlaceUnits() const {
     const std::vector<std::uint32_t> units = m_session.PlaceUnits();
-    return val(emscripten::typed_memory_view(units.size(), units.data())).call<val>("slice");
+    return ArrayOf(units.data(), units.size());
   }
   // [from, to] of the place found, or null (the message is kept).
   val FindPlace(std::size_t at, bool down) {

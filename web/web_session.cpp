@@ -52,13 +52,7 @@ CWebSession::CWebSession()
 }
 
 std::string CWebSession::OpenFile(std::string_view bytes) {
-  try {
-    Take(CEncodedText::FromFile(bytes));
-  } catch (const CEncodingError& error) {
-    return error.what();
-  } catch (const std::bad_alloc&) {
-    return texts::kOutOfMemory;
-  }
+  if (std::string failure = Open(bytes, nullptr); !failure.empty()) return failure;
   if (m_text.FirstBadOffset() != std::string_view::npos) {
     m_messages.ShowMessage(BadBytesPassedMessage(m_text.Encoding(), m_text.FirstBadOffset()));
   }
@@ -67,8 +61,12 @@ std::string CWebSession::OpenFile(std::string_view bytes) {
 }
 
 std::string CWebSession::OpenTyped(std::string_view utf8) {
+  return Open(utf8, CEncodingTable::Find("UTF-8"));
+}
+
+std::string CWebSession::Open(std::string_view bytes, const CFileEncoding* encoding) {
   try {
-    Take(CEncodedText::FromFile(utf8, CEncodingTable::Find("UTF-8")));
+    Take(CEncodedText::FromFile(bytes, encoding));
   } catch (const CEncodingError& error) {
     return error.what();
   } catch (const std::bad_alloc&) {

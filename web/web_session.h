@@ -84,6 +84,8 @@ class CWebSession {
   std::string TakeMessages() { return m_messages.Take(); }
 
  private:
+  // Opens bytes in encoding (nullptr: the one they show); "" or the reason.
+  std::string Open(std::string_view bytes, const CFileEncoding* encoding);
   // Makes text the one shown, with nothing to undo and no places.
   void Take(CEncodedText&& text);
   // Moves stand-ins off what the rules and masks insert; "" or the message.
