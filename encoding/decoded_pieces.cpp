@@ -85,17 +85,6 @@ struct CDecodedPieces::SSurvey {
   }
 };
 
-namespace {
-
-// The user-defined codes of texts.
-CCp932Bulk::UserAreaSet UserAreaCodesOf(const std::vector<std::string_view>& texts) {
-  CCp932Bulk::UserAreaSet codes;
-  for (const std::string_view text : texts) MarkUserAreaCodes(text, codes);
-  return codes;
-}
-
-}  // namespace
-
 std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
                                                      const CFileEncoding* encoding,
                                                      const SOptions& options) {
