@@ -180,8 +180,9 @@ bool CEncodedText::WritesTextAsIs() const {
 }
 
 bool CEncodedText::WritesAnyResult() const {
-  return m_pEncoding->IsIdentity() ? m_standIns.empty()
-                                   : !m_bRawCodes && m_pEncoding->WritesEveryCharacter(m_standIns);
+  // Bytes taken as they are write back as themselves only in code page 932.
+  return (m_pEncoding->IsIdentity() || !m_bRawCodes) &&
+         m_pEncoding->WritesEveryCharacter(m_standIns);
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
