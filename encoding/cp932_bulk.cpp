@@ -165,24 +165,21 @@ struct SByteCounter {
   void Unmapped(std::size_t, char32_t) { bytes += 2; }
 };
 
+// Marks code in found when it is a user-defined code.
+inline void MarkUsedCode(CCp932Bulk::SEncodeFindings& found, unsigned code) {
+  if (code - CCp932Bulk::kUserAreaFirst < found.usedCodes.size()) {
+    found.usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
+  }
+}
+
 // Counts the bytes that the conversion writes and lists what EncodeUtf8 lists
 // in *found, with output offsets counted from the piece's first output byte.
-struct SSurveyCounter {
-  std::size_t bytes = 0;
+struct SSurveyCounter : SByteCounter {
   CCp932Bulk::SEncodeFindings* found;
 
-  void AsciiWord(const unsigned char*) { bytes += 8; }
-  void Pairs(std::uint64_t) { bytes += 2 * kRunCharacters; }
-  void Ascii(unsigned char) { ++bytes; }
   void Code(unsigned code) {
-    if (code < 0x100) {
-      ++bytes;
-      return;
-    }
-    if (code - CCp932Bulk::kUserAreaFirst < found->usedCodes.size()) {
-      found->usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
-    }
-    bytes += 2;
+    if (code >= 0x100) MarkUsedCode(*found, code);
+    SByteCounter::Code(code);
   }
   void Unmapped(std::size_t sourceOffset, char32_t cp) {
     found->unmapped.push_back({bytes, sourceOffset, cp});
@@ -216,9 +213,7 @@ struct SByteWriter {
       *out++ = static_cast<char>(code);
       return;
     }
-    if (code - CCp932Bulk::kUserAreaFirst < found->usedCodes.size()) {
-      found->usedCodes.set(code - CCp932Bulk::kUserAreaFirst);
-    }
+    MarkUsedCode(*found, code);
     out[0] = static_cast<char>(code >> 8);
     out[1] = static_cast<char>(code);
     out += 2;
@@ -312,7 +307,8 @@ std::size_t CCp932Bulk::ScanUtf8(std::string_view source, std::size_t from, std:
 
 std::size_t CCp932Bulk::SurveyUtf8(std::string_view source, std::size_t from, std::size_t to,
                                    SEncodeFindings& found) const {
-  return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found, SSurveyCounter{0, &found})
+  return WalkUtf8(source, from, to, m_views.encode, m_views.pairs, found,
+                  SSurveyCounter{{}, &found})
       .bytes;
 }
 

@@ -34,8 +34,6 @@ bool IsUtf8Cut(std::string_view body, std::size_t at) {
   return code != CCp932Bulk::kNoCode && !IsLeadByte(static_cast<unsigned char>(code & 0xFF));
 }
 
-bool IsCp932Cut(std::string_view body, std::size_t at) { return IsSureCharStart(body, at); }
-
 // The ascending starts of pieces of body of PieceLength(k, pieceBytes) bytes
 // at least where isCut holds, then body.size(): at least one piece, none
 // empty but the one of an empty body.
@@ -85,17 +83,6 @@ struct CDecodedPieces::SSurvey {
   }
 };
 
-namespace {
-
-// The user-defined codes of texts.
-CCp932Bulk::UserAreaSet UserAreaCodesOf(const std::vector<std::string_view>& texts) {
-  CCp932Bulk::UserAreaSet codes;
-  for (const std::string_view text : texts) MarkUserAreaCodes(text, codes);
-  return codes;
-}
-
-}  // namespace
-
 std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
                                                      const CFileEncoding* encoding,
                                                      const SOptions& options) {
@@ -118,7 +105,7 @@ std::unique_ptr<CDecodedPieces> CDecodedPieces::Plan(std::string_view bytes,
     const std::string_view body = plan->m_body;
 
     const std::vector<std::size_t> cuts =
-        CutsOf(body, options.pieceBytes, isUtf8 ? IsUtf8Cut : IsCp932Cut);
+        CutsOf(body, options.pieceBytes, isUtf8 ? IsUtf8Cut : IsSureCharStart);
     const std::size_t count = cuts.size() - 1;
     plan->m_pieces.resize(count);
     std::vector<SSurvey> surveys(count);

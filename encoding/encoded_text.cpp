@@ -180,8 +180,9 @@ bool CEncodedText::WritesTextAsIs() const {
 }
 
 bool CEncodedText::WritesAnyResult() const {
-  return m_pEncoding->IsIdentity() ? m_standIns.empty()
-                                   : !m_bRawCodes && m_pEncoding->WritesEveryCharacter(m_standIns);
+  // Bytes taken as they are write back as themselves only in code page 932.
+  return (m_pEncoding->IsIdentity() || !m_bRawCodes) &&
+         m_pEncoding->WritesEveryCharacter(m_standIns);
 }
 
 std::string CEncodedText::ToFile(std::string_view cp932Text,
@@ -260,8 +261,7 @@ void CEncodedText::WriteFile(std::string_view cp932Text, const ByteSink& write,
 bool CEncodedText::KeepStandInsApartFrom(const std::vector<std::string_view>& inserted,
                                          const std::vector<std::string*>& texts) {
   if (m_standIns.empty()) return false;
-  CCp932Bulk::UserAreaSet reserved;
-  for (const std::string_view piece : inserted) MarkUserAreaCodes(piece, reserved);
+  const CCp932Bulk::UserAreaSet reserved = UserAreaCodesOf(inserted);
   // The texts are walked only when a stand-in has to move.
   if (std::none_of(m_standIns.begin(), m_standIns.end(), [&](const auto& entry) {
         return reserved[entry.first - CCp932Bulk::kUserAreaFirst];

@@ -64,4 +64,11 @@ inline void MarkUserAreaCodes(std::string_view cp932, CCp932Bulk::UserAreaSet& c
                            [&](unsigned index, const char*) { codes.set(index); });
 }
 
+// The user-defined codes of texts.
+inline CCp932Bulk::UserAreaSet UserAreaCodesOf(const std::vector<std::string_view>& texts) {
+  CCp932Bulk::UserAreaSet codes;
+  for (const std::string_view text : texts) MarkUserAreaCodes(text, codes);
+  return codes;
+}
+
 }  // namespace grinmark

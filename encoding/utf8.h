@@ -14,6 +14,9 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// True for a lone surrogate code point, which UTF-8 cannot carry.
+inline constexpr bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
 // The length of the well-formed sequence at p (p < end) with its code point in
 // cp; 0 when the bytes at p do not start one.
 inline std::size_t Decode(const unsigned char* p, const unsigned char* end, char32_t& cp) {

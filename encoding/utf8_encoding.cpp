@@ -99,7 +99,7 @@ std::size_t FindUnwritable(std::string_view cp932, const CCp932Bulk::UserAreaMap
       cp932,
       [&](unsigned code, std::size_t, std::size_t) {
         const char32_t standFor = CCp932Bulk::StandInFor(userArea, code);
-        return standFor != 0 ? standFor >= 0xD800 && standFor <= 0xDFFF : !bulk.Decodes(code);
+        return standFor != 0 ? utf8::IsSurrogate(standFor) : !bulk.Decodes(code);
       },
       [&](unsigned code) { return bulk.Decodes(code) && !CCp932Bulk::IsUserAreaCode(code); });
 }
@@ -107,8 +107,7 @@ std::size_t FindUnwritable(std::string_view cp932, const CCp932Bulk::UserAreaMap
 // True when a stand-in under userArea (may be null) stands for a lone surrogate.
 bool HasSurrogateStandIn(const CCp932Bulk::UserAreaMap* userArea) {
   if (!userArea) return false;
-  return std::any_of(userArea->begin(), userArea->end(),
-                     [](char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; });
+  return std::any_of(userArea->begin(), userArea->end(), utf8::IsSurrogate);
 }
 
 }  // namespace
@@ -116,9 +115,8 @@ bool HasSurrogateStandIn(const CCp932Bulk::UserAreaMap* userArea) {
 std::string_view CUtf8Encoding::ByteOrderMark() const { return utf8::kByteOrderMark; }
 
 bool CUtf8Encoding::WritesEveryCharacter(const std::map<std::uint16_t, char32_t>& standIns) const {
-  return std::none_of(standIns.begin(), standIns.end(), [](const auto& entry) {
-    return entry.second >= 0xD800 && entry.second <= 0xDFFF;
-  });
+  return std::none_of(standIns.begin(), standIns.end(),
+                      [](const auto& entry) { return utf8::IsSurrogate(entry.second); });
 }
 
 int CUtf8Encoding::Score(std::string_view sample, bool whole) const {
